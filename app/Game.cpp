@@ -1,0 +1,66 @@
+#include "app/Game.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "app/Driver.h"
+#include "engine/core/Engine.h"
+#include "engine/store/ProfileStore.h"
+#include "game/screens/Screens.h"
+
+namespace app {
+
+int runGame(const Options& options, std::ostream& out, std::ostream& err) {
+    if (options.help) {
+        out << usage();
+        return 0;
+    }
+    if (options.version) {
+        out << kAppName << " " << VANTOR_VERSION << "\n";
+        return 0;
+    }
+
+    std::ifstream script;
+    if (options.headless) {
+        script.open(options.script);
+        if (!script) {
+            err << "cannot read the script \"" << options.script << "\"\n";
+            return 1;
+        }
+    }
+
+    engine::Log log;
+    std::string path = options.profile.empty() ? engine::defaultStorePath(kAppFolder) : options.profile;
+    std::unique_ptr<engine::ProfileStore> store;
+    try {
+        store = std::make_unique<engine::ProfileStore>(path, &log);
+    } catch (const std::exception& e) {
+        err << "cannot open the profile store \"" << path << "\": " << e.what() << "\n";
+        return 1;
+    }
+
+    std::unique_ptr<engine::Backend> backend;
+    try {
+        backend = options.headless ? engine::makeHeadlessBackend() : engine::makeWindowBackend({});
+    } catch (const std::exception& e) {
+        err << "cannot start: " << e.what() << "\n";
+        return 1;
+    }
+
+    engine::Engine engine(*backend, *store, log);
+    if (options.seed) engine.random().seed(*options.seed);
+    game::registerScreens(engine);
+    engine.start(game::kProfileScreen);
+
+    int code = 0;
+    if (options.headless) {
+        Driver driver(engine, out, err);
+        code = driver.run(script, options.script);
+    } else {
+        engine.run();
+    }
+    store->commitGroup();
+    return code;
+}
+
+}  // namespace app

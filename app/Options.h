@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::string script;                 // headless: the automation script to play
+    std::string profile;                // the store file; empty: the default location
+    std::optional<std::uint64_t> seed;  // the random source's seed
+    bool help = false;
+    bool version = false;
+};
+
+// Parses the command line; throws std::invalid_argument with a message for the player.
+Options parseOptions(const std::vector<std::string>& args);
+std::string usage();
+
+}  // namespace app

@@ -1,0 +1,61 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Geometry.h"
+
+namespace engine {
+
+// What happened since the last poll, already in engine terms. Pointer positions are logical
+// canvas units; a mouse and a touch are the same primary pointer.
+struct InputFrame {
+    bool pointerWentDown = false;
+    bool pointerWentUp = false;
+    bool pointerHeld = false;
+    Vec2 pointer{-1.0f, -1.0f};
+    std::vector<std::string> keysDown;      // key names ("Escape", "Return", "E", "F11")
+    std::vector<std::string> keysRepeated;  // auto-repeat of a held key
+    std::string textTyped;                  // UTF-8
+    bool quitRequested = false;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Collects the input since the last call.
+    virtual void poll(InputFrame& into) = 0;
+
+    // Whether a frame should be drawn at all; the headless backend draws only on demand.
+    virtual bool drawsEveryFrame() const = 0;
+    // Frame drawing: begin clears the target, the engine draws through canvas(), end presents.
+    virtual void beginFrame(Color clear) = 0;
+    virtual Canvas& canvas() = 0;
+    virtual void endFrame() = 0;
+    // Writes the last frame drawn (between begin and end, or the last ended one) as a PNG.
+    virtual bool saveFrame(const std::string& pngPath) = 0;
+
+    // Seconds of real time since the backend started (monotonic).
+    virtual double realSeconds() const = 0;
+    virtual bool fixedTimeStep() const = 0;  // true: the engine steps 1/60 s a frame
+
+    virtual void toggleFullscreen() {}
+    virtual void setTextInputActive(bool) {}
+    virtual AudioDevice& audio() = 0;
+};
+
+struct WindowOptions {
+    std::string title = "Vantor Boxes";
+    int width = 540;   // initial window size in screen points
+    int height = 960;
+};
+
+// A real, resizable window (SDL2). Throws std::runtime_error when no window can be had.
+std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options);
+// No display needed; draws into an offscreen surface of the given pixel size on demand.
+std::unique_ptr<Backend> makeHeadlessBackend(int pixelWidth = 540, int pixelHeight = 960);
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstddef>
+
+#include "engine/backend/Backend.h"
+
+namespace engine {
+
+// Bounds of the rendered-text cache of each canvas (least recently used text goes first).
+inline constexpr std::size_t kTextCacheMaxEntries = 384;
+inline constexpr std::size_t kTextCacheMaxBytes = std::size_t{6} << 20;
+
+// What a backend's canvas holds and has done, for tests and the memory budget.
+struct CanvasStats {
+    std::size_t pictureUploads = 0;    // picture textures made so far
+    std::size_t textRenders = 0;       // strings rasterised so far (cache misses)
+    std::size_t textCacheEntries = 0;  // text textures kept now
+    std::size_t textCacheBytes = 0;
+    std::size_t cornerTextures = 0;  // round-corner masks kept now
+    std::size_t openFonts = 0;       // font sizes open now, process-wide
+};
+
+// Zeroes for a backend that is not one of ours.
+CanvasStats canvasStats(Backend& backend);
+
+}  // namespace engine

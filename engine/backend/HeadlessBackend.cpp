@@ -1,0 +1,86 @@
+#include <SDL.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/backend/Backend.h"
+#include "engine/backend/NullAudio.h"
+#include "engine/backend/SdlCanvas.h"
+#include "engine/backend/SdlRuntime.h"
+
+namespace engine {
+
+namespace {
+
+// Draws into a surface in memory with SDL's software renderer: no video subsystem, so no
+// display or X server is needed.
+class HeadlessBackend final : public Backend, public sdl::CanvasOwner {
+public:
+    HeadlessBackend(int w, int h) : width_(w), height_(h), start_(SDL_GetPerformanceCounter()) {
+        canvas_.begin(computeViewport(width_, height_));  // measuring works before any frame
+    }
+    ~HeadlessBackend() override {
+        canvas_.detach();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+
+    void poll(InputFrame&) override {}  // the automation driver injects input itself
+    bool drawsEveryFrame() const override { return false; }
+
+    void beginFrame(Color clear) override {
+        if (!ensureTarget()) return;
+        sdl::beginTarget(renderer_, canvas_, computeViewport(width_, height_), clear);
+    }
+    Canvas& canvas() override { return canvas_; }
+    void endFrame() override {
+        if (renderer_) SDL_RenderPresent(renderer_);  // flushes the queued drawing
+    }
+    bool saveFrame(const std::string& pngPath) override {
+        return renderer_ && sdl::saveRendererPng(renderer_, pngPath);
+    }
+
+    double realSeconds() const override {
+        return static_cast<double>(SDL_GetPerformanceCounter() - start_) /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    bool fixedTimeStep() const override { return true; }
+    AudioDevice& audio() override { return audio_; }
+
+    const sdl::SdlCanvas& sdlCanvas() const override { return canvas_; }
+
+private:
+    // The surface comes with the first frame, so a run that never draws stays small.
+    bool ensureTarget() {
+        if (renderer_) return true;
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        if (!renderer_) {
+            std::fprintf(stderr, "vantor: no offscreen target (%s)\n", SDL_GetError());
+            if (surface_) SDL_FreeSurface(surface_);
+            surface_ = nullptr;
+            return false;
+        }
+        canvas_.attach(renderer_);
+        return true;
+    }
+
+    sdl::RuntimeRef runtime_;  // first in, last out
+    int width_;
+    int height_;
+    Uint64 start_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    sdl::SdlCanvas canvas_;
+    NullAudioDevice audio_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeHeadlessBackend(int pixelWidth, int pixelHeight) {
+    if (pixelWidth <= 0 || pixelHeight <= 0)
+        throw std::invalid_argument("headless backend needs a positive pixel size");
+    return std::make_unique<HeadlessBackend>(pixelWidth, pixelHeight);
+}
+
+}  // namespace engine

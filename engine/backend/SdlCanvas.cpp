@@ -1,0 +1,368 @@
+#include "engine/backend/SdlCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/backend/SdlRuntime.h"
+#include "engine/backend/SdlText.h"
+
+namespace engine::sdl {
+
+namespace {
+
+// Kept in Picture::backendCache. The texture belongs to the renderer of the canvas that made
+// it; when that canvas is gone, so is the renderer, which has already freed it.
+struct PictureTexture {
+    std::weak_ptr<int> owner;
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+
+    PictureTexture() = default;
+    PictureTexture(const PictureTexture&) = delete;
+    PictureTexture& operator=(const PictureTexture&) = delete;
+    ~PictureTexture() {
+        if (texture && !owner.expired()) SDL_DestroyTexture(texture);
+    }
+};
+
+SDL_Rect toSdl(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
+
+int texelEdge(float u, int size) {
+    return std::clamp(static_cast<int>(std::lround(u * static_cast<float>(size))), 0, size);
+}
+
+}  // namespace
+
+SdlCanvas::~SdlCanvas() { detach(); }
+
+void SdlCanvas::attach(SDL_Renderer* renderer) {
+    if (renderer_) detach();
+    renderer_ = renderer;
+    if (!renderer_) return;
+    life_ = std::make_shared<int>(0);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlCanvas::detach() {
+    dropTextures();
+    life_.reset();
+    renderer_ = nullptr;
+    clips_.clear();
+    clipEmpty_ = false;
+}
+
+void SdlCanvas::dropTextures() {
+    for (auto& e : textLru_) SDL_DestroyTexture(e.texture);
+    textLru_.clear();
+    textIndex_.clear();
+    textBytes_ = 0;
+    for (auto& [radius, t] : corners_) SDL_DestroyTexture(t);
+    corners_.clear();
+}
+
+void SdlCanvas::begin(const Viewport& vp) {
+    vp_ = vp;
+    clips_.assign(1, vp_.canvasPixels());
+    applyClip();
+}
+
+CanvasStats SdlCanvas::stats() const {
+    CanvasStats s;
+    s.pictureUploads = pictureUploads_;
+    s.textRenders = textRenders_;
+    s.textCacheEntries = textLru_.size();
+    s.textCacheBytes = textBytes_;
+    s.cornerTextures = corners_.size();
+    s.openFonts = fonts().openCount();
+    return s;
+}
+
+// ---- rectangles ---------------------------------------------------------------------------
+
+void SdlCanvas::fillPixels(const PixelRect& r) {
+    if (r.empty()) return;
+    SDL_Rect s = toSdl(r);
+    SDL_RenderFillRect(renderer_, &s);
+}
+
+void SdlCanvas::fillRect(const Rect& r, Color c) {
+    if (!drawable() || c.a == 0) return;
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    fillPixels(snapToPixels(vp_.rectToPixels(r)));
+}
+
+void SdlCanvas::outlineRect(const Rect& r, float thickness, Color c) {
+    if (!drawable() || c.a == 0 || thickness <= 0.0f) return;
+    PixelRect p = snapToPixels(vp_.rectToPixels(r));
+    if (p.empty()) return;
+    int t = std::max(1, static_cast<int>(std::lround(thickness * vp_.scale)));
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    if (2 * t >= p.w || 2 * t >= p.h) {
+        fillPixels(p);
+        return;
+    }
+    // Four bands inside the rectangle that never overlap, so a translucent outline is even.
+    fillPixels({p.x, p.y, p.w, t});
+    fillPixels({p.x, p.y + p.h - t, p.w, t});
+    fillPixels({p.x, p.y + t, t, p.h - 2 * t});
+    fillPixels({p.x + p.w - t, p.y + t, t, p.h - 2 * t});
+}
+
+SDL_Texture* SdlCanvas::corner(int radius) {
+    if (auto it = corners_.find(radius); it != corners_.end()) return it->second;
+    if (corners_.size() >= kMaxCornerTextures) {
+        for (auto& [r, t] : corners_) SDL_DestroyTexture(t);
+        corners_.clear();
+    }
+    // A quarter disc whose centre is the texture's bottom-right corner; its edge pixels are
+    // covered in proportion, which is what makes the corner look smooth.
+    std::vector<Uint32> px(static_cast<std::size_t>(radius) * radius);
+    const float rf = static_cast<float>(radius);
+    for (int y = 0; y < radius; ++y) {
+        for (int x = 0; x < radius; ++x) {
+            float dx = rf - (x + 0.5f), dy = rf - (y + 0.5f);
+            float cover = std::clamp(rf - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+            auto a = static_cast<Uint32>(std::lround(cover * 255.0f));
+            px[static_cast<std::size_t>(y) * radius + x] = (a << 24) | 0x00FFFFFFu;
+        }
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STATIC, radius, radius);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, px.data(), radius * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    corners_.emplace(radius, t);
+    return t;
+}
+
+void SdlCanvas::fillRoundRect(const Rect& r, float radius, Color c) {
+    if (!drawable() || c.a == 0) return;
+    PixelRect p = snapToPixels(vp_.rectToPixels(r));
+    if (p.empty()) return;
+    int rad = std::min({static_cast<int>(std::lround(radius * vp_.scale)), p.w / 2, p.h / 2});
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_Texture* t = rad > 0 ? corner(rad) : nullptr;
+    if (!t) {
+        fillPixels(p);
+        return;
+    }
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+    const int right = p.x + p.w - rad, bottom = p.y + p.h - rad;
+    const SDL_Rect tl{p.x, p.y, rad, rad}, tr{right, p.y, rad, rad};
+    const SDL_Rect bl{p.x, bottom, rad, rad}, br{right, bottom, rad, rad};
+    const auto both = static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL);
+    SDL_RenderCopyEx(renderer_, t, nullptr, &tl, 0.0, nullptr, SDL_FLIP_NONE);
+    SDL_RenderCopyEx(renderer_, t, nullptr, &tr, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+    SDL_RenderCopyEx(renderer_, t, nullptr, &bl, 0.0, nullptr, SDL_FLIP_VERTICAL);
+    SDL_RenderCopyEx(renderer_, t, nullptr, &br, 0.0, nullptr, both);
+    // The cross between the corners, in three pieces that do not overlap.
+    fillPixels({p.x + rad, p.y, p.w - 2 * rad, p.h});
+    fillPixels({p.x, p.y + rad, rad, p.h - 2 * rad});
+    fillPixels({right, p.y + rad, rad, p.h - 2 * rad});
+}
+
+// ---- pictures -----------------------------------------------------------------------------
+
+void SdlCanvas::drawPicture(const Picture& p, const Rect& dst, const Rect& uv, Color tint,
+                            float angleDegrees) {
+    if (!drawable() || tint.a == 0 || dst.w <= 0.0f || dst.h <= 0.0f) return;
+    if (p.width() <= 0 || p.height() <= 0) return;
+
+    auto* cached = static_cast<PictureTexture*>(p.backendCache.get());
+    if (!cached || cached->owner.lock() != life_) {
+        auto made = std::make_shared<PictureTexture>();
+        made->owner = life_;
+        const PixelBuffer& px = p.pixels();
+        const std::size_t need = static_cast<std::size_t>(px.width) * px.height * 4;
+        if (px.width > 0 && px.height > 0 && px.rgba.size() >= need) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<std::uint8_t*>(px.rgba.data()), px.width, px.height, 32, px.width * 4,
+                SDL_PIXELFORMAT_RGBA32);
+            if (s) {
+                made->texture = SDL_CreateTextureFromSurface(renderer_, s);
+                SDL_FreeSurface(s);
+            }
+            made->width = px.width;
+            made->height = px.height;
+        }
+        if (made->texture) {
+            SDL_SetTextureBlendMode(made->texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(made->texture, SDL_ScaleModeLinear);
+            ++pictureUploads_;
+        } else {
+            // Kept anyway, so a picture that cannot be uploaded is not repainted every frame.
+            std::fprintf(stderr, "vantor: picture \"%s\" could not be uploaded: %s\n",
+                         p.name().c_str(), SDL_GetError());
+        }
+        p.releasePixels();  // the texture has them now
+        cached = made.get();
+        p.backendCache = std::move(made);
+    }
+    if (!cached->texture) return;
+
+    // The uv rectangle may run backwards to mirror the picture.
+    const float u0 = uv.x, u1 = uv.x + uv.w, v0 = uv.y, v1 = uv.y + uv.h;
+    int flip = SDL_FLIP_NONE;
+    if (u1 < u0) flip |= SDL_FLIP_HORIZONTAL;
+    if (v1 < v0) flip |= SDL_FLIP_VERTICAL;
+    int x0 = texelEdge(std::min(u0, u1), cached->width), x1 = texelEdge(std::max(u0, u1), cached->width);
+    int y0 = texelEdge(std::min(v0, v1), cached->height), y1 = texelEdge(std::max(v0, v1), cached->height);
+    if (x1 <= x0) x0 = std::max(0, (x1 = std::min(x0 + 1, cached->width)) - 1);
+    if (y1 <= y0) y0 = std::max(0, (y1 = std::min(y0 + 1, cached->height)) - 1);
+    const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+    const Rect d = vp_.rectToPixels(dst);
+    const SDL_FRect fd{d.x, d.y, d.w, d.h};
+
+    SDL_SetTextureColorMod(cached->texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(cached->texture, tint.a);
+    if (angleDegrees == 0.0f && flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(renderer_, cached->texture, &src, &fd);
+    else
+        SDL_RenderCopyExF(renderer_, cached->texture, &src, &fd, angleDegrees, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+}
+
+// ---- text ---------------------------------------------------------------------------------
+
+int SdlCanvas::pixelSize(float logicalSize) const {
+    if (!(logicalSize > 0.0f)) return 0;
+    return std::max(1, static_cast<int>(std::lround(logicalSize * vp_.scale)));
+}
+
+const SdlCanvas::TextEntry* SdlCanvas::text(std::string_view utf8, int px, bool bold, int wrapPx,
+                                            HAlign align) {
+    // Colour is applied when drawing (texture colour and alpha), so a label that fades or
+    // changes colour stays one entry.
+    const bool lines = wrapPx > 0 || utf8.find('\n') != std::string_view::npos;
+    std::string key = std::to_string(px) + (bold ? "b" : "r") + std::to_string(wrapPx) +
+                      (lines ? static_cast<char>('0' + static_cast<int>(align)) : '-') + '|';
+    key.append(utf8);
+    if (auto it = textIndex_.find(key); it != textIndex_.end()) {
+        textLru_.splice(textLru_.begin(), textLru_, it->second);
+        return &*it->second;
+    }
+    TTF_Font* font = fonts().get(px, bold);
+    if (!font) return nullptr;
+    SDL_Surface* s = renderWhite(font, utf8, wrapPx, align);
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    const int w = s->w, h = s->h;
+    SDL_FreeSurface(s);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);  // drawn 1:1 on whole pixels
+    ++textRenders_;
+
+    const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
+    textLru_.push_front({key, t, w, h, bytes});
+    textIndex_.emplace(std::move(key), textLru_.begin());
+    textBytes_ += bytes;
+    while (textLru_.size() > 1 &&
+           (textLru_.size() > kMaxTextEntries || textBytes_ > kMaxTextBytes)) {
+        TextEntry& old = textLru_.back();
+        SDL_DestroyTexture(old.texture);
+        textBytes_ -= old.bytes;
+        textIndex_.erase(old.key);
+        textLru_.pop_back();
+    }
+    return &textLru_.front();
+}
+
+void SdlCanvas::drawText(std::string_view utf8, const Rect& box, const TextStyle& style) {
+    if (!drawable() || utf8.empty() || style.color.a == 0) return;
+    const int px = pixelSize(style.size);
+    if (px <= 0) return;
+    const Rect b = vp_.rectToPixels(box);
+    const int wrapPx = style.wrap && b.w >= 1.0f ? static_cast<int>(b.w) : 0;
+    const TextEntry* e = text(utf8, px, style.bold, wrapPx, style.halign);
+    if (!e) return;
+
+    float x = b.x, y = b.y;
+    if (style.halign == HAlign::Center) x += (b.w - e->w) * 0.5f;
+    if (style.halign == HAlign::Right) x += b.w - e->w;
+    if (style.valign == VAlign::Middle) y += (b.h - e->h) * 0.5f;
+    if (style.valign == VAlign::Bottom) y += b.h - e->h;
+    // Whole pixels: the glyphs were rasterised for exactly this grid.
+    const SDL_Rect d{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), e->w, e->h};
+    SDL_SetTextureColorMod(e->texture, style.color.r, style.color.g, style.color.b);
+    SDL_SetTextureAlphaMod(e->texture, style.color.a);
+    SDL_RenderCopy(renderer_, e->texture, nullptr, &d);
+}
+
+Vec2 SdlCanvas::measureText(std::string_view utf8, float size, bool bold) {
+    const int px = pixelSize(size);
+    if (px <= 0) return {};
+    TTF_Font* font = fonts().get(px, bold);
+    if (!font) {
+        // No font: a rough guess keeps layouts sane though nothing is drawn.
+        std::size_t glyphs = 0;
+        for (unsigned char ch : utf8) glyphs += (ch & 0xC0) != 0x80;
+        return {0.55f * size * static_cast<float>(glyphs), 1.17f * size};
+    }
+    int w = 0, h = TTF_FontHeight(font);
+    if (!utf8.empty()) {
+        const std::string text(utf8);
+        if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) w = 0;
+    }
+    return {static_cast<float>(w) / vp_.scale, static_cast<float>(h) / vp_.scale};
+}
+
+// ---- clipping -----------------------------------------------------------------------------
+
+void SdlCanvas::applyClip() {
+    clipEmpty_ = !clips_.empty() && clips_.back().empty();
+    if (!renderer_) return;
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    } else if (!clipEmpty_) {
+        const SDL_Rect r = toSdl(clips_.back());
+        SDL_RenderSetClipRect(renderer_, &r);
+    }
+}
+
+void SdlCanvas::pushClip(const Rect& r) {
+    const PixelRect outer = clips_.empty() ? vp_.canvasPixels() : clips_.back();
+    if (clips_.empty()) clips_.push_back(outer);  // drawing outside begin(): the canvas bounds
+    clips_.push_back(intersect(outer, snapToPixels(vp_.rectToPixels(r))));
+    applyClip();
+}
+
+void SdlCanvas::popClip() {
+    if (clips_.size() <= 1) return;  // the canvas bounds stay
+    clips_.pop_back();
+    applyClip();
+}
+
+}  // namespace engine::sdl
+
+namespace engine::sdl {
+
+void beginTarget(SDL_Renderer* renderer, SdlCanvas& canvas, const Viewport& vp, Color clear) {
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
+    SDL_RenderClear(renderer);
+    if (PixelRect area = vp.canvasPixels(); !area.empty()) {
+        // Replace, not blend: the clear colour is the frame's background as given.
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, clear.a);
+        const SDL_Rect r = toSdl(area);
+        SDL_RenderFillRect(renderer, &r);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
+    canvas.begin(vp);
+}
+
+}  // namespace engine::sdl
+
+namespace engine {
+
+CanvasStats canvasStats(Backend& backend) {
+    if (auto* owner = dynamic_cast<sdl::CanvasOwner*>(&backend)) return owner->sdlCanvas().stats();
+    return {};
+}
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+#include "engine/backend/SdlRuntime.h"
+
+#include <SDL_image.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/backend/SdlText.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine::sdl {
+
+namespace {
+
+// Lets the game paint letters into its own pictures with the same fonts the canvas uses.
+class TtfRasterizer final : public TextRasterizer {
+public:
+    AlphaMask rasterize(std::string_view utf8, int pixelSize, bool bold) override {
+        AlphaMask mask;
+        if (utf8.empty() || pixelSize <= 0) return mask;
+        TTF_Font* font = fonts().get(pixelSize, bold);
+        if (!font) return mask;
+        SDL_Surface* s = renderWhite(font, utf8, 0, HAlign::Left);
+        if (!s) return mask;
+        mask.width = s->w;
+        mask.height = s->h;
+        mask.alpha.resize(static_cast<std::size_t>(s->w) * s->h);
+        SDL_PixelFormat* f = s->format;
+        if (SDL_LockSurface(s) == 0) {
+            for (int y = 0; y < s->h; ++y) {
+                auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                            static_cast<std::size_t>(y) * s->pitch);
+                for (int x = 0; x < s->w; ++x)
+                    mask.alpha[static_cast<std::size_t>(y) * s->w + x] =
+                        static_cast<std::uint8_t>((row[x] & f->Amask) >> f->Ashift);
+            }
+            SDL_UnlockSurface(s);
+        }
+        SDL_FreeSurface(s);
+        return mask;
+    }
+};
+
+int gRefs = 0;
+FontLibrary* gFonts = nullptr;
+TtfRasterizer* gRasterizer = nullptr;
+bool gImageInit = false;
+
+constexpr const char* kFallbackRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFallbackBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+std::string matchFont(FcConfig* config, const char* name) {
+    std::string path;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+    if (!pattern) return path;
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+            path = reinterpret_cast<const char*>(file);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return path;
+}
+
+bool readable(const std::string& path) {
+    if (path.empty()) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+}  // namespace
+
+RuntimeRef::RuntimeRef() {
+    if (gRefs > 0) {
+        ++gRefs;
+        return;
+    }
+    SDL_SetMainReady();
+    // No subsystem here: the headless backend needs none, the window adds video itself.
+    if (SDL_Init(0) != 0) throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
+    if (TTF_Init() != 0) std::fprintf(stderr, "vantor: TTF_Init failed: %s\n", TTF_GetError());
+    gFonts = new FontLibrary;
+    gRasterizer = new TtfRasterizer;
+    setTextRasterizer(gRasterizer);
+    gRefs = 1;
+}
+
+RuntimeRef::~RuntimeRef() {
+    if (--gRefs > 0) return;
+    if (textRasterizer() == gRasterizer) setTextRasterizer(nullptr);
+    delete gRasterizer;
+    gRasterizer = nullptr;
+    delete gFonts;  // closes fonts while TTF is still up
+    gFonts = nullptr;
+    if (TTF_WasInit()) TTF_Quit();
+    if (gImageInit) {
+        IMG_Quit();
+        gImageInit = false;
+    }
+    SDL_Quit();
+}
+
+FontLibrary& fonts() { return *gFonts; }
+
+// ---- fonts --------------------------------------------------------------------------------
+
+FontLibrary::~FontLibrary() {
+    for (auto& e : open_) TTF_CloseFont(e.font);
+}
+
+void FontLibrary::resolve() {
+    resolved_ = true;
+    // A private configuration, dropped right after: the paths are all we keep.
+    if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+        regularPath_ = matchFont(config, "DejaVu Sans");
+        boldPath_ = matchFont(config, "DejaVu Sans:bold");
+        FcConfigDestroy(config);
+    }
+    if (!readable(regularPath_)) regularPath_ = readable(kFallbackRegular) ? kFallbackRegular : "";
+    if (!readable(boldPath_)) boldPath_ = readable(kFallbackBold) ? kFallbackBold : "";
+}
+
+TTF_Font* FontLibrary::get(int pixelSize, bool bold) {
+    if (pixelSize <= 0 || !TTF_WasInit()) return nullptr;
+    for (auto it = open_.begin(); it != open_.end(); ++it) {
+        if (it->size == pixelSize && it->bold == bold) {
+            if (it != open_.begin()) open_.splice(open_.begin(), open_, it);
+            return it->font;
+        }
+    }
+    if (!resolved_) resolve();
+    TTF_Font* font = nullptr;
+    if (bold && !boldPath_.empty()) font = TTF_OpenFont(boldPath_.c_str(), pixelSize);
+    if (!font && !regularPath_.empty()) {
+        font = TTF_OpenFont(regularPath_.c_str(), pixelSize);
+        // No bold face: let SDL_ttf embolden the regular one.
+        if (font && bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    }
+    if (!font) {
+        if (!warned_) {
+            warned_ = true;
+            std::fprintf(stderr,
+                         "vantor: no usable font (fontconfig \"DejaVu Sans\", %s): text is not "
+                         "drawn\n",
+                         kFallbackRegular);
+        }
+        return nullptr;
+    }
+    open_.push_front({pixelSize, bold, font});
+    while (open_.size() > kMaxOpen) {
+        TTF_CloseFont(open_.back().font);
+        open_.pop_back();
+    }
+    return font;
+}
+
+// ---- PNG ----------------------------------------------------------------------------------
+
+bool pngReady() {
+    if (!gImageInit) {
+        // A build with PNG compiled in can save without it, so a failure here is only noted.
+        if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+            std::fprintf(stderr, "vantor: IMG_Init(PNG): %s\n", IMG_GetError());
+        gImageInit = true;
+    }
+    return true;
+}
+
+bool saveRendererPng(SDL_Renderer* renderer, const std::string& path) {
+    if (!renderer) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    pngReady();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    if (!s) return false;
+    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) == 0 &&
+              IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) std::fprintf(stderr, "vantor: saving %s failed: %s\n", path.c_str(), SDL_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,55 @@
+#pragma once
+// Process-wide SDL state shared by every backend. Internal to engine/backend/.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <list>
+#include <string>
+
+namespace engine::sdl {
+
+// One per live backend: the first brings SDL, SDL_ttf and the text rasteriser up, the last
+// takes them down again (so several headless backends can come and go in one process).
+class RuntimeRef {
+public:
+    RuntimeRef();
+    ~RuntimeRef();
+    RuntimeRef(const RuntimeRef&) = delete;
+    RuntimeRef& operator=(const RuntimeRef&) = delete;
+};
+
+// Open TrueType fonts by pixel size, at most a few at a time (least recently used go first).
+// The font files are looked up through fontconfig the first time any text is wanted.
+class FontLibrary {
+public:
+    static constexpr std::size_t kMaxOpen = 12;
+
+    ~FontLibrary();
+    // Null when no font file could be found or opened; the first failure warns on stderr.
+    TTF_Font* get(int pixelSize, bool bold);
+    std::size_t openCount() const { return open_.size(); }
+
+private:
+    struct Entry {
+        int size;
+        bool bold;
+        TTF_Font* font;
+    };
+    void resolve();
+
+    bool resolved_ = false;
+    bool warned_ = false;
+    std::string regularPath_;
+    std::string boldPath_;
+    std::list<Entry> open_;  // most recently used first
+};
+
+// Valid while at least one RuntimeRef lives.
+FontLibrary& fonts();
+
+// Initialises SDL_image's PNG support on first use.
+bool pngReady();
+// Writes what the renderer shows now (its current target) as a PNG.
+bool saveRendererPng(SDL_Renderer* renderer, const std::string& path);
+
+}  // namespace engine::sdl

@@ -1,0 +1,203 @@
+#include <SDL.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/backend/Backend.h"
+#include "engine/backend/PrimaryPointer.h"
+#include "engine/backend/SdlAudio.h"
+#include "engine/backend/SdlCanvas.h"
+#include "engine/backend/SdlRuntime.h"
+
+namespace engine {
+
+namespace {
+
+class WindowBackend final : public Backend, public sdl::CanvasOwner {
+public:
+    explicit WindowBackend(const WindowOptions& options) : start_(SDL_GetPerformanceCounter()) {
+        // One pointer: a mouse must not also arrive as a finger. (A finger still arrives as
+        // a mouse too; those copies are told apart by their id and dropped in poll.)
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // A windowed casual game should not switch the desktop compositor off.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw std::runtime_error(std::string("no video: ") + SDL_GetError());
+
+        const int w = options.width > 0 ? options.width : 540;
+        const int h = options.height > 0 ? options.height : 960;
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) fail("no window");
+        SDL_SetWindowMinimumSize(window_, 180, 320);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) {
+            std::fprintf(stderr, "vantor: no accelerated renderer (%s); drawing in software\n",
+                         SDL_GetError());
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer_) fail("no renderer");
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer_, &info) == 0)
+            accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+
+        SDL_StopTextInput();  // SDL starts with typing on; the engine asks when a field has focus
+        canvas_.attach(renderer_);
+        updateViewport();
+        audio_ = std::make_unique<sdl::MixerAudioDevice>();
+    }
+
+    ~WindowBackend() override {
+        audio_.reset();
+        canvas_.detach();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void poll(InputFrame& f) override {
+        updateViewport();
+        pointer_.begin(f);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e, f);
+    }
+
+    bool drawsEveryFrame() const override { return true; }
+
+    void beginFrame(Color clear) override {
+        updateViewport();
+        sdl::beginTarget(renderer_, canvas_, vp_, clear);
+        inFrame_ = true;
+    }
+    Canvas& canvas() override { return canvas_; }
+    void endFrame() override {
+        SDL_RenderPresent(renderer_);
+        inFrame_ = false;
+    }
+
+    bool saveFrame(const std::string& pngPath) override {
+        // A GPU back buffer is undefined once presented; a software one still holds the frame.
+        if (!inFrame_ && accelerated_) {
+            std::fprintf(stderr, "vantor: %s not saved: save between beginFrame and endFrame\n",
+                         pngPath.c_str());
+            return false;
+        }
+        return sdl::saveRendererPng(renderer_, pngPath);
+    }
+
+    double realSeconds() const override {
+        return static_cast<double>(SDL_GetPerformanceCounter() - start_) /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    bool fixedTimeStep() const override { return false; }
+
+    void toggleFullscreen() override {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        // Desktop fullscreen: a borderless window over the screen, no mode change.
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        updateViewport();
+    }
+    void setTextInputActive(bool on) override {
+        if (on)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+    AudioDevice& audio() override { return *audio_; }
+
+    const sdl::SdlCanvas& sdlCanvas() const override { return canvas_; }
+
+private:
+    [[noreturn]] void fail(const char* what) {
+        std::string message = std::string(what) + ": " + SDL_GetError();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        renderer_ = nullptr;
+        window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error(message);
+    }
+
+    void updateViewport() {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return;
+        if (w == vp_.pixelWidth && h == vp_.pixelHeight) return;
+        vp_ = computeViewport(w, h);
+        if (!inFrame_) canvas_.begin(vp_);  // so measuring between frames uses the new scale
+    }
+
+    Vec2 mousePoint(int x, int y) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        return windowToLogical(vp_, {static_cast<float>(x), static_cast<float>(y)}, ww, wh);
+    }
+
+    void handle(const SDL_Event& e, InputFrame& f) {
+        switch (e.type) {
+            case SDL_QUIT:
+                f.quitRequested = true;
+                break;
+            case SDL_KEYDOWN:
+                if (const char* name = SDL_GetKeyName(e.key.keysym.sym); name && *name)
+                    (e.key.repeat ? f.keysRepeated : f.keysDown).emplace_back(name);
+                break;
+            case SDL_TEXTINPUT:
+                f.textTyped += e.text.text;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    pointer_.press(PrimaryPointer::kMouse, mousePoint(e.button.x, e.button.y), f);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    pointer_.release(PrimaryPointer::kMouse, mousePoint(e.button.x, e.button.y), f);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    pointer_.move(PrimaryPointer::kMouse, mousePoint(e.motion.x, e.motion.y), f);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+                const Vec2 at = normalizedToLogical(vp_, {e.tfinger.x, e.tfinger.y});
+                if (e.type == SDL_FINGERDOWN) pointer_.press(e.tfinger.fingerId, at, f);
+                if (e.type == SDL_FINGERUP) pointer_.release(e.tfinger.fingerId, at, f);
+                if (e.type == SDL_FINGERMOTION) pointer_.move(e.tfinger.fingerId, at, f);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateViewport();
+                // Focus gone mid-press: the press ends without pressing anything.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pointer_.held()) pointer_.cancel(f);
+                if (e.window.event == SDL_WINDOWEVENT_LEAVE && !pointer_.held()) pointer_.cancel(f);
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                // Every texture is lost with the device; the canvas makes them again.
+                canvas_.attach(renderer_);
+                break;
+            default:
+                break;
+        }
+    }
+
+    sdl::RuntimeRef runtime_;  // first in, last out
+    Uint64 start_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool accelerated_ = false;
+    bool inFrame_ = false;
+    Viewport vp_;
+    sdl::SdlCanvas canvas_;
+    std::unique_ptr<sdl::MixerAudioDevice> audio_;
+    PrimaryPointer pointer_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options) {
+    return std::make_unique<WindowBackend>(options);
+}
+
+}  // namespace engine

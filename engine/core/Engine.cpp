@@ -1,0 +1,530 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "engine/ui/Widgets.h"
+
+namespace engine {
+
+namespace {
+constexpr int kMaxChainedLoads = 32;
+
+std::string oneLine(std::string_view s) {
+    std::string out(s);
+    for (char& ch : out)
+        if (ch == '\n' || ch == '\r') ch = ' ';
+    return out;
+}
+
+std::vector<std::string_view> splitPath(std::string_view p) {
+    std::vector<std::string_view> out;
+    while (true) {
+        auto s = p.find('/');
+        out.push_back(p.substr(0, s));
+        if (s == std::string_view::npos) break;
+        p = p.substr(s + 1);
+    }
+    return out;
+}
+}  // namespace
+
+Engine::Engine(Backend& backend, ProfileStore& store, Log& log)
+    : backend_(backend), store_(store), log_(log) {}
+
+Engine::~Engine() {
+    tearDownScreen();
+    while (!kept_.empty()) {
+        std::unique_ptr<Object> o = std::move(kept_.back());
+        kept_.pop_back();
+        o.reset();
+    }
+    for (auto& s : routines_)
+        if (s->handle) s->handle.destroy();
+    routines_.clear();
+    commitStore();
+}
+
+void Engine::reportFailure(std::string_view what, std::string_view message) {
+    log_.write(oneLine("Failure in " + std::string(what) + ": " + std::string(message)));
+}
+
+void Engine::commitStore() {
+    try {
+        store_.commitGroup();
+    } catch (const std::exception& e) {
+        reportFailure("saving the profile", e.what());
+    }
+}
+
+// ---- screens -------------------------------------------------------------------------------
+
+void Engine::registerScreen(std::string name, ScreenBuilder builder) {
+    screens_[std::move(name)] = std::move(builder);
+}
+
+bool Engine::hasScreen(std::string_view name) const { return screens_.find(name) != screens_.end(); }
+
+void Engine::loadScreen(std::string name) { pendingLoad_ = std::move(name); }
+
+void Engine::registerTemplate(std::string name, TemplateBuilder builder) {
+    templates_[std::move(name)] = std::move(builder);
+}
+
+std::unique_ptr<Object> Engine::instantiate(std::string_view templateName) {
+    auto it = templates_.find(templateName);
+    if (it == templates_.end()) {
+        log_.write("No template is named \"" + std::string(templateName) + "\"");
+        return nullptr;
+    }
+    std::unique_ptr<Object> made;
+    guard("making " + std::string(templateName), [&] { made = it->second(); });
+    return made;
+}
+
+void Engine::start(std::string firstScreen) {
+    pendingLoad_ = std::move(firstScreen);
+    applyPendingLoad();
+}
+
+void Engine::tearDownScreen() {
+    if (!screen_) return;
+    // Objects that live across screens leave the screen before it goes.
+    std::vector<Object*> keep;
+    screen_->forEach([&](Object& o) {
+        if (o.keep_ && &o != screen_.get()) keep.push_back(&o);
+    });
+    for (Object* o : keep) {
+        bool nested = false;
+        for (Object* p = o->parent_; p; p = p->parent_)
+            if (std::find(keep.begin(), keep.end(), p) != keep.end()) nested = true;
+        if (nested) continue;
+        kept_.push_back(o->parent_->detachChild(*o));
+    }
+    std::unique_ptr<Object> old = std::move(screen_);
+    old.reset();
+    armed_ = nullptr;
+}
+
+void Engine::buildScreen(const std::string& name) {
+    auto it = screens_.find(name);
+    tearDownScreen();
+    screen_ = std::make_unique<Object>(name);
+    screen_->setEngine(this);
+    currentName_ = name;
+    building_ = true;
+    guard("building screen " + name, [&] { it->second(*screen_); });
+    screen_->makeLive();
+    building_ = false;
+}
+
+void Engine::applyPendingLoad() {
+    for (int hops = 0; pendingLoad_ && hops < kMaxChainedLoads; ++hops) {
+        std::string name = std::move(*pendingLoad_);
+        pendingLoad_.reset();
+        if (!hasScreen(name)) {
+            log_.write("No screen is named \"" + name + "\"; staying on \"" + currentName_ + "\"");
+            continue;
+        }
+        buildScreen(name);
+        startComponents(*screen_);
+    }
+    if (pendingLoad_) {
+        log_.write("Too many screen loads in a row; stopping at \"" + currentName_ + "\"");
+        pendingLoad_.reset();
+    }
+}
+
+Object& Engine::addKeptRoot(std::unique_ptr<Object> root) {
+    Object& ref = *root;
+    ref.keep_ = true;
+    ref.setEngine(this);
+    kept_.push_back(std::move(root));
+    ref.makeLive();
+    return ref;
+}
+
+// ---- objects -------------------------------------------------------------------------------
+
+template <class F>
+void Engine::forEachObject(F&& f) const {
+    if (screen_) screen_->forEach(f);
+    for (std::size_t i = 0; i < kept_.size(); ++i) kept_[i]->forEach(f);
+}
+
+std::vector<Object*> Engine::allObjects() const {
+    std::vector<Object*> out;
+    forEachObject([&](Object& o) { out.push_back(&o); });
+    return out;
+}
+
+std::vector<Object*> Engine::findAll(std::string_view nameOrPath) const {
+    auto segs = splitPath(nameOrPath);
+    std::vector<Object*> out;
+    forEachObject([&](Object& o) {
+        const Object* cur = &o;
+        for (auto it = segs.rbegin(); it != segs.rend(); ++it) {
+            if (!cur || cur->name() != *it) return;
+            cur = cur->parent();
+        }
+        out.push_back(&o);
+    });
+    return out;
+}
+
+void Engine::queueDestroy(Object* o) {
+    if (std::find(destroyQueue_.begin(), destroyQueue_.end(), o) == destroyQueue_.end())
+        destroyQueue_.push_back(o);
+}
+
+void Engine::objectGone(Object* o) { std::erase(destroyQueue_, o); }
+
+void Engine::componentGone(Component* c) {
+    cancelRoutines(c);
+    if (armed_ == c) armed_ = nullptr;
+    if (focused_ == c) {
+        focused_ = nullptr;
+        backend_.setTextInputActive(false);
+    }
+}
+
+void Engine::flushDestroyed() {
+    while (!destroyQueue_.empty()) {
+        Object* o = destroyQueue_.front();
+        // Skip an object whose ancestor also goes: it goes with it.
+        bool nested = false;
+        for (Object* p = o->parent_; p; p = p->parent_)
+            if (std::find(destroyQueue_.begin(), destroyQueue_.end(), p) != destroyQueue_.end())
+                nested = true;
+        if (nested) {
+            destroyQueue_.erase(destroyQueue_.begin());
+            continue;
+        }
+        if (o->parent_) {
+            o->parent_->detachChild(*o).reset();  // objectGone removes it from the queue
+        } else if (o == screen_.get()) {
+            destroyQueue_.erase(destroyQueue_.begin());  // a screen goes only by loading another
+        } else {
+            auto it = std::find_if(kept_.begin(), kept_.end(),
+                                   [&](const std::unique_ptr<Object>& k) { return k.get() == o; });
+            if (it != kept_.end()) {
+                std::unique_ptr<Object> gone = std::move(*it);
+                kept_.erase(it);
+                gone.reset();
+            } else {
+                destroyQueue_.erase(destroyQueue_.begin());
+            }
+        }
+    }
+}
+
+// ---- routines ------------------------------------------------------------------------------
+
+void Engine::scheduleRoutine(Component* owner, Routine::Handle h) {
+    if (!h) return;
+    auto slot = std::make_unique<RoutineSlot>();
+    slot->owner = owner;
+    slot->handle = h;
+    RoutineSlot& ref = *slot;
+    routines_.push_back(std::move(slot));
+    if (!resume(ref)) {
+        if (ref.handle) ref.handle.destroy();
+        ref.handle = {};
+    }
+    sweepRoutines();
+}
+
+bool Engine::resume(RoutineSlot& s) {
+    s.running = true;
+    s.handle.resume();
+    s.running = false;
+    if (s.cancelled) return false;
+    auto& p = s.handle.promise();
+    if (s.handle.done()) {
+        if (p.error) {
+            try {
+                std::rethrow_exception(p.error);
+            } catch (const std::exception& e) {
+                reportFailure("routine", e.what());
+            } catch (...) {
+                reportFailure("routine", "unknown failure");
+            }
+        }
+        commitStore();
+        return false;
+    }
+    commitStore();
+    s.wait = std::move(p.wait);
+    s.wakeFrame = time_.frameCount() + 1;
+    s.wakeTime = time_.time() + s.wait.seconds;
+    return true;
+}
+
+void Engine::cancelRoutines(Component* owner) {
+    for (auto& s : routines_) {
+        if (s->owner != owner || !s->handle) continue;
+        s->cancelled = true;
+        if (!s->running) {
+            s->handle.destroy();
+            s->handle = {};
+        }
+    }
+}
+
+void Engine::sweepRoutines() {
+    for (auto& s : routines_) {
+        if (s->cancelled && s->handle && !s->running) {
+            s->handle.destroy();
+            s->handle = {};
+        }
+    }
+    std::erase_if(routines_, [](const std::unique_ptr<RoutineSlot>& s) { return !s->handle; });
+}
+
+void Engine::runRoutines() {
+    constexpr double kEpsilon = 1e-9;
+    // Routines started while this runs first wait for their own wake-up.
+    std::vector<RoutineSlot*> now;
+    for (auto& s : routines_)
+        if (s->handle && !s->cancelled) now.push_back(s.get());
+    for (RoutineSlot* s : now) {
+        if (!s->handle || s->cancelled) continue;
+        bool ready = false;
+        switch (s->wait.kind) {
+            case RoutineWait::Kind::Frame: ready = time_.frameCount() >= s->wakeFrame; break;
+            case RoutineWait::Kind::Seconds: ready = time_.time() + kEpsilon >= s->wakeTime; break;
+            case RoutineWait::Kind::Until: {
+                guard("routine wait", [&] { ready = !s->wait.until || s->wait.until(); });
+                break;
+            }
+        }
+        if (!ready) continue;
+        if (!resume(*s)) {
+            if (s->handle) s->handle.destroy();
+            s->handle = {};
+        }
+    }
+    sweepRoutines();
+}
+
+// ---- the frame -----------------------------------------------------------------------------
+
+void Engine::post(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(postMutex_);
+    posted_.push_back(std::move(fn));
+}
+
+void Engine::injectPointerDown(std::optional<Vec2> at) {
+    injectedPointer_ = true;
+    injected_.pointer = at.value_or(Vec2{-1.0f, -1.0f});
+}
+
+void Engine::injectKey(std::string key) { injected_.keysDown.push_back(std::move(key)); }
+
+void Engine::injectText(std::string utf8) { injected_.textTyped += utf8; }
+
+void Engine::frame() {
+    // 1. Input.
+    InputFrame in;
+    backend_.poll(in);
+    if (injectedPointer_) {
+        in.pointerWentDown = true;
+        in.pointerHeld = true;
+        in.pointer = injected_.pointer;
+    }
+    for (auto& k : injected_.keysDown) in.keysDown.push_back(std::move(k));
+    in.textTyped += injected_.textTyped;
+    injected_ = InputFrame{};
+    injectedPointer_ = false;
+    input_.down_ = in.pointerWentDown;
+    input_.up_ = in.pointerWentUp;
+    input_.held_ = in.pointerHeld;
+    input_.pos_ = in.pointer;
+    input_.keys_ = std::move(in.keysDown);
+    input_.repeats_ = std::move(in.keysRepeated);
+    input_.text_ = std::move(in.textTyped);
+    if (in.quitRequested) quit_ = true;
+
+    if (backend_.fixedTimeStep()) {
+        time_.advance(Time::kFixedStep);
+    } else {
+        double now = backend_.realSeconds();
+        time_.advance(lastReal_ < 0 ? Time::kFixedStep : now - lastReal_);
+        lastReal_ = now;
+    }
+
+    runPresses();      // 2
+    runComponents();   // 3
+    runRoutines();     // 4
+    runCompletions();  // 5
+    if (backend_.drawsEveryFrame()) draw();  // 6
+    flushDestroyed();  // 7
+    applyPendingLoad();
+}
+
+void Engine::run() {
+    using clock = std::chrono::steady_clock;
+    while (!quit_) {
+        auto begin = clock::now();
+        frame();
+        // A renderer without vsync would spin; keep to about 60 frames a second.
+        auto spent = clock::now() - begin;
+        auto budget = std::chrono::microseconds(16000);
+        if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    }
+}
+
+void Engine::press(Button& b) {
+    if (!b.interactable) return;
+    auto handlers = b.handlers_;
+    std::string what = "press of " + b.object().path();
+    for (auto& h : handlers) guard(what, h);
+}
+
+void Engine::focus(TextInput* input) {
+    focused_ = input;
+    backend_.setTextInputActive(input != nullptr);
+}
+
+Button* Engine::buttonAt(Vec2 p) const {
+    Button* hit = nullptr;
+    // Walk in drawing order; the last thing under the pointer is on top.
+    auto visit = [&](auto& self, Object& o, Vec2 origin) -> void {
+        if (!o.activeSelf()) return;
+        Rect r{origin.x + o.rect.x, origin.y + o.rect.y, o.rect.w, o.rect.h};
+        if (r.contains(p)) {
+            if (o.blocksPointer) hit = nullptr;
+            if (auto* b = o.get<Button>(); b && b->enabled()) hit = b->interactable ? b : nullptr;
+        }
+        for (std::size_t i = 0; i < o.childCount(); ++i) self(self, *o.child(i), Vec2{r.x, r.y});
+    };
+    if (screen_) visit(visit, *screen_, {});
+    for (auto& k : kept_) visit(visit, *k, {});
+    return hit;
+}
+
+Button* Engine::backControl() const {
+    Button* found = nullptr;
+    forEachObject([&](Object& o) {
+        if (auto* b = o.get<Button>(); b && b->backControl && b->interactable && b->enabled() &&
+                                       o.shown())
+            found = b;
+    });
+    return found;
+}
+
+void Engine::runPresses() {
+    for (const auto& k : input_.keys_) {
+        if (k == "F11") {
+            backend_.toggleFullscreen();
+        } else if (k == "Escape") {
+            if (Button* b = backControl()) press(*b);
+        } else if ((k == "Return" || k == "Keypad Enter") && focused_ && focused_->object().shown()) {
+            TextInput* f = focused_;
+            guard("submit of " + f->object().path(), [&] { f->submitted.emit(); });
+        }
+    }
+    if (focused_ && focused_->object().shown()) {
+        int backspaces = 0;
+        for (const auto& k : input_.keys_) backspaces += k == "Backspace";
+        for (const auto& k : input_.repeats_) backspaces += k == "Backspace";
+        for (int i = 0; i < backspaces && focused_; ++i) focused_->backspace();
+        if (focused_ && !input_.text_.empty()) focused_->type(input_.text_);
+    }
+
+    if (input_.down_ && input_.pos_.x >= 0) {
+        // A text input under the pointer takes the keyboard.
+        TextInput* typed = nullptr;
+        forEachObject([&](Object& o) {
+            if (auto* t = o.get<TextInput>(); t && o.shown() && o.worldRect().contains(input_.pos_))
+                typed = t;
+        });
+        if (typed) focus(typed);
+        armed_ = buttonAt(input_.pos_);
+        if (armed_) armed_->held_ = true;
+    }
+    if (input_.up_ || (!input_.held_ && armed_)) {
+        Button* b = armed_;
+        armed_ = nullptr;
+        if (b) {
+            b->held_ = false;
+            if (input_.up_ && buttonAt(input_.pos_) == b) press(*b);
+        }
+    }
+}
+
+namespace {
+void collectShown(Object& o, std::vector<Component*>& out) {
+    if (!o.activeSelf()) return;
+    for (auto& c : o.components()) out.push_back(c.get());
+    for (std::size_t i = 0; i < o.childCount(); ++i) collectShown(*o.child(i), out);
+}
+}  // namespace
+
+void Engine::runStarts(const std::vector<Component*>& comps) {
+    for (Component* c : comps) {
+        if (c->created_ && !c->started_ && c->activeAndEnabled()) {
+            c->started_ = true;
+            guard("start of " + c->object().path(), [&] { c->onStart(); });
+        }
+    }
+}
+
+void Engine::startComponents(Object& root) {
+    // A new screen starts as soon as it is built, so that it is complete when first drawn.
+    std::vector<Component*> comps;
+    collectShown(root, comps);
+    runStarts(comps);
+}
+
+void Engine::runComponents() {
+    std::vector<Component*> comps;
+    if (screen_) collectShown(*screen_, comps);
+    for (std::size_t i = 0; i < kept_.size(); ++i) collectShown(*kept_[i], comps);
+    runStarts(comps);
+    for (Component* c : comps) {
+        if (c->started_ && c->activeAndEnabled())
+            guard("update of " + c->object().path(), [&] { c->onUpdate(); });
+    }
+}
+
+void Engine::runCompletions() {
+    std::deque<std::function<void()>> now;
+    {
+        std::lock_guard<std::mutex> lock(postMutex_);
+        now.swap(posted_);
+    }
+    for (auto& fn : now) guard("completion", fn);
+}
+
+void Engine::drawTree(Object& o, Canvas& c, Vec2 origin) {
+    if (!o.activeSelf()) return;
+    Rect r{origin.x + o.rect.x, origin.y + o.rect.y, o.rect.w, o.rect.h};
+    for (auto& comp : o.components())
+        if (auto* w = dynamic_cast<Widget*>(comp.get()); w && w->enabled()) w->draw(c, r);
+    for (std::size_t i = 0; i < o.childCount(); ++i) drawTree(*o.child(i), c, Vec2{r.x, r.y});
+}
+
+void Engine::draw() {
+    backend_.beginFrame(clear_);
+    Canvas& c = backend_.canvas();
+    if (screen_) drawTree(*screen_, c, {});
+    for (std::size_t i = 0; i < kept_.size(); ++i) drawTree(*kept_[i], c, {});
+    backend_.endFrame();
+    ++framesDrawn_;
+}
+
+bool Engine::screenshot(const std::string& pngPath) {
+    backend_.beginFrame(clear_);
+    Canvas& c = backend_.canvas();
+    if (screen_) drawTree(*screen_, c, {});
+    for (std::size_t i = 0; i < kept_.size(); ++i) drawTree(*kept_[i], c, {});
+    bool ok = backend_.saveFrame(pngPath);
+    backend_.endFrame();
+    ++framesDrawn_;
+    return ok;
+}
+
+}  // namespace engine

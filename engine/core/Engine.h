@@ -1,0 +1,185 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/backend/Backend.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Object.h"
+#include "engine/store/ProfileStore.h"
+
+namespace engine {
+
+class Button;
+class TextInput;
+
+// The frame loop, the screens and everything the game asks of the platform.
+//
+// A frame, in order: poll input; press handlers; first-enabled steps, then per-frame steps;
+// routines whose wait is over; completions handed over from other threads; draw; deferred
+// work (destroyed objects go, a requested screen replaces the current one).
+class Engine {
+public:
+    using ScreenBuilder = std::function<void(Object& root)>;
+    using TemplateBuilder = std::function<std::unique_ptr<Object>()>;
+
+    Engine(Backend& backend, ProfileStore& store, Log& log);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Time& time() { return time_; }
+    Random& random() { return random_; }
+    Log& log() { return log_; }
+    ProfileStore& store() { return store_; }
+    const Input& input() const { return input_; }
+    Backend& backend() { return backend_; }
+    AudioDevice& audio() { return backend_.audio(); }
+
+    // Screens by name. loadScreen only asks: the change happens at the end of the frame, or,
+    // when asked while a screen is being built, before that screen is ever drawn.
+    void registerScreen(std::string name, ScreenBuilder builder);
+    bool hasScreen(std::string_view name) const;
+    void loadScreen(std::string name);
+    const std::string& currentScreen() const { return currentName_; }
+    Object* screenRoot() const { return screen_.get(); }
+
+    // Objects made by name, for copies of one design (a dialog, a grid cell).
+    void registerTemplate(std::string name, TemplateBuilder builder);
+    std::unique_ptr<Object> instantiate(std::string_view templateName);
+
+    // Builds the first screen (and whatever it forwards to).
+    void start(std::string firstScreen);
+    void frame();
+    // The window's loop: frames until the player quits.
+    void run();
+    bool quitRequested() const { return quit_; }
+    void requestQuit() { quit_ = true; }
+
+    // Runs a step or handler: a failure inside it is written to the log as one line and the
+    // frame goes on; the store's writes of the call are committed together when it returns.
+    template <class F>
+    bool guard(std::string_view what, F&& f) {
+        bool ok = true;
+        try {
+            f();
+        } catch (const std::exception& e) {
+            ok = false;
+            reportFailure(what, e.what());
+        } catch (...) {
+            ok = false;
+            reportFailure(what, "unknown failure");
+        }
+        commitStore();
+        return ok;
+    }
+
+    // Thread-safe: fn runs on the loop, in step 5 of a coming frame, in arrival order.
+    void post(std::function<void()> fn);
+
+    // Input the automation driver injects into the next frame.
+    void injectPointerDown(std::optional<Vec2> at = std::nullopt);
+    void injectKey(std::string key);
+    void injectText(std::string utf8);
+
+    // Presses a button as a player would (its handlers, in order).
+    void press(Button& b);
+
+    // All objects of the screen and of the objects kept across screens, in drawing order.
+    std::vector<Object*> allObjects() const;
+    std::vector<Object*> findAll(std::string_view nameOrPath) const;
+    const std::vector<std::unique_ptr<Object>>& keptObjects() const { return kept_; }
+    // Adds a root that lives across screens (a dialog made from a template, an advert).
+    Object& addKeptRoot(std::unique_ptr<Object> root);
+
+    // Keyboard focus for typing.
+    void focus(TextInput* input);
+    TextInput* focused() const { return focused_; }
+
+    // Draws the current state now and writes it as a PNG.
+    bool screenshot(const std::string& pngPath);
+    // Draws the current state now, whether or not the backend draws every frame.
+    void drawNow() { draw(); }
+    void setClearColor(Color c) { clear_ = c; }
+    unsigned long long framesDrawn() const { return framesDrawn_; }
+
+    // Called by Object and Component.
+    void scheduleRoutine(Component* owner, Routine::Handle h);
+    void cancelRoutines(Component* owner);
+    void queueDestroy(Object* o);
+    void componentGone(Component* c);
+    void objectGone(Object* o);
+
+private:
+    struct RoutineSlot {
+        Component* owner = nullptr;
+        Routine::Handle handle;
+        RoutineWait wait;
+        unsigned long long wakeFrame = 0;
+        double wakeTime = 0.0;
+        bool running = false;
+        bool cancelled = false;
+    };
+
+    void reportFailure(std::string_view what, std::string_view message);
+    void commitStore();
+    void buildScreen(const std::string& name);
+    void applyPendingLoad();
+    void tearDownScreen();
+    void runPresses();
+    void runComponents();
+    void runStarts(const std::vector<Component*>& comps);
+    void startComponents(Object& root);
+    void runRoutines();
+    void runCompletions();
+    void draw();
+    void flushDestroyed();
+    bool resume(RoutineSlot& slot);  // false when the routine is over
+    void sweepRoutines();
+    void drawTree(Object& o, Canvas& c, Vec2 origin);
+    template <class F>
+    void forEachObject(F&& f) const;
+    Button* buttonAt(Vec2 p) const;
+    Button* backControl() const;
+
+    Backend& backend_;
+    ProfileStore& store_;
+    Log& log_;
+    Time time_;
+    Random random_;
+    Input input_;
+    Color clear_ = Color::rgb(0x101018);
+
+    std::map<std::string, ScreenBuilder, std::less<>> screens_;
+    std::map<std::string, TemplateBuilder, std::less<>> templates_;
+    std::unique_ptr<Object> screen_;
+    std::string currentName_;
+    std::optional<std::string> pendingLoad_;
+    bool building_ = false;
+    std::vector<std::unique_ptr<Object>> kept_;
+    std::vector<Object*> destroyQueue_;
+
+    std::vector<std::unique_ptr<RoutineSlot>> routines_;
+    std::mutex postMutex_;
+    std::deque<std::function<void()>> posted_;
+
+    InputFrame injected_;
+    bool injectedPointer_ = false;
+    Button* armed_ = nullptr;  // the button the pointer went down on
+    TextInput* focused_ = nullptr;
+    double lastReal_ = -1.0;
+    bool quit_ = false;
+    unsigned long long framesDrawn_ = 0;
+};
+
+}  // namespace engine

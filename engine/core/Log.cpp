@@ -1,0 +1,24 @@
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+
+void Log::write(std::string_view line) {
+    if (echo_) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+    if (capture_) lines_.emplace_back(line);
+}
+
+bool Log::contains(std::string_view line) const {
+    return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+}
+
+std::size_t Log::count(std::string_view line) const {
+    return static_cast<std::size_t>(std::count(lines_.begin(), lines_.end(), line));
+}
+
+}  // namespace engine

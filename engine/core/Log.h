@@ -1,0 +1,27 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The engine's log: one line a call. In the game it goes to standard error as written;
+// tests capture it.
+class Log {
+public:
+    void write(std::string_view line);
+    void setEcho(bool toStderr) { echo_ = toStderr; }
+    void setCapture(bool on) { capture_ = on; }
+    const std::vector<std::string>& captured() const { return lines_; }
+    void clearCaptured() { lines_.clear(); }
+    bool contains(std::string_view line) const;
+    std::size_t count(std::string_view line) const;
+
+private:
+    bool echo_ = true;
+    bool capture_ = false;
+    std::vector<std::string> lines_;
+};
+
+}  // namespace engine

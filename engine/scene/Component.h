@@ -1,0 +1,53 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class Object;
+class Engine;
+
+// Behaviour attached to one object. The engine calls, in this order over its life:
+// onCreate (when its screen is built, or at once when added to a live screen), onStart (once,
+// before the first frame in which it is enabled and its object shown), onUpdate (every frame
+// while enabled and shown), onDestroy (when it goes, with its object or screen).
+class Component {
+public:
+    virtual ~Component();
+
+    Object& object() const { return *object_; }
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on) { enabled_ = on; }
+    // Enabled and its object shown.
+    bool activeAndEnabled() const;
+
+    virtual void onCreate() {}
+    virtual void onStart() {}
+    virtual void onUpdate() {}
+    virtual void onDestroy() {}
+
+    // Runs the routine at once up to its first wait; it then belongs to this component.
+    void startRoutine(Routine r);
+    void stopAllRoutines();
+    // Keeps an event connection for the component's life.
+    void keep(Connection c) { connections_.push_back(std::move(c)); }
+
+    bool created() const { return created_; }
+    bool started() const { return started_; }
+
+private:
+    friend class Object;
+    friend class Engine;
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;
+    std::vector<Connection> connections_;
+};
+
+}  // namespace engine

@@ -1,0 +1,173 @@
+#include "engine/scene/Object.h"
+
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+Object::Object(std::string name) : name_(std::move(name)) {}
+
+Object::~Object() {
+    // Children first, so a component's destruction step may still look at its parent.
+    children_.clear();
+    destroyComponents();
+    if (engine_) engine_->objectGone(this);
+}
+
+void Object::destroyComponents() {
+    for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
+        Component& c = **it;
+        if (c.created_ && !c.destroyed_) {
+            c.destroyed_ = true;
+            if (engine_)
+                engine_->guard("destroy of " + name_, [&] { c.onDestroy(); });
+            else
+                c.onDestroy();
+        }
+        if (engine_) engine_->componentGone(&c);
+    }
+    components_.clear();
+}
+
+bool Object::shown() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+Object* Object::childNamed(std::string_view n) const {
+    for (auto& c : children_)
+        if (c->name_ == n) return c.get();
+    return nullptr;
+}
+
+Object* Object::findDescendant(std::string_view n) const {
+    for (auto& c : children_) {
+        if (c->name_ == n) return c.get();
+        if (Object* d = c->findDescendant(n)) return d;
+    }
+    return nullptr;
+}
+
+Object* Object::findPath(std::string_view path) const {
+    auto slash = path.find('/');
+    if (slash == std::string_view::npos) return findDescendant(path);
+    std::string_view head = path.substr(0, slash);
+    std::string_view rest = path.substr(slash + 1);
+    // The head may be anywhere below; the rest continues from its direct children.
+    std::vector<const Object*> stack{this};
+    while (!stack.empty()) {
+        const Object* o = stack.back();
+        stack.pop_back();
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) {
+            const Object* c = it->get();
+            if (c->name_ == head) {
+                const Object* cur = c;
+                std::string_view r = rest;
+                bool ok = true;
+                while (ok && !r.empty()) {
+                    auto s = r.find('/');
+                    std::string_view part = r.substr(0, s);
+                    cur = cur->childNamed(part);
+                    ok = cur != nullptr;
+                    r = s == std::string_view::npos ? std::string_view{} : r.substr(s + 1);
+                }
+                if (ok) return const_cast<Object*>(cur);
+            }
+            stack.push_back(c);
+        }
+    }
+    return nullptr;
+}
+
+std::string Object::path() const {
+    std::string p = name_;
+    for (const Object* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+    return p;
+}
+
+Object& Object::addChild(std::unique_ptr<Object> child) {
+    if (!child) throw std::invalid_argument("addChild: null object");
+    if (child->parent_) throw std::logic_error("addChild: object already has a parent");
+    Object& ref = *child;
+    ref.parent_ = this;
+    children_.push_back(std::move(child));
+    ref.setEngine(engine_);
+    if (live_) ref.makeLive();
+    return ref;
+}
+
+Object& Object::createChild(std::string name) {
+    return addChild(std::make_unique<Object>(std::move(name)));
+}
+
+std::unique_ptr<Object> Object::detachChild(Object& child) {
+    for (auto it = children_.begin(); it != children_.end(); ++it) {
+        if (it->get() == &child) {
+            std::unique_ptr<Object> out = std::move(*it);
+            children_.erase(it);
+            out->parent_ = nullptr;
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+Object* Object::instantiateChild(std::string_view templateName) {
+    if (!engine_) return nullptr;
+    auto made = engine_->instantiate(templateName);
+    if (!made) return nullptr;
+    return &addChild(std::move(made));
+}
+
+Rect Object::worldRect() const {
+    Rect r = rect;
+    for (const Object* o = parent_; o; o = o->parent_) {
+        r.x += o->rect.x;
+        r.y += o->rect.y;
+    }
+    return r;
+}
+
+void Object::destroy() {
+    if (destroyPending_) return;
+    destroyPending_ = true;
+    if (engine_) engine_->queueDestroy(this);
+}
+
+void Object::keepAcrossScreens() { keep_ = true; }
+
+void Object::attachComponent(std::unique_ptr<Component> c) {
+    c->object_ = this;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    if (live_ && engine_ && !ref.created_) {
+        ref.created_ = true;
+        engine_->guard("creation of " + name_, [&] { ref.onCreate(); });
+    }
+}
+
+void Object::setEngine(Engine* e) {
+    engine_ = e;
+    for (auto& c : children_) c->setEngine(e);
+}
+
+void Object::makeLive() {
+    // Collect first: creation steps may add objects, which are then made live by addChild.
+    std::vector<Object*> objs;
+    forEach([&](Object& o) {
+        o.live_ = true;
+        objs.push_back(&o);
+    });
+    for (Object* o : objs) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.created_) continue;
+            c.created_ = true;
+            if (engine_) engine_->guard("creation of " + o->name_, [&] { c.onCreate(); });
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/ui/Geometry.h"
+
+namespace engine {
+
+class Engine;
+
+// A node of the screen's tree: a name, an active flag, ordered children and components.
+// It is shown when it and every object containing it are active. It owns its children and
+// components; a screen owns its root.
+class Object {
+public:
+    explicit Object(std::string name);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+
+    bool activeSelf() const { return active_; }
+    void setActive(bool on) { active_ = on; }
+    // It and every object containing it are active.
+    bool shown() const;
+
+    Object* parent() const { return parent_; }
+    std::size_t childCount() const { return children_.size(); }
+    Object* child(std::size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    // The first direct child with that name.
+    Object* childNamed(std::string_view n) const;
+    // The first object of the subtree (depth first, this one excluded) with that name.
+    Object* findDescendant(std::string_view n) const;
+    // "A/B": B, a child of A, somewhere below this one.
+    Object* findPath(std::string_view path) const;
+    // The names from the root down to this object, joined with '/'.
+    std::string path() const;
+
+    // Takes ownership; returns the child. A child added to a live tree is created at once.
+    Object& addChild(std::unique_ptr<Object> child);
+    Object& createChild(std::string name);
+    // Detaches a child, giving its ownership back.
+    std::unique_ptr<Object> detachChild(Object& child);
+    // Copies the template registered under that name into a new child; null when unknown.
+    Object* instantiateChild(std::string_view templateName);
+
+    template <class T, class... A>
+    T& add(A&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *c;
+        attachComponent(std::move(c));
+        return ref;
+    }
+    template <class T>
+    T* get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* getInChildren() const {
+        if (auto* t = get<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->getInChildren<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Position and size in the parent's space (logical canvas units), and the turn, in degrees
+    // clockwise, of its pictures about their centre.
+    Rect rect;
+    float rotation = 0.0f;
+    // A shown object with this flag takes pointer presses over its rectangle, so controls drawn
+    // under it (behind a modal panel) are not pressed.
+    bool blocksPointer = false;
+
+    Rect worldRect() const;
+
+    // Destroyed at the end of the frame.
+    void destroy();
+    bool destroyPending() const { return destroyPending_; }
+    // Moved out of the screen before it goes, so it lives across screen changes.
+    void keepAcrossScreens();
+
+    Engine* engine() const { return engine_; }
+    bool live() const { return live_; }
+    bool keptAcrossScreens() const { return keep_; }
+
+    template <class F>
+    void forEach(F&& f) {
+        f(*this);
+        for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->forEach(f);
+    }
+
+private:
+    friend class Engine;
+    void attachComponent(std::unique_ptr<Component> c);
+    void setEngine(Engine* e);
+    void makeLive();  // runs creation steps of everything below that has not had one
+    void destroyComponents();
+
+    std::string name_;
+    bool active_ = true;
+    bool destroyPending_ = false;
+    bool live_ = false;
+    bool keep_ = false;
+    Object* parent_ = nullptr;
+    Engine* engine_ = nullptr;
+    std::vector<std::unique_ptr<Object>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

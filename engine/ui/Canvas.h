@@ -1,0 +1,56 @@
+#pragma once
+#include <string_view>
+
+#include "engine/ui/Geometry.h"
+#include "engine/ui/Picture.h"
+
+namespace engine {
+
+struct TextStyle {
+    float size = 48.0f;  // logical units, cap height roughly 0.7 of this
+    Color color{};
+    HAlign halign = HAlign::Center;
+    VAlign valign = VAlign::Middle;
+    bool bold = false;
+    bool wrap = false;  // wrap at the box's width
+};
+
+// What widgets draw with. Coordinates are logical canvas units (1080 x 1920); the backend maps
+// them to pixels. Implementations live in engine/backend/.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+
+    virtual void fillRect(const Rect& r, Color c) = 0;
+    virtual void fillRoundRect(const Rect& r, float radius, Color c) = 0;
+    virtual void outlineRect(const Rect& r, float thickness, Color c) = 0;
+    // uv is the texture-coordinate rectangle in 0..1 units of the picture, (0,0) top left.
+    // angleDegrees turns clockwise about the destination's centre.
+    virtual void drawPicture(const Picture& p, const Rect& dst, const Rect& uv, Color tint,
+                             float angleDegrees) = 0;
+    virtual void drawText(std::string_view utf8, const Rect& box, const TextStyle& style) = 0;
+    // Width and height of one line of text, in logical units.
+    virtual Vec2 measureText(std::string_view utf8, float size, bool bold) = 0;
+    // Drawing is limited to r until popClip. Clips nest by intersection.
+    virtual void pushClip(const Rect& r) = 0;
+    virtual void popClip() = 0;
+};
+
+// Rasterises text into an alpha mask, for pictures that the game paints with letters in them.
+struct AlphaMask {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> alpha;
+};
+
+class TextRasterizer {
+public:
+    virtual ~TextRasterizer() = default;
+    virtual AlphaMask rasterize(std::string_view utf8, int pixelSize, bool bold) = 0;
+};
+
+// The process-wide rasteriser, installed by the backend at start; null before that.
+TextRasterizer* textRasterizer();
+void setTextRasterizer(TextRasterizer* r);
+
+}  // namespace engine

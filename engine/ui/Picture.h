@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// RGBA, 8 bits a channel, bytes in R, G, B, A order in memory, rows top to bottom.
+struct PixelBuffer {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // width * height * 4
+
+    PixelBuffer() = default;
+    PixelBuffer(int w, int h) : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4, 0) {}
+    std::uint8_t* at(int x, int y) { return rgba.data() + (static_cast<size_t>(y) * width + x) * 4; }
+    const std::uint8_t* at(int x, int y) const {
+        return rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
+    }
+};
+
+// A named picture whose pixels are painted on first use, so that building a screen with many
+// pictures costs nothing until one is drawn. The name is what the game matches pictures by.
+class Picture {
+public:
+    using Painter = std::function<void(PixelBuffer&)>;
+
+    Picture(std::string name, int width, int height, Painter painter)
+        : name_(std::move(name)), width_(width), height_(height), painter_(std::move(painter)) {}
+
+    const std::string& name() const { return name_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Paints on first call. The backend uploads these pixels and may then release them.
+    const PixelBuffer& pixels() const {
+        if (!painted_) {
+            pixels_ = PixelBuffer(width_, height_);
+            if (painter_) painter_(pixels_);
+            painted_ = true;
+        }
+        return pixels_;
+    }
+    void releasePixels() const {
+        pixels_ = PixelBuffer();
+        painted_ = false;
+    }
+
+    // Backend-owned data (a texture) cached with the picture; opaque to everything else.
+    mutable std::shared_ptr<void> backendCache;
+
+private:
+    std::string name_;
+    int width_;
+    int height_;
+    Painter painter_;
+    mutable PixelBuffer pixels_;
+    mutable bool painted_ = false;
+};
+
+using PictureRef = std::shared_ptr<const Picture>;
+
+}  // namespace engine

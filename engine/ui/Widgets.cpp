@@ -1,0 +1,151 @@
+#include "engine/ui/Widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+namespace {
+Color darker(Color c, float f) {
+    auto m = [f](std::uint8_t v) { return static_cast<std::uint8_t>(std::lround(v * f)); };
+    return {m(c.r), m(c.g), m(c.b), c.a};
+}
+}  // namespace
+
+void Image::draw(Canvas& canvas, const Rect& world) {
+    if (!picture) {
+        if (color.a == 0) return;
+        if (cornerRadius > 0)
+            canvas.fillRoundRect(world, cornerRadius, color);
+        else
+            canvas.fillRect(world, color);
+        return;
+    }
+    Rect dst = world;
+    if (preserveAspect && picture->width() > 0 && picture->height() > 0) {
+        float pw = picture->width() * uv.w, ph = picture->height() * uv.h;
+        float s = std::min(world.w / pw, world.h / ph);
+        dst = {world.x + (world.w - pw * s) / 2, world.y + (world.h - ph * s) / 2, pw * s, ph * s};
+    }
+    canvas.drawPicture(*picture, dst, uv, color, object().rotation);
+}
+
+void Text::draw(Canvas& canvas, const Rect& world) {
+    if (!text.empty()) canvas.drawText(text, world, style);
+}
+
+void TextInput::setText(std::string t) {
+    text = std::move(t);
+    changed.emit();
+}
+
+void TextInput::type(std::string_view utf8) {
+    text.append(utf8);
+    changed.emit();
+}
+
+void TextInput::backspace() {
+    if (text.empty()) return;
+    // Drop the last code point: continuation bytes are 10xxxxxx.
+    std::size_t n = text.size();
+    do {
+        --n;
+    } while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80);
+    text.erase(n);
+    changed.emit();
+}
+
+bool TextInput::focused() const {
+    Engine* e = object().engine();
+    return e && e->focused() == this;
+}
+
+void TextInput::onDestroy() {
+    Engine* e = object().engine();
+    if (e && e->focused() == this) e->focus(nullptr);
+}
+
+void TextInput::draw(Canvas& canvas, const Rect& world) {
+    bool f = focused();
+    canvas.fillRoundRect(world, 24.0f, background);
+    canvas.outlineRect(world, f ? 6.0f : 3.0f, f ? focusColor : placeholderColor);
+    Rect inner = world.inset(28.0f);
+    TextStyle s = style;
+    s.halign = HAlign::Left;
+    canvas.pushClip(inner);
+    float textW = 0.0f;
+    if (text.empty()) {
+        if (!placeholder.empty() && !f) {
+            TextStyle p = s;
+            p.color = placeholderColor;
+            canvas.drawText(placeholder, inner, p);
+        }
+    } else {
+        textW = canvas.measureText(text, s.size, s.bold).x;
+        // Keep the end of a long name in view.
+        Rect box = inner;
+        if (textW > inner.w) box.x -= textW - inner.w;
+        box.w = std::max(inner.w, textW + 1.0f);
+        canvas.drawText(text, box, s);
+        textW = std::min(textW, inner.w);
+    }
+    if (f) {
+        double t = object().engine()->time().time();
+        if (std::fmod(t, 1.0) < 0.6) {
+            float caretH = s.size * 1.1f;
+            canvas.fillRect({inner.x + textW + 4.0f, inner.y + (inner.h - caretH) / 2, 5.0f, caretH},
+                            s.color);
+        }
+    }
+    canvas.popClip();
+}
+
+void Button::draw(Canvas& canvas, const Rect& world) {
+    Rect r = world;
+    if (held_) r = r.inset(std::min(r.w, r.h) * 0.03f);
+    Color c = interactable ? color : darker(color, 0.55f);
+    if (held_) c = darker(c, 0.75f);
+    if (drawBackground) {
+        // A soft shadow under the panel gives it depth.
+        if (!held_) canvas.fillRoundRect({r.x, r.y + 8.0f, r.w, r.h}, cornerRadius, Color{0, 0, 0, 90});
+        canvas.fillRoundRect(r, cornerRadius, c);
+        canvas.fillRoundRect({r.x + 6, r.y + 4, r.w - 12, r.h * 0.45f}, cornerRadius * 0.8f,
+                             Color{255, 255, 255, 28});
+    }
+    TextStyle s;
+    s.size = labelSize;
+    s.color = interactable ? labelColor : darker(labelColor, 0.7f);
+    s.bold = true;
+    if (icon) {
+        float side = std::min(r.h * 0.7f, r.w * 0.8f);
+        Rect iconRect = label.empty()
+                            ? Rect{r.x + (r.w - side) / 2, r.y + (r.h - side) / 2, side, side}
+                            : Rect{r.x + r.h * 0.2f, r.y + (r.h - side) / 2, side, side};
+        canvas.drawPicture(*icon, iconRect, {0, 0, 1, 1}, Color{}, 0.0f);
+        if (!label.empty()) {
+            Rect lr{iconRect.x + side, r.y, r.x + r.w - iconRect.x - side, r.h};
+            canvas.drawText(label, lr, s);
+        }
+    } else if (!label.empty()) {
+        canvas.drawText(label, r, s);
+    }
+}
+
+float Slider::fraction() const {
+    if (maxValue <= minValue) return value >= maxValue ? 1.0f : 0.0f;
+    return std::clamp((value - minValue) / (maxValue - minValue), 0.0f, 1.0f);
+}
+
+void Slider::draw(Canvas& canvas, const Rect& world) {
+    canvas.fillRoundRect(world, cornerRadius, track);
+    float f = fraction();
+    if (f > 0.0f) {
+        float w = std::max(world.w * f, std::min(world.w, cornerRadius * 2));
+        canvas.fillRoundRect({world.x, world.y, w, world.h}, cornerRadius, fill);
+    }
+}
+
+}  // namespace engine

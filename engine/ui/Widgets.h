@@ -1,0 +1,101 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+// A component that draws itself in its object's rectangle.
+class Widget : public Component {
+public:
+    virtual void draw(Canvas& canvas, const Rect& world) = 0;
+};
+
+// A picture with a colour and a texture-coordinate rectangle; with no picture, a plain panel
+// of the colour (rounded when cornerRadius is set).
+class Image : public Widget {
+public:
+    PictureRef picture;
+    Color color{};
+    Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
+    float cornerRadius = 0.0f;
+    bool preserveAspect = false;
+
+    void draw(Canvas& canvas, const Rect& world) override;
+};
+
+class Text : public Widget {
+public:
+    std::string text;
+    TextStyle style;
+
+    void setText(std::string t) { text = std::move(t); }
+    void draw(Canvas& canvas, const Rect& world) override;
+};
+
+// A one-line input: UTF-8 typing, backspace removes the last character, a blinking caret
+// while focused, a placeholder while empty. Enter emits submitted.
+class TextInput : public Widget {
+public:
+    std::string text;
+    std::string placeholder;
+    TextStyle style;
+    Color background = Color::rgb(0xFFFFFF, 235);
+    Color placeholderColor = Color::rgb(0x8A8A99);
+    Color focusColor = Color::rgb(0xFFC24A);
+    Event<> submitted;
+    Event<> changed;
+
+    void setText(std::string t);
+    void type(std::string_view utf8);
+    void backspace();
+    bool focused() const;
+    void draw(Canvas& canvas, const Rect& world) override;
+    void onDestroy() override;
+};
+
+// A pressable control. Its handlers run in the order they were added. It draws a rounded
+// panel with a label, darker and slightly sunk while held down.
+class Button : public Widget {
+public:
+    bool interactable = true;
+    // Escape presses the topmost shown back control of the screen.
+    bool backControl = false;
+    Color color = Color::rgb(0x3A7BFF);
+    Color labelColor = Color::rgb(0xFFFFFF);
+    float cornerRadius = 28.0f;
+    std::string label;
+    float labelSize = 52.0f;
+    PictureRef icon;  // drawn left of the label, or centred without one
+    bool drawBackground = true;
+
+    void addPressHandler(std::function<void()> h) { handlers_.push_back(std::move(h)); }
+    std::size_t handlerCount() const { return handlers_.size(); }
+    bool held() const { return held_; }
+    void draw(Canvas& canvas, const Rect& world) override;
+
+private:
+    friend class Engine;
+    std::vector<std::function<void()>> handlers_;
+    bool held_ = false;
+};
+
+// A bar from minValue to maxValue filled up to value. For showing, not dragging.
+class Slider : public Widget {
+public:
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    float value = 0.0f;
+    Color track = Color::rgb(0x23233A);
+    Color fill = Color::rgb(0x4ADE80);
+    float cornerRadius = 10.0f;
+
+    float fraction() const;
+    void draw(Canvas& canvas, const Rect& world) override;
+};
+
+}  // namespace engine

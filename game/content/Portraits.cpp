@@ -1,0 +1,464 @@
+#include "game/content/Portraits.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Raster.h"
+
+namespace game {
+
+namespace {
+
+using engine::Color;
+using engine::PixelBuffer;
+using engine::Rect;
+using engine::Vec2;
+using engine::raster::Paint;
+using engine::raster::Path;
+
+constexpr float kS = static_cast<float>(kPortraitSize);
+constexpr Vec2 kEmblemCentre{128.0f, 104.0f};
+
+enum class Emblem { Crosshair, Burst, Block, Arc, Cross, Blade, Shield, Bat, Bomb, Gem };
+constexpr std::size_t kEmblemCount = 10;
+
+enum class Pattern { Rays, Dots, Stripes, Rings };
+
+// Stable across runs and platforms, unlike std::hash.
+std::uint64_t hashKey(std::string_view key) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : key) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::uint64_t mixBits(std::uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ull;
+    x ^= x >> 33;
+    return x;
+}
+
+bool containsWord(std::string_view label, std::string_view word) {
+    std::string lower(label);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find(word) != std::string::npos;
+}
+
+// Class labels are stored as entered, in mixed case and with extra words.
+Emblem emblemFor(std::string_view classLabel) {
+    struct Rule {
+        std::string_view word;
+        Emblem emblem;
+    };
+    static constexpr std::array<Rule, 9> kRules = {{{"sharpshooter", Emblem::Crosshair},
+                                                    {"fighter", Emblem::Burst},
+                                                    {"heavyweight", Emblem::Block},
+                                                    {"thrower", Emblem::Arc},
+                                                    {"support", Emblem::Cross},
+                                                    {"assassin", Emblem::Blade},
+                                                    {"tank", Emblem::Shield},
+                                                    {"batter", Emblem::Bat},
+                                                    {"damage", Emblem::Bomb}}};
+    for (const Rule& r : kRules)
+        if (containsWord(classLabel, r.word)) return r.emblem;
+    return Emblem::Gem;
+}
+
+struct Look {
+    Emblem emblem;
+    Pattern pattern;
+    int variant;       // 0..3, small changes of the emblem within a class
+    float hue;         // degrees
+    Color bgCentre, bgEdge, pattern_, emblemTop, emblemBottom, rim, letterShade;
+};
+
+float hueOf(Color c) {
+    const float r = c.r / 255.0f, g = c.g / 255.0f, b = c.b / 255.0f;
+    const float mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    const float d = mx - mn;
+    if (d <= 0.0f) return 0.0f;
+    float h = 0.0f;
+    if (mx == r) h = std::fmod((g - b) / d, 6.0f);
+    else if (mx == g) h = (b - r) / d + 2.0f;
+    else h = (r - g) / d + 4.0f;
+    h *= 60.0f;
+    return h < 0.0f ? h + 360.0f : h;
+}
+
+// Background hues, spread by eye rather than evenly round the wheel.
+constexpr std::array<float, 14> kHues = {0,   22,  40,  56,  80,  110, 145,
+                                         172, 195, 215, 238, 262, 290, 320};
+// A step coprime with the hue count, so a taken hue moves far round the wheel.
+constexpr std::size_t kHueProbe = 5;
+
+// The key's hash picks a hue; roster characters sharing an emblem then move on to the next free
+// hue, so no two of a class look alike.
+std::size_t hueSlot(const RosterEntry& e, std::uint64_t h) {
+    static const std::array<std::size_t, kRosterSize> kSlots = [] {
+        std::array<std::size_t, kRosterSize> slots{};
+        std::array<std::array<bool, kHues.size()>, kEmblemCount> taken{};
+        for (std::size_t i = 0; i < kRosterSize; ++i) {
+            const RosterEntry& r = roster()[i];
+            auto& used = taken[static_cast<std::size_t>(emblemFor(r.classLabel))];
+            std::size_t slot = mixBits(hashKey(r.key)) % kHues.size();
+            for (std::size_t tries = 0; tries < kHues.size() && used[slot]; ++tries)
+                slot = (slot + kHueProbe) % kHues.size();
+            used[slot] = true;
+            slots[i] = slot;
+        }
+        return slots;
+    }();
+    if (auto i = rosterIndex(e.key); i && roster()[*i].classLabel == e.classLabel) return kSlots[*i];
+    return h % kHues.size();
+}
+
+Look lookFor(const RosterEntry& e) {
+    using engine::raster::hsv;
+    const std::uint64_t h = mixBits(hashKey(e.key));
+    Look k{};
+    k.emblem = emblemFor(e.classLabel);
+    k.pattern = static_cast<Pattern>((h >> 12) % 4);
+    k.variant = static_cast<int>((h >> 20) % 4);
+    // The group pulls the hue a little towards its own colour and makes rarer characters richer.
+    float hue = kHues[hueSlot(e, h)];
+    const float toward = hueOf(rarityColor(e.group));
+    const float delta = std::fmod(toward - hue + 540.0f, 360.0f) - 180.0f;
+    hue = std::fmod(hue + std::clamp(delta, -8.0f, 8.0f) + 360.0f, 360.0f);
+    k.hue = hue;
+    const float tier = static_cast<float>(rarityTier(e.group) - 1) / (kDrawGroupCount - 1);
+    const float sat = 0.50f + 0.25f * tier;
+    // Yellows turn olive when darkened, so they keep more light at the edge.
+    const float yellow = std::max(0.0f, 1.0f - std::abs(hue - 55.0f) / 40.0f);
+    k.bgCentre = hsv(hue - 8.0f, sat * 0.55f, 1.0f);
+    k.bgEdge = hsv(hue + 10.0f, std::min(1.0f, sat + 0.2f), 0.64f + 0.08f * tier + 0.2f * yellow);
+    k.pattern_ = Color{255, 255, 255, 40};
+    // Silhouettes are one deep ink, tinted by the hue.
+    const Color ink = Color::rgb(0x1C1642);
+    k.emblemTop = engine::raster::mix(hsv(hue + 20.0f, 0.75f, 0.45f), ink, 0.45f);
+    k.emblemBottom = engine::raster::mix(hsv(hue + 30.0f, 0.8f, 0.3f), ink, 0.65f);
+    k.rim = hsv(hue, 0.15f, 1.0f, 235);
+    k.letterShade = engine::raster::mix(hsv(hue + 30.0f, 0.85f, 0.25f), ink, 0.6f);
+    return k;
+}
+
+void paintPattern(PixelBuffer& px, const Look& k) {
+    Path p;
+    const Vec2 c{128.0f, 112.0f};
+    switch (k.pattern) {
+        case Pattern::Rays: {
+            const int n = 14 + 2 * k.variant;
+            for (int i = 0; i < n; ++i) {
+                const float a0 = (static_cast<float>(i) + 0.0f) * 6.2831853f / n;
+                const float a1 = (static_cast<float>(i) + 0.45f) * 6.2831853f / n;
+                p.addPolygon({c,
+                              {c.x + std::cos(a0) * 260.0f, c.y + std::sin(a0) * 260.0f},
+                              {c.x + std::cos(a1) * 260.0f, c.y + std::sin(a1) * 260.0f}});
+            }
+            break;
+        }
+        case Pattern::Dots:
+            for (int row = 0; row < 11; ++row)
+                for (int col = 0; col < 11; ++col) {
+                    const float x = 4.0f + col * 25.0f + (row % 2) * 12.5f;
+                    const float y = 4.0f + row * 25.0f;
+                    p.addCircle({x, y}, 4.5f);
+                }
+            break;
+        case Pattern::Stripes:
+            for (int i = -10; i < 12; ++i) {
+                const float x = static_cast<float>(i) * 28.0f;
+                p.addPolygon({{x, 0.0f}, {x + 12.0f, 0.0f}, {x + 12.0f + kS, kS}, {x + kS, kS}});
+            }
+            break;
+        case Pattern::Rings:
+            for (int i = 1; i < 9; ++i) {
+                const float r = static_cast<float>(i) * 24.0f;
+                p.addCircle(c, r + 5.0f).addCircle(c, r, true);
+            }
+            break;
+    }
+    engine::raster::fillPath(px, p, k.pattern_);
+}
+
+// Emblems are drawn in the 256 box round kEmblemCentre, inside about 180 x 170.
+Path emblemPath(const Look& k, bool roomForLetters) {
+    const Vec2 c = kEmblemCentre;
+    Path p;
+    switch (k.emblem) {
+        case Emblem::Crosshair: {
+            p.addCircle(c, 74.0f).addCircle(c, 58.0f, true);
+            p.addCircle(c, 14.0f);
+            if (k.variant % 2) p.addCircle(c, 38.0f).addCircle(c, 30.0f, true);
+            const float len = k.variant >= 2 ? 40.0f : 54.0f;
+            p.addRoundRect({c.x - 8.0f, c.y - 92.0f, 16.0f, len}, 6.0f)
+                .addRoundRect({c.x - 8.0f, c.y + 92.0f - len, 16.0f, len}, 6.0f)
+                .addRoundRect({c.x - 92.0f, c.y - 8.0f, len, 16.0f}, 6.0f)
+                .addRoundRect({c.x + 92.0f - len, c.y - 8.0f, len, 16.0f}, 6.0f);
+            break;
+        }
+        case Emblem::Burst: {
+            // An impact burst; the point count tells fighters apart.
+            const int points = 9 + k.variant;
+            p.addStar(c, points, 90.0f, 64.0f, -90.0f + 7.0f * k.variant);
+            break;
+        }
+        case Emblem::Block: {
+            // An anvil: wide face, narrow waist, broad foot.
+            p.addRoundRect({c.x - 88.0f, c.y - 58.0f, 176.0f, 50.0f}, 12.0f);
+            p.addPolygon({{c.x - 88.0f, c.y - 50.0f},
+                          {c.x - 112.0f, c.y - 50.0f},
+                          {c.x - 88.0f, c.y - 16.0f}});
+            p.addRect({c.x - 40.0f, c.y - 14.0f, 80.0f, 50.0f});
+            p.addRoundRect({c.x - 72.0f, c.y + 30.0f, 144.0f, 40.0f}, 10.0f);
+            break;
+        }
+        case Emblem::Arc: {
+            // A throw: dots growing along an arc into the thrown ball.
+            const Vec2 o{c.x, c.y + 70.0f};
+            const float r = 100.0f;
+            for (int i = 0; i < 5; ++i) {
+                const float a = (200.0f + i * 26.0f) * 3.14159265f / 180.0f;
+                p.addCircle({o.x + std::cos(a) * r, o.y + std::sin(a) * r}, 7.0f + i * 2.5f);
+            }
+            const float a = 332.0f * 3.14159265f / 180.0f;
+            const Vec2 ball{o.x + std::cos(a) * r, o.y + std::sin(a) * r};
+            p.addCircle(ball, 34.0f);
+            p.addArcBand(o, r + 4.0f, r - 4.0f, 196.0f, 306.0f);
+            break;
+        }
+        case Emblem::Cross: {
+            p.addRoundRect({c.x - 24.0f, c.y - 56.0f, 48.0f, 140.0f}, 12.0f);
+            p.addRoundRect({c.x - 70.0f, c.y - 10.0f, 140.0f, 48.0f}, 12.0f);
+            const Vec2 halo{c.x, c.y - 76.0f};
+            p.addEllipse(halo, 58.0f, 17.0f).addEllipse(halo, 46.0f, 9.0f, true);
+            break;
+        }
+        case Emblem::Blade: {
+            p.addPolygon({{c.x, c.y - 96.0f},
+                          {c.x + 26.0f, c.y - 56.0f},
+                          {c.x + 20.0f, c.y + 28.0f},
+                          {c.x - 20.0f, c.y + 28.0f},
+                          {c.x - 26.0f, c.y - 56.0f}});
+            p.addRoundRect({c.x - 58.0f, c.y + 24.0f, 116.0f, 20.0f}, 10.0f);
+            p.addRect({c.x - 11.0f, c.y + 40.0f, 22.0f, 36.0f});
+            p.addCircle({c.x, c.y + 80.0f}, 14.0f);
+            if (k.variant % 2) p = p.rotated(-28.0f, c);
+            break;
+        }
+        case Emblem::Shield: {
+            // Flat-topped heater shield; the sides curve in to a point.
+            const float top = c.y - 76.0f, height = 172.0f, half = 78.0f;
+            auto side = [&](int i) {
+                const float t = static_cast<float>(i) / 12.0f;
+                return Vec2{half * std::cos(t * t * 1.5707963f), top + t * height};
+            };
+            std::vector<Vec2> pts{{c.x - half, top}, {c.x, top - 14.0f}};
+            for (int i = 0; i <= 12; ++i) pts.push_back({c.x + side(i).x, side(i).y});
+            for (int i = 11; i >= 1; --i) pts.push_back({c.x - side(i).x, side(i).y});
+            p.addPolygon(pts);
+            break;
+        }
+        case Emblem::Bat: {
+            Path bat;
+            bat.addPolygon({{c.x - 7.0f, c.y + 84.0f},
+                            {c.x + 7.0f, c.y + 84.0f},
+                            {c.x + 22.0f, c.y - 70.0f},
+                            {c.x - 22.0f, c.y - 70.0f}});
+            bat.addCircle({c.x, c.y - 70.0f}, 22.0f);
+            bat.addEllipse({c.x, c.y + 88.0f}, 14.0f, 7.0f);
+            p = bat.rotated(38.0f, {c.x, c.y});
+            p.addCircle({c.x - 62.0f, c.y - 54.0f}, 24.0f);
+            break;
+        }
+        case Emblem::Bomb: {
+            const Vec2 b{c.x - 10.0f, c.y + 16.0f};
+            p.addCircle(b, 66.0f);
+            Path cap;
+            cap.addRoundRect({b.x - 18.0f, b.y - 84.0f, 36.0f, 28.0f}, 5.0f);
+            p.add(cap.rotated(40.0f, b));
+            p.addArcBand({b.x + 70.0f, b.y - 58.0f}, 34.0f, 27.0f, 180.0f, 265.0f);
+            p.addStar({b.x + 72.0f, b.y - 92.0f}, 8, 22.0f, 9.0f);
+            break;
+        }
+        case Emblem::Gem:
+            p.addPolygon({{c.x, c.y - 84.0f},
+                          {c.x + 74.0f, c.y - 42.0f},
+                          {c.x + 74.0f, c.y + 42.0f},
+                          {c.x, c.y + 84.0f},
+                          {c.x - 74.0f, c.y + 42.0f},
+                          {c.x - 74.0f, c.y - 42.0f}});
+            break;
+    }
+    // Designed at full size round kEmblemCentre; drawn smaller and higher when the initials need
+    // room below.
+    const float scale = roomForLetters ? 0.78f : 0.95f;
+    const Vec2 at = roomForLetters ? Vec2{128.0f, 94.0f} : Vec2{128.0f, 124.0f};
+    return p.transformed(scale, {at.x - c.x * scale, at.y - c.y * scale});
+}
+
+// The frame: a bevelled band in the rarity's colour; chromatic runs round the rainbow.
+void paintFrame(PixelBuffer& px, DrawGroup group) {
+    using namespace engine::raster;
+    const RarityStyle& st = rarityStyle(group);
+    const Rect outer{0.0f, 0.0f, kS, kS};
+    const Rect inner = outer.inset(12.0f);
+    Path band;
+    band.addRoundRect(outer, 36.0f).addRoundRect(inner, 26.0f, true);
+    Paint paint = Paint::linear({0.0f, 0.0f}, {kS, kS},
+                                {{0.0f, st.light}, {0.42f, st.color}, {0.58f, st.dark},
+                                 {1.0f, st.color}});
+    if (group == DrawGroup::Chromatic) {
+        std::vector<Paint::Stop> stops;
+        for (int i = 0; i <= 6; ++i)
+            stops.push_back({i / 6.0f, hsv(static_cast<float>(i) * 60.0f + 300.0f, 0.68f, 1.0f)});
+        paint = Paint::conic({kS * 0.5f, kS * 0.5f}, -90.0f, std::move(stops));
+    }
+    fillPath(px, band, paint);
+    // Inner lip so the panel sits in the frame, and a fine light edge outside.
+    Path lip;
+    lip.addRoundRect(inner.inset(-2.0f), 28.0f).addRoundRect(inner, 26.0f, true);
+    fillPath(px, lip, Color{0, 0, 0, 110});
+    Path edge;
+    edge.addRoundRect(outer.inset(1.0f), 35.0f).addRoundRect(outer.inset(3.0f), 33.0f, true);
+    fillPath(px, edge, Color{255, 255, 255, 90});
+    // One pip a tier along the bottom band.
+    const int tier = rarityTier(group);
+    const float gap = 13.0f;
+    const float x0 = kS * 0.5f - gap * static_cast<float>(tier - 1) * 0.5f;
+    for (int i = 0; i < tier; ++i) {
+        const Vec2 at{x0 + gap * static_cast<float>(i), kS - 6.0f};
+        fillCircle(px, at, 4.4f, Color{0, 0, 0, 120});
+        fillCircle(px, at, 3.2f, Color{255, 255, 255, 235});
+    }
+}
+
+// The initials as a tight mask; empty while no text rasteriser is installed.
+engine::AlphaMask initialsMask(std::string_view name) {
+    engine::TextRasterizer* text = engine::textRasterizer();
+    const std::string letters = portraitInitials(name);
+    if (!text || letters.empty()) return {};
+    return engine::raster::trimMask(text->rasterize(letters, 100, true));
+}
+
+void paintInitials(PixelBuffer& px, const Look& k, const engine::AlphaMask& glyphs) {
+    engine::raster::StampStyle style;
+    const Rect box{20.0f, 150.0f, 216.0f, 84.0f};
+    style.paint = Paint::vertical(box.y + 6.0f, box.y + box.h - 6.0f, Color{255, 255, 255, 255},
+                                  engine::raster::hsv(k.hue, 0.22f, 0.95f));
+    style.outline = 6;
+    style.outlineColor = k.letterShade;
+    style.shadowColor = Color{0, 0, 0, 130};
+    style.shadowOffset = {0.0f, 6.0f};
+    style.shadowBlur = 3;
+    engine::raster::stampMaskCentered(px, glyphs, box, style);
+}
+
+void paintPortrait(PixelBuffer& px, const RosterEntry& e) {
+    using namespace engine::raster;
+    const Look k = lookFor(e);
+    fillRect(px, {0.0f, 0.0f, kS, kS},
+             Paint::radial({128.0f, 96.0f}, 190.0f, {{0.0f, k.bgCentre}, {1.0f, k.bgEdge}}));
+    paintPattern(px, k);
+
+    StampStyle emblem;
+    emblem.paint = Paint::vertical(24.0f, 164.0f, k.emblemTop, k.emblemBottom);
+    emblem.outline = 4;
+    emblem.outlineColor = k.rim;
+    emblem.shadowColor = Color{0, 0, 0, 90};
+    emblem.shadowOffset = {0.0f, 7.0f};
+    emblem.shadowBlur = 4;
+    const engine::AlphaMask glyphs = initialsMask(e.displayName);
+    const bool letters = glyphs.width > 0;
+    fillPathStyled(px, emblemPath(k, letters), emblem);
+
+    // The two rarest groups sparkle.
+    if (rarityTier(e.group) >= rarityTier(DrawGroup::Legendario)) {
+        fillPath(px, Path().addStar({36.0f, 38.0f}, 4, 11.0f, 2.6f), Color{255, 255, 255, 225});
+        fillPath(px, Path().addStar({222.0f, 30.0f}, 4, 7.0f, 1.8f), Color{255, 255, 255, 200});
+    }
+    if (letters) paintInitials(px, k, glyphs);
+    paintFrame(px, e.group);
+    // Round the corners off.
+    Path outer;
+    outer.addRoundRect({0.0f, 0.0f, kS, kS}, 36.0f);
+    clipToMask(px, pathMask(outer, px.width, px.height), 0, 0);
+}
+
+}  // namespace
+
+std::string portraitInitials(std::string_view displayName) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < displayName.size()) {
+        while (i < displayName.size() && !std::isalnum(static_cast<unsigned char>(displayName[i]))) ++i;
+        const std::size_t start = i;
+        while (i < displayName.size() && std::isalnum(static_cast<unsigned char>(displayName[i]))) ++i;
+        if (i > start) words.push_back(displayName.substr(start, i - start));
+    }
+    std::string out;
+    if (words.size() >= 2) {
+        out = {words[0][0], words[1][0]};
+    } else if (words.size() == 1) {
+        out = words[0].substr(0, 2);
+    }
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+engine::PictureRef makePortrait(const RosterEntry& entry) {
+    // Own copies, so the picture does not depend on where the entry came from.
+    struct Owned {
+        std::string key, name, classLabel;
+        RosterEntry entry;
+    };
+    auto owned = std::make_shared<Owned>();
+    owned->key = std::string(entry.key);
+    owned->name = std::string(entry.displayName);
+    owned->classLabel = std::string(entry.classLabel);
+    owned->entry = entry;
+    owned->entry.key = owned->key;
+    owned->entry.displayName = owned->name;
+    owned->entry.classLabel = owned->classLabel;
+    owned->entry.superMove = {};
+    owned->entry.description = {};
+    return std::make_shared<engine::Picture>(
+        owned->name, kPortraitSize, kPortraitSize,
+        [owned](PixelBuffer& px) { paintPortrait(px, owned->entry); });
+}
+
+engine::PictureRef portrait(std::string_view key) {
+    static std::unordered_map<std::string, engine::PictureRef> cache;
+    const RosterEntry* e = findRosterEntry(key);
+    if (!e) return nullptr;
+    auto [it, added] = cache.try_emplace(std::string(e->key));
+    if (added) it->second = makePortrait(*e);
+    return it->second;
+}
+
+std::vector<engine::PictureRef> portraits(std::span<const std::string_view> keys) {
+    std::vector<engine::PictureRef> out;
+    out.reserve(keys.size());
+    for (std::string_view k : keys) out.push_back(portrait(k));
+    return out;
+}
+
+std::vector<engine::PictureRef> allPortraits() {
+    std::vector<engine::PictureRef> out;
+    out.reserve(kRosterSize);
+    for (const RosterEntry& e : roster()) out.push_back(portrait(e.key));
+    return out;
+}
+
+}  // namespace game

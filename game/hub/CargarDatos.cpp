@@ -1,0 +1,94 @@
+#include "game/hub/CargarDatos.h"
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Widgets.h"
+#include "game/profile/Counts.h"
+#include "game/profile/Keys.h"
+
+namespace game {
+
+const std::array<std::string_view, kRosterSize>& hubPictureOrder() {
+    static constexpr std::array<std::string_view, kRosterSize> kOrder = {
+        "Varna",  "Nimbra",  "Dravik", "Grusk",  "Wenna",  "Quillon", "Fusari", "Teodan",
+        "Clemko", "Zett",    "Lirae",  "Skidd",  "Brakka", "Sotto",   "Mandu",  "Fenwe",
+        "Ottavo", "Hubric",  "Calvia", "Dusko",  "Perrin", "Ysolde",  "Gretha", "Holvar",
+        "Kessa",  "Ninwe",   "Ulmira", "Rovik",  "Tamsk",  "Skarn",   "Oriel",  "Faziel",
+        "Juvra",  "Quorr",   "Verdel", "Amsel",  "Blubo",  "Kaktor",  "Raszek", "Velmir",
+        "Dunira", "Pyrra",   "Mechta", "Borin",  "Voltan", "Taxine",  "Glacio", "MajorTavo",
+        "Sparka", "Bojer",   "Cindro", "Divara", "Weldan"};
+    return kOrder;
+}
+
+namespace {
+std::vector<std::string> splitAtSpaces(std::string_view s) {
+    std::vector<std::string> out;
+    while (true) {
+        auto p = s.find(' ');
+        out.emplace_back(s.substr(0, p));
+        if (p == std::string_view::npos) break;
+        s = s.substr(p + 1);
+    }
+    return out;
+}
+}  // namespace
+
+bool pictureMatches(std::string_view pictureName, std::string_view displayName) {
+    // A display name with a space ("Major Tavo") can only match the whole picture name.
+    return pictureName == displayName || pictureName.substr(0, pictureName.find(' ')) == displayName;
+}
+
+void CargarDatos::onStart() {
+    auto& store = engine().store();
+    auto& log = engine().log();
+    ejemploText->setText(store.getString(keys::kExample, ""));
+
+    std::string key = store.getString(keys::kChosenVantor, "");
+    if (!key.empty()) {
+        nombre = store.getString(keys::recordKey(key, keys::Field::DisplayName), "");
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            if (!pictures[i]) continue;
+            const std::string& pictureName = pictures[i]->name();
+            splitString = splitAtSpaces(pictureName);
+            const std::string& piece = splitString.front();
+            log.write(std::to_string(i) + "-" + piece);
+            log.write(nombre + "-" + piece);
+            if (pictureMatches(pictureName, nombre)) {
+                log.write("aca");
+                if (auto* img = Pj->get<engine::Image>()) img->picture = pictures[i];
+                Pj->setActive(true);
+            }
+        }
+    }
+
+    std::string name = store.getString(keys::kUsername, "");
+    std::string trophies = store.getString(keys::kTrophy, "");
+    std::string ticketCount = store.getString(keys::kTickets, "");
+    std::string coinCount = store.getString(keys::kCoins, "");
+    std::string gemCount = store.getString(keys::kGems, "");
+    if (name.empty()) {
+        log.write("null");
+        return;
+    }
+    player_name->setText(name);
+    trophy->setText(trophies);
+    coins->setText(coinCount);
+    tickets->setText(ticketCount);
+    gems->setText(gemCount);
+}
+
+void CargarDatos::btn_play(const std::string& scene_name) {
+    auto& store = engine().store();
+    std::int32_t t = readCount(store, keys::kTickets);
+    if (t < kPlayPrice) return;
+    store.setString(keys::kTickets, std::to_string(t - kPlayPrice));
+    engine().loadScreen(scene_name);
+}
+
+void CargarDatos::DeleteAll() {
+    engine().store().wipe();
+    engine().loadScreen("Scene5");
+}
+
+void CargarDatos::btn_change_scene(const std::string& scene_name) { engine().loadScreen(scene_name); }
+
+}  // namespace game

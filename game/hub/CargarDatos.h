@@ -1,0 +1,50 @@
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/ui/Picture.h"
+#include "game/profile/Roster.h"
+
+namespace engine {
+class Text;
+class Object;
+}  // namespace engine
+
+namespace game {
+
+// The hub's order of the character pictures: the order of its slots and of the picture test.
+const std::array<std::string_view, kRosterSize>& hubPictureOrder();
+
+// The picture of a character: its name is the display name, or begins with the display name
+// followed by a space.
+bool pictureMatches(std::string_view pictureName, std::string_view displayName);
+
+// The hub: shows the profile summary and the chosen character, leads to the other screens.
+class CargarDatos : public engine::Component {
+public:
+    // Screen design.
+    engine::Text* player_name = nullptr;
+    engine::Text* ejemploText = nullptr;
+    engine::Text* trophy = nullptr;
+    engine::Text* tickets = nullptr;
+    engine::Text* coins = nullptr;
+    engine::Text* gems = nullptr;
+    std::array<engine::PictureRef, kRosterSize> pictures;  // in hubPictureOrder()
+    engine::Object* Pj = nullptr;
+
+    // Controller state.
+    std::vector<std::string> splitString;
+    std::string nombre;
+
+    static constexpr int kPlayPrice = 10;
+
+    void onStart() override;
+    void btn_play(const std::string& scene_name);
+    void DeleteAll();
+    void btn_change_scene(const std::string& scene_name);
+};
+
+}  // namespace game

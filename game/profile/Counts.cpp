@@ -1,0 +1,57 @@
+#include "game/profile/Counts.h"
+
+#include <charconv>
+#include <limits>
+
+#include "engine/store/ProfileStore.h"
+
+namespace game {
+
+std::optional<std::int32_t> parseCount(std::string_view text) {
+    std::string_view digits = text;
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty()) return std::nullopt;
+    for (char c : digits)
+        if (c < '0' || c > '9') return std::nullopt;
+    std::int64_t v = 0;
+    for (char c : digits) {
+        v = v * 10 + (c - '0');
+        if (v > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1)
+            return std::nullopt;
+    }
+    if (negative) v = -v;
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(v);
+}
+
+std::optional<std::int32_t> checkedAdd(std::int32_t a, std::int32_t b) {
+    std::int32_t out = 0;
+    if (__builtin_add_overflow(a, b, &out)) return std::nullopt;
+    return out;
+}
+
+std::int32_t readCount(const engine::ProfileStore& store, std::string_view key,
+                       std::string_view defaultText) {
+    std::string text = store.getString(key, defaultText);
+    auto v = parseCount(text);
+    if (!v)
+        throw CountError("\"" + std::string(key) + "\" holds \"" + text + "\", which is not a count");
+    return *v;
+}
+
+std::int32_t addToCount(engine::ProfileStore& store, std::string_view key, std::int32_t delta,
+                        std::string_view defaultText) {
+    std::int32_t have = readCount(store, key, defaultText);
+    auto sum = checkedAdd(have, delta);
+    if (!sum)
+        throw CountError("\"" + std::string(key) + "\" would pass the largest count");
+    store.setString(key, std::to_string(*sum));
+    return *sum;
+}
+
+}  // namespace game

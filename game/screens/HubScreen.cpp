@@ -1,0 +1,87 @@
+#include "engine/core/Engine.h"
+#include "game/content/Icons.h"
+#include "game/content/Portraits.h"
+#include "game/hub/CargarDatos.h"
+#include "game/screens/Screens.h"
+#include "game/screens/Ui.h"
+
+namespace game {
+
+using engine::HAlign;
+using engine::Rect;
+namespace theme = ui::theme;
+
+namespace {
+// A rounded pill with an icon and a value label; returns the label.
+engine::Text& currencyPill(engine::Object& root, const std::string& name, Rect r, const char* iconName) {
+    ui::panel(root, name + "Pill", r, theme::kPill, r.h / 2);
+    ui::picture(root, name + "Icon", {r.x + 14, r.y + 10, r.h - 20, r.h - 20}, icon(iconName));
+    return ui::label(root, name, {r.x + r.h, r.y, r.w - r.h - 24, r.h}, "0", 56, theme::kInk,
+                     HAlign::Right, true);
+}
+}  // namespace
+
+void buildHubScreen(engine::Object& root) {
+    ui::backdrop(root);
+    auto& ctrl = root.add<CargarDatos>();
+
+    // Profile bar.
+    ui::panel(root, "TopBar", {30, 40, 1020, 200}, theme::kCard, 40);
+    ui::label(root, "PlayerName", {80, 60, 560, 90}, "Player", 64, theme::kInk, HAlign::Left, true);
+    ui::label(root, "PlayerCaption", {80, 150, 560, 60}, "Vantor collector", 38, theme::kMutedInk,
+              HAlign::Left);
+    ctrl.trophy = &currencyPill(root, "Trophies", {660, 90, 350, 110}, "trophy");
+    ctrl.player_name = root.childNamed("PlayerName")->get<engine::Text>();
+
+    // Balances.
+    ctrl.tickets = &currencyPill(root, "Tickets", {30, 280, 320, 110}, "ticket");
+    ctrl.coins = &currencyPill(root, "Coins", {380, 280, 320, 110}, "coin");
+    ctrl.gems = &currencyPill(root, "Gems", {730, 280, 320, 110}, "gem");
+
+    // The chosen character stands on a pedestal; a hint shows until one is chosen.
+    ui::panel(root, "Pedestal", {140, 450, 800, 800}, engine::Color::rgb(0x000000, 70), 400);
+    ui::label(root, "PjHint", {190, 760, 700, 180},
+              "Choose a Vantor in your Collection to stand here", 44, theme::kMutedInk,
+              HAlign::Center)
+        .style.wrap = true;
+    auto& pj = ui::picture(root, "Pj", {215, 500, 650, 650}, nullptr);
+    pj.object().setActive(false);
+    ctrl.Pj = &pj.object();
+    const auto& order = hubPictureOrder();
+    for (std::size_t i = 0; i < order.size(); ++i) ctrl.pictures[i] = portrait(order[i]);
+
+    // Where to go.
+    auto& shop = ui::button(root, "ShopButton", {90, 1300, 900, 180}, "Box Shop", theme::kPrimary,
+                            [&ctrl] { ctrl.btn_change_scene(kShopScreen); });
+    shop.labelSize = 72;
+    shop.icon = icon("box_free");
+    ui::button(root, "CollectionButton", {90, 1510, 435, 150}, "Collection", theme::kSecondary,
+               [&ctrl] { ctrl.btn_change_scene(kCollectionScreen); });
+    auto& play = ui::button(root, "PlayButton", {555, 1510, 435, 150}, "Wheel 10", theme::kGo,
+                            [&ctrl] { ctrl.btn_play(kWheelScreen); });
+    play.icon = icon("ticket");
+
+    auto& del = ui::button(root, "DeleteButton", {90, 1690, 360, 90}, "Delete profile", theme::kQuiet,
+                           nullptr);
+    del.labelSize = 36;
+    del.cornerRadius = 45;
+    auto& example = ui::label(root, "Example", {480, 1690, 510, 90}, "", 32, theme::kMutedInk);
+    ctrl.ejemploText = &example;
+
+    // Wiping is behind a confirmation.
+    engine::Object& confirm = ui::modal(root, "ConfirmPanel");
+    ui::panel(confirm, "ConfirmCard", {90, 640, 900, 640}, engine::Color::rgb(0x1B1838), 48);
+    ui::label(confirm, "ConfirmTitle", {130, 690, 820, 100}, "Delete this profile?", 64, theme::kInk,
+              HAlign::Center, true);
+    ui::label(confirm, "ConfirmText", {150, 800, 780, 200},
+              "Every Vantor, coin, gem and ticket will be gone for good.", 44, theme::kMutedInk)
+        .style.wrap = true;
+    ui::button(confirm, "ConfirmDeleteButton", {150, 1040, 370, 160}, "Delete", theme::kDanger,
+               [&ctrl] { ctrl.DeleteAll(); });
+    auto& keep = ui::button(confirm, "CancelDeleteButton", {560, 1040, 370, 160}, "Keep", theme::kSecondary,
+                            [&confirm] { confirm.setActive(false); });
+    keep.backControl = true;
+    del.addPressHandler([&confirm] { confirm.setActive(true); });
+}
+
+}  // namespace game

@@ -1,0 +1,62 @@
+#include "engine/core/Engine.h"
+#include "game/content/Portraits.h"
+#include "game/profile/NombreUsuario.h"
+#include "game/profile/Roster.h"
+#include "game/screens/Screens.h"
+#include "game/screens/Ui.h"
+
+namespace game {
+
+using engine::HAlign;
+using engine::Rect;
+namespace theme = ui::theme;
+
+void buildProfileScreen(engine::Object& root) {
+    ui::backdrop(root);
+    auto& ctrl = root.add<nombre_usuario>();
+
+    ui::label(root, "Title", {40, 190, 1000, 160}, "VANTOR BOXES", 124, theme::kGold, HAlign::Center,
+              true);
+    ui::label(root, "Tagline", {40, 350, 1000, 70}, "Open boxes. Collect all 53 Vantors.", 46,
+              theme::kMutedInk);
+
+    // A fan of characters from several rarities as a welcome; the middle one drawn last, on top.
+    struct Pose {
+        const char* key;
+        Rect r;
+    };
+    const Pose fan[] = {{"Dravik", {40, 560, 230, 230}},
+                        {"Borin", {810, 560, 230, 230}},
+                        {"Ottavo", {220, 500, 270, 270}},
+                        {"Ysolde", {590, 500, 270, 270}},
+                        {"Kaktor", {370, 450, 340, 340}}};
+    for (const Pose& p : fan)
+        ui::picture(root, std::string("Showcase") + p.key, p.r, portrait(p.key));
+
+    ui::panel(root, "Card", {80, 880, 920, 700}, theme::kCard, 48);
+    ui::label(root, "Heading", {120, 920, 840, 90}, "Create your profile", 64, theme::kInk,
+              HAlign::Center, true);
+    ui::label(root, "Hint", {120, 1010, 840, 60}, "Choose a name of at least 3 characters", 40,
+              theme::kMutedInk);
+
+    auto& input = ui::node(root, "NameInput", {140, 1110, 800, 150}).add<engine::TextInput>();
+    input.placeholder = "Your name";
+    input.style.size = 60;
+    input.style.color = engine::Color::rgb(0x1B1838);
+
+    auto& save = ui::button(root, "SaveButton", {140, 1300, 800, 160}, "Save", theme::kGo,
+                            [&ctrl] { ctrl.GuardarName(); });
+    save.labelSize = 64;
+
+    auto& info = ui::label(root, "Info", {100, 1480, 880, 80}, "", 44, theme::kWarn);
+
+    ctrl.username = &input;
+    ctrl.Info = &info;
+    // Enter in the name field presses save, as a player expects.
+    ctrl.keep(input.submitted.connect([&save] {
+        if (auto* e = save.object().engine()) e->press(save);
+    }));
+    if (auto* e = root.engine()) e->focus(&input);
+}
+
+}  // namespace game

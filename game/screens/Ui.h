@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/scene/Object.h"
+#include "engine/ui/Widgets.h"
+
+// Small helpers the screen builders share, so every screen has the same look.
+namespace game::ui {
+
+namespace theme {
+inline constexpr engine::Color kInk = engine::Color::rgb(0xFFFFFF);
+inline constexpr engine::Color kMutedInk = engine::Color::rgb(0xB9B8D6);
+inline constexpr engine::Color kGold = engine::Color::rgb(0xFFC845);
+inline constexpr engine::Color kCard = engine::Color::rgb(0x1B1838, 225);
+inline constexpr engine::Color kPill = engine::Color::rgb(0x0E0C22, 200);
+inline constexpr engine::Color kPrimary = engine::Color::rgb(0xFF8A1F);
+inline constexpr engine::Color kSecondary = engine::Color::rgb(0x4C6FFF);
+inline constexpr engine::Color kGo = engine::Color::rgb(0x2FB463);
+inline constexpr engine::Color kDanger = engine::Color::rgb(0xD8414B);
+inline constexpr engine::Color kQuiet = engine::Color::rgb(0x3A3560);
+inline constexpr engine::Color kWarn = engine::Color::rgb(0xFF7A7A);
+}  // namespace theme
+
+engine::Object& node(engine::Object& parent, std::string name, engine::Rect r);
+// A panel of one colour, rounded when radius > 0.
+engine::Image& panel(engine::Object& parent, std::string name, engine::Rect r, engine::Color c,
+                     float radius = 0.0f);
+engine::Image& picture(engine::Object& parent, std::string name, engine::Rect r,
+                       engine::PictureRef pic, bool preserveAspect = true);
+engine::Text& label(engine::Object& parent, std::string name, engine::Rect r, std::string text,
+                    float size, engine::Color c = theme::kInk,
+                    engine::HAlign align = engine::HAlign::Center, bool bold = false);
+engine::Button& button(engine::Object& parent, std::string name, engine::Rect r, std::string text,
+                       engine::Color c, std::function<void()> onPress);
+// The screen's full-canvas backdrop.
+void backdrop(engine::Object& root);
+// A full-canvas modal layer (dims and blocks what is under it), inactive until opened.
+engine::Object& modal(engine::Object& root, std::string name);
+
+}  // namespace game::ui

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures (once) and builds one build folder: build.sh DIR [extra cmake options...]
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+dir="$1"; shift
+jobs="$(nproc 2>/dev/null || echo 2)"
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+fi
+cmake --build "$dir" -j "$jobs"

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Played {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The real binary, headless, on a profile of the test's own.
+struct DriverTest : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("vantor-driver-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path profile() const { return dir / "profile.db"; }
+
+    Played play(const std::string& script, const std::string& extra = "") {
+        fs::path file = dir / "script.txt";
+        std::ofstream(file) << script;
+        std::string cmd = std::string("'") + VANTOR_BINARY + "' --headless --script '" + file.string() +
+                          "' --profile '" + profile().string() + "' " + extra + " >'" +
+                          (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+        int status = std::system(cmd.c_str());
+        Played r;
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = slurp(dir / "out");
+        r.err = slurp(dir / "err");
+        return r;
+    }
+};
+
+TEST_F(DriverTest, CreatesAProfileAndShowsTheHub) {
+    Played r = play(R"(# a new player
+screen
+expect screen Scene5
+type NameInput Ana Lucía
+press SaveButton
+screen
+text PlayerName
+text Coins
+shown Pj
+get coins
+get Dravik0
+get Chest
+)");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "screen Scene5\nscreen Scene3\nPlayerName: Ana Lucía\nCoins: 0\nPj hidden\ncoins=0\n"
+              "Dravik0=Dravik\nChest absent\n");
+}
+
+TEST_F(DriverTest, TheProfileOutlivesTheProcess) {
+    ASSERT_EQ(play("type NameInput Bo!\npress SaveButton\n").code, 0);
+    Played r = play("screen\ntext PlayerName\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "screen Scene3\nPlayerName: Bo!\n");
+}
+
+TEST_F(DriverTest, AFailingCommandStopsWithItsLine) {
+    struct Case {
+        const char* script;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"screen\npress NoSuchButton\nscreen\n", ":2: no active button named \"NoSuchButton\""},
+        {"# comment\n\nfrobnicate\n", ":3: unknown command \"frobnicate\""},
+        {"frames x\n", ":1: frames must be a whole number"},
+        {"screen\nexpect screen Scene3\n", ":2: expected \"screen Scene3\", got \"screen Scene5\""},
+        {"type Nobody hi\n", ":1: no text input named \"Nobody\""},
+    };
+    for (const Case& c : cases) {
+        Played r = play(c.script);
+        EXPECT_EQ(r.code, 1) << c.script;
+        EXPECT_NE(r.err.find(c.where), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(play("screen\npress NoSuchButton\nscreen\n").out, "screen Scene5\n") << "nothing runs after the failure";
+}
+
+TEST_F(DriverTest, StoreCommandsAndQueries) {
+    Played r = play(R"(set note two  words 
+setint ConsentState 2
+set zeta last
+set alpha a=b
+store
+get ConsentState
+text Nothing
+shown Nothing
+shown SaveButton
+wipe
+store
+get alpha
+)");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "ConsentState=2\nalpha=a=b\nnote=two  words \nzeta=last\nConsentState=2\nNothing absent\n"
+              "Nothing absent\nSaveButton shown\nalpha absent\n");
+}
+
+TEST_F(DriverTest, TreeAndScreenshot) {
+    fs::path png = dir / "shot.png";
+    Played r = play("tree\nscreenshot " + png.string() + "\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("Scene5 [shown]", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("  NameInput [shown] \"\""), std::string::npos);
+    EXPECT_NE(r.out.find("  SaveButton [shown] button \"Save\""), std::string::npos);
+    std::string bytes = slurp(png);
+    ASSERT_GT(bytes.size(), 1000u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+}
+
+TEST_F(DriverTest, KeysAndTheConfirmationPanel) {
+    Played r = play(R"(type NameInput Keys
+key Return
+screen
+press DeleteButton
+shown ConfirmPanel
+key Escape
+shown ConfirmPanel
+press DeleteButton
+press ConfirmDeleteButton
+screen
+get username
+)");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "screen Scene3\nConfirmPanel shown\nConfirmPanel hidden\nscreen Scene5\nusername absent\n");
+}
+
+TEST(DriverOptionsTest, HelpVersionAndBadOptions) {
+    auto run = [](const std::string& args) {
+        std::string cmd = std::string("'") + VANTOR_BINARY + "' " + args + " >/dev/null 2>&1";
+        int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run("--help"), 0);
+    EXPECT_EQ(run("--version"), 0);
+    EXPECT_EQ(run("--bogus"), 2);
+    EXPECT_EQ(run("--headless"), 2);
+    EXPECT_EQ(run("--seed -3 --headless --script x"), 2);
+    EXPECT_EQ(run("--headless --script /nonexistent/script"), 1);
+}
+
+}  // namespace

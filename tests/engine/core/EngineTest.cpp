@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Widgets.h"
+#include "tests/support/TestGame.h"
+
+using engine::Object;
+using testing_support::TestEngine;
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+// Records its lifecycle calls under its own tag.
+class Recorder : public engine::Component {
+public:
+    Journal* journal = nullptr;
+    std::string tag;
+    void onCreate() override { journal->push_back("create " + tag); }
+    void onStart() override { journal->push_back("start " + tag); }
+    void onUpdate() override { journal->push_back("update " + tag); }
+    void onDestroy() override { journal->push_back("destroy " + tag); }
+};
+
+// Draws by writing to the journal.
+class DrawRecorder : public engine::Widget {
+public:
+    Journal* journal = nullptr;
+    void draw(engine::Canvas&, const engine::Rect&) override { journal->push_back("draw"); }
+};
+
+Recorder& addRecorder(Object& o, Journal& j, std::string tag) {
+    auto& r = o.add<Recorder>();
+    r.journal = &j;
+    r.tag = std::move(tag);
+    return r;
+}
+
+struct EngineTest : ::testing::Test {
+    Journal journal;  // outlives the engine, whose teardown still records
+    TestEngine t;
+    engine::Engine& e() { return *t.engine; }
+};
+
+TEST_F(EngineTest, OneFrameRunsItsStepsInOrder) {
+    t.backend.drawEveryFrame = true;
+    engine::Button* button = nullptr;
+    e().registerScreen("A", [&](Object& root) {
+        addRecorder(root, journal, "A");
+        root.add<DrawRecorder>().journal = &journal;
+        Object& b = root.createChild("B");
+        b.rect = {0, 0, 100, 100};
+        button = &b.add<engine::Button>();
+        button->addPressHandler([&] {
+            journal.push_back("press");
+            e().loadScreen("Next");
+            journal.push_back("rest of handler");
+        });
+        auto& rec = root.get<Recorder>()->object();
+        struct Starter : engine::Component {
+            Journal* j;
+            void onStart() override {
+                startRoutine([](Journal* jj) -> engine::Routine {
+                    jj->push_back("routine begins");
+                    co_await engine::NextFrame{};
+                    jj->push_back("routine resumes");
+                }(j));
+            }
+        };
+        rec.add<Starter>().j = &journal;
+    });
+    e().registerScreen("Next", [&](Object& root) { addRecorder(root, journal, "Next"); });
+    e().start("A");
+    journal.clear();
+
+    // Pointer down and up over the button within one frame, a completion posted meanwhile.
+    t.backend.next.pointerWentDown = true;
+    t.backend.next.pointerWentUp = true;
+    t.backend.next.pointer = {50, 50};
+    e().post([&] { journal.push_back("completion"); });
+    t.frames(1);
+
+    Journal expected = {"press",     "rest of handler", "update A",      "routine resumes",
+                        "completion", "draw",           "destroy A",     "create Next",
+                        "start Next"};
+    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(e().currentScreen(), "Next");
+}
+
+TEST_F(EngineTest, CreationSeesDesignFieldsAndStartRunsOnceWhenShown) {
+    Recorder* hidden = nullptr;
+    e().registerScreen("A", [&](Object& root) {
+        addRecorder(root, journal, "root");
+        Object& off = root.createChild("Off");
+        off.setActive(false);
+        hidden = &addRecorder(off.createChild("Inner"), journal, "inner");
+    });
+    e().start("A");
+    // A new screen's shown components start as soon as it is built, before its first frame.
+    EXPECT_EQ(journal, (Journal{"create root", "create inner", "start root"}));
+    journal.clear();
+    t.frames(2);
+    EXPECT_EQ(journal, (Journal{"update root", "update root"}));
+    journal.clear();
+    hidden->object().parent()->setActive(true);
+    t.frames(1);
+    EXPECT_EQ(journal, (Journal{"start inner", "update root", "update inner"}));
+}
+
+TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrame) {
+    Object* doomed = nullptr;
+    e().registerScreen("A", [&](Object& root) {
+        doomed = &root.createChild("Doomed");
+        addRecorder(*doomed, journal, "doomed");
+        struct Killer : engine::Component {
+            Object** target;
+            Journal* j;
+            void onUpdate() override {
+                if (*target) {
+                    (*target)->destroy();
+                    j->push_back("asked");
+                    *target = nullptr;
+                }
+            }
+        };
+        auto& k = root.add<Killer>();
+        k.target = &doomed;
+        k.j = &journal;
+    });
+    e().start("A");
+    t.frames(1);
+    EXPECT_EQ(journal, (Journal{"create doomed", "start doomed", "asked", "update doomed", "destroy doomed"}));
+    EXPECT_EQ(e().screenRoot()->childNamed("Doomed"), nullptr);
+}
+
+TEST_F(EngineTest, LoadAskedWhileBuildingReplacesTheScreenBeforeItIsDrawn) {
+    t.backend.drawEveryFrame = true;
+    e().registerScreen("Forwarding", [&](Object& root) {
+        root.add<DrawRecorder>().journal = &journal;
+        struct Forward : engine::Component {
+            void onCreate() override { engine().loadScreen("Target"); }
+        };
+        root.add<Forward>();
+    });
+    e().registerScreen("Target", [&](Object& root) { addRecorder(root, journal, "target"); });
+    e().start("Forwarding");
+    EXPECT_EQ(e().currentScreen(), "Target");
+    t.frames(1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "draw"), 0);
+}
+
+TEST_F(EngineTest, UnknownScreenIsLoggedAndTheScreenStays) {
+    e().registerScreen("A", [&](Object&) {});
+    e().start("A");
+    e().loadScreen("Nowhere");
+    t.frames(1);
+    EXPECT_EQ(e().currentScreen(), "A");
+    EXPECT_TRUE(t.log.contains("No screen is named \"Nowhere\"; staying on \"A\""));
+}
+
+TEST_F(EngineTest, FailureEndsOnlyThatStepAndKeepsEarlierWrites) {
+    e().registerScreen("A", [&](Object& root) {
+        struct Faulty : engine::Component {
+            void onUpdate() override {
+                engine().store().setString("before", "kept");
+                throw std::runtime_error("bad count");
+            }
+        };
+        root.add<Faulty>();
+        addRecorder(root.createChild("Other"), journal, "other");
+    });
+    e().start("A");
+    t.frames(2);
+    EXPECT_EQ(t.log.count("Failure in update of A: bad count"), 2u);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "update other"), 2);
+    EXPECT_EQ(t.store->getString("before", ""), "kept");
+    EXPECT_FALSE(t.store->inGroup());
+}
+
+struct Flag {
+    bool* alive;
+    ~Flag() { *alive = false; }
+};
+
+TEST_F(EngineTest, RoutinesWaitFramesAndGameSecondsAndEndWithTheirOwner) {
+    std::vector<unsigned long long> resumedAt;
+    bool frameAlive = true;
+    Object* holder = nullptr;
+    e().registerScreen("A", [&](Object& root) {
+        holder = &root.createChild("Holder");
+        struct Waiter : engine::Component {
+            std::vector<unsigned long long>* at;
+            bool* alive;
+            void onStart() override {
+                startRoutine([](engine::Engine& en, std::vector<unsigned long long>* out, bool* a) -> engine::Routine {
+                    Flag f{a};
+                    co_await engine::WaitSeconds{1.0};
+                    out->push_back(en.time().frameCount());
+                    co_await engine::NextFrame{};
+                    out->push_back(en.time().frameCount());
+                    co_await engine::WaitSeconds{1000.0};
+                    out->push_back(0);
+                }(engine(), at, alive));
+            }
+        };
+        auto& w = holder->add<Waiter>();
+        w.at = &resumedAt;
+        w.alive = &frameAlive;
+    });
+    e().start("A");
+    t.frames(70);
+    // Started as the screen was built (time 0); one second of 1/60 s steps later is frame 60.
+    EXPECT_EQ(resumedAt, (std::vector<unsigned long long>{60, 61}));
+    EXPECT_TRUE(frameAlive);
+    holder->destroy();
+    t.frames(1);
+    EXPECT_FALSE(frameAlive) << "the routine's frame goes with its owner";
+}
+
+TEST_F(EngineTest, RoutineFailureIsLogged) {
+    e().registerScreen("A", [&](Object& root) {
+        struct Bad : engine::Component {
+            void onStart() override {
+                startRoutine([]() -> engine::Routine {
+                    co_await engine::NextFrame{};
+                    throw std::runtime_error("routine broke");
+                }());
+            }
+        };
+        root.add<Bad>();
+    });
+    e().start("A");
+    t.frames(3);
+    EXPECT_TRUE(t.log.contains("Failure in routine: routine broke"));
+}
+
+TEST_F(EngineTest, ConnectionsAreCutWhenTheSubscriberGoes) {
+    engine::Event<int> longLived;
+    int received = 0;
+    e().registerScreen("A", [&](Object& root) {
+        struct Sub : engine::Component {
+            engine::Event<int>* ev;
+            int* got;
+            void onCreate() override { keep(ev->connect([this](int v) { *got += v; })); }
+        };
+        auto& s = root.add<Sub>();
+        s.ev = &longLived;
+        s.got = &received;
+    });
+    e().registerScreen("B", [](Object&) {});
+    e().start("A");
+    longLived.emit(2);
+    e().loadScreen("B");
+    t.frames(1);
+    longLived.emit(5);
+    EXPECT_EQ(received, 2);
+    EXPECT_EQ(longLived.handlerCount(), 0u);
+}
+
+TEST_F(EngineTest, KeptObjectsSurviveScreenChanges) {
+    e().registerScreen("A", [&](Object& root) {
+        Object& k = root.createChild("Kept");
+        addRecorder(k, journal, "kept");
+        k.keepAcrossScreens();
+    });
+    e().registerScreen("B", [](Object&) {});
+    e().start("A");
+    t.frames(1);
+    e().loadScreen("B");
+    t.frames(2);
+    ASSERT_EQ(e().findAll("Kept").size(), 1u);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "destroy kept"), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "update kept"), 3);
+}
+
+TEST_F(EngineTest, PointerPressesTheTopButtonOnceAndModalsBlock) {
+    int presses = 0;
+    Object* modal = nullptr;
+    e().registerScreen("A", [&](Object& root) {
+        Object& b = root.createChild("B");
+        b.rect = {100, 100, 200, 100};
+        b.add<engine::Button>().addPressHandler([&] { ++presses; });
+        modal = &root.createChild("Modal");
+        modal->rect = {0, 0, 1080, 1920};
+        modal->blocksPointer = true;
+        modal->setActive(false);
+    });
+    e().start("A");
+    auto click = [&](engine::Vec2 p) {
+        t.backend.next.pointerWentDown = true;
+        t.backend.next.pointerHeld = true;
+        t.backend.next.pointer = p;
+        t.frames(1);
+        t.backend.next.pointerHeld = true;
+        t.backend.next.pointer = p;
+        t.frames(1);  // held: no second press
+        t.backend.next.pointerWentUp = true;
+        t.backend.next.pointer = p;
+        t.frames(1);
+    };
+    click({150, 150});
+    EXPECT_EQ(presses, 1);
+    click({50, 50});
+    EXPECT_EQ(presses, 1);
+    modal->setActive(true);
+    click({150, 150});
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(EngineTest, EscapePressesTheTopmostBackControl) {
+    std::vector<std::string> pressed;
+    Object* panel = nullptr;
+    e().registerScreen("A", [&](Object& root) {
+        auto& back = root.createChild("Back").add<engine::Button>();
+        back.backControl = true;
+        back.addPressHandler([&] { pressed.push_back("back"); });
+        panel = &root.createChild("Panel");
+        auto& cancel = panel->createChild("Cancel").add<engine::Button>();
+        cancel.backControl = true;
+        cancel.addPressHandler([&] { pressed.push_back("cancel"); });
+    });
+    e().start("A");
+    e().injectKey("Escape");
+    t.frames(1);
+    panel->setActive(false);
+    e().injectKey("Escape");
+    t.frames(1);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"cancel", "back"}));
+}
+
+TEST_F(EngineTest, TypingGoesToTheFocusedInputAndEnterSubmits) {
+    engine::TextInput* input = nullptr;
+    int submits = 0;
+    e().registerScreen("A", [&](Object& root) {
+        input = &root.createChild("In").add<engine::TextInput>();
+        struct Sub : engine::Component {
+            engine::TextInput* in;
+            int* n;
+            void onCreate() override { keep(in->submitted.connect([this] { ++*n; })); }
+        };
+        auto& s = root.add<Sub>();
+        s.in = input;
+        s.n = &submits;
+    });
+    e().start("A");
+    e().focus(input);
+    e().injectText("Zoë🙂");
+    t.frames(1);
+    EXPECT_EQ(input->text, "Zoë🙂");
+    e().injectKey("Backspace");
+    t.frames(1);
+    EXPECT_EQ(input->text, "Zoë");
+    e().injectKey("Backspace");
+    t.frames(1);
+    EXPECT_EQ(input->text, "Zo");
+    e().injectKey("Return");
+    t.frames(1);
+    EXPECT_EQ(submits, 1);
+}
+
+TEST_F(EngineTest, FindAllMatchesNamesAndPaths) {
+    e().registerScreen("Shop", [&](Object& root) {
+        root.createChild("Box2");
+        root.createChild("Panel").createChild("Box2");
+    });
+    e().start("Shop");
+    EXPECT_EQ(e().findAll("Box2").size(), 2u);
+    EXPECT_EQ(e().findAll("Shop/Box2").size(), 1u);
+    EXPECT_EQ(e().findAll("Panel/Box2").size(), 1u);
+    EXPECT_EQ(e().findAll("Shop/Panel/Box2").size(), 1u);
+    EXPECT_TRUE(e().findAll("Nope/Box2").empty());
+}
+
+TEST(RandomTest, RangesAreHalfOpenAndEqualBoundsGiveTheBound) {
+    engine::Random r;
+    r.seed(7);
+    bool sawLow = false, sawHigh = false;
+    for (int i = 0; i < 2000; ++i) {
+        int v = r.range(1, 4);
+        ASSERT_GE(v, 1);
+        ASSERT_LT(v, 4);
+        sawLow |= v == 1;
+        sawHigh |= v == 3;
+    }
+    EXPECT_TRUE(sawLow && sawHigh);
+    EXPECT_EQ(r.range(10, 10), 10);
+    r.script({3, 10});
+    EXPECT_EQ(r.range(1, 4), 3);
+    EXPECT_EQ(r.range(10, 10), 10);
+    EXPECT_THROW(r.range(0, 1), engine::ScriptExhausted);
+    r.script({5});
+    EXPECT_THROW(r.range(0, 5), engine::ScriptExhausted) << "a scripted value outside the range is a test error";
+}
+
+TEST(RandomTest, SameSeedSameDraws) {
+    engine::Random a, b;
+    a.seed(42);
+    b.seed(42);
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(a.range(0, 1000), b.range(0, 1000));
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "game/hub/CargarDatos.h"
+#include "game/profile/Profile.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+struct HubScreenTest : testing_support::GameFixture {
+    std::vector<std::string> loaded;
+    void SetUp() override {
+        GameFixture::SetUp();
+        e().registerScreen("Wheel", [this](engine::Object&) { loaded.push_back("Wheel"); });
+        game::seedProfile(store(), "Rita");
+        store().commitGroup();
+    }
+    void openHub() {
+        e().start("Scene3");
+        t.frames(1);
+    }
+    engine::Object& pj() { return the("Pj"); }
+};
+
+TEST_F(HubScreenTest, AFreshProfileShowsItsZerosAndNoCharacter) {
+    openHub();
+    EXPECT_EQ(textOf("PlayerName"), "Rita");
+    for (const char* l : {"Trophies", "Tickets", "Coins", "Gems"}) EXPECT_EQ(textOf(l), "0") << l;
+    EXPECT_FALSE(pj().activeSelf());
+    for (const auto& line : t.log.captured()) EXPECT_EQ(line.find("-Varna"), std::string::npos);
+}
+
+TEST_F(HubScreenTest, LabelsShowStoredTextUnparsed) {
+    store().setString("coins", "12x");
+    store().setString("gems", "0900");
+    store().commitGroup();
+    openHub();
+    EXPECT_EQ(textOf("Coins"), "12x");
+    EXPECT_EQ(textOf("Gems"), "0900");
+}
+
+TEST_F(HubScreenTest, NoNameLogsNullAndKeepsTheDesignLabels) {
+    store().wipe();
+    store().commitGroup();
+    openHub();
+    EXPECT_TRUE(t.log.contains("null"));
+    EXPECT_EQ(textOf("PlayerName"), "Player");
+}
+
+TEST_F(HubScreenTest, TheChosenCharactersPictureIsShown) {
+    struct Case {
+        const char* key;
+        const char* picture;
+    };
+    const Case cases[] = {{"Dravik", "Dravik"}, {"Zett", "3-Zett"}, {"MajorTavo", "Major Tavo"}, {"Quorr", "Quorr.T"}};
+    for (const Case& c : cases) {
+        t.log.clearCaptured();
+        store().setString("VantorEscogido", c.key);
+        store().commitGroup();
+        e().loadScreen("Scene3");
+        t.frames(2);
+        ASSERT_TRUE(pj().activeSelf()) << c.key;
+        EXPECT_EQ(pj().get<engine::Image>()->picture->name(), c.picture);
+        EXPECT_EQ(t.log.count("aca"), 1u) << c.key;
+    }
+}
+
+TEST_F(HubScreenTest, EveryPictureIsTestedAndLoggedInHubOrder) {
+    store().setString("VantorEscogido", "Dravik");
+    store().commitGroup();
+    openHub();
+    const auto& lines = t.log.captured();
+    std::vector<std::string> tests;
+    for (const auto& l : lines)
+        if (l != "aca" && l.find('-') != std::string::npos) tests.push_back(l);
+    ASSERT_EQ(tests.size(), 106u);
+    EXPECT_EQ(tests[0], "0-Varna");
+    EXPECT_EQ(tests[1], "Dravik-Varna");
+    EXPECT_EQ(tests[4], "2-Dravik");
+    EXPECT_EQ(tests[95], "Dravik-Major") << "the logged piece is the name up to its first space";
+    EXPECT_EQ(tests[105], "Dravik-Weldan");
+}
+
+TEST(PictureMatchTest, WholeNameOrNameUpToTheFirstSpace) {
+    struct Case {
+        const char* picture;
+        const char* name;
+        bool match;
+    };
+    const Case cases[] = {
+        {"Dravik", "Dravik", true},         {"Dravik alt", "Dravik", true},
+        {"Dravikx", "Dravik", false},       {"dravik", "Dravik", false},
+        {"3-Zett", "3-Zett", true},         {"3-Zett 2", "3-Zett", true},
+        {"Zett", "3-Zett", false},          {"Major Tavo", "Major Tavo", true},
+        {"Major Tavo", "Major", true},      {"Major", "Major Tavo", false},
+        {"Dravik", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game::pictureMatches(c.picture, c.name), c.match) << c.picture << " / " << c.name;
+}
+
+TEST_F(HubScreenTest, PlayCostsTenTickets) {
+    struct Case {
+        const char* stored;
+        const char* after;
+        bool enters;
+    };
+    const Case cases[] = {{"10", "0", true}, {"25", "15", true}, {"9", "9", false}, {"0", "0", false}, {"abc", "abc", false}};
+    for (const Case& c : cases) {
+        loaded.clear();
+        store().setString("tickets", c.stored);
+        store().commitGroup();
+        e().loadScreen("Scene3");
+        t.frames(1);
+        t.log.clearCaptured();
+        press("PlayButton");
+        EXPECT_EQ(store().getString("tickets", ""), c.after) << c.stored;
+        EXPECT_EQ(!loaded.empty(), c.enters) << c.stored;
+        if (std::string(c.stored) == "abc") {
+            EXPECT_EQ(t.log.captured().size(), 1u) << "one failure line for a count that does not parse";
+        }
+    }
+}
+
+TEST_F(HubScreenTest, WipeIsBehindAConfirmation) {
+    openHub();
+    EXPECT_FALSE(the("ConfirmPanel").shown());
+    press("DeleteButton");
+    EXPECT_TRUE(the("ConfirmPanel").shown());
+    e().injectKey("Escape");
+    t.frames(1);
+    EXPECT_FALSE(the("ConfirmPanel").shown()) << "Escape keeps the profile";
+    EXPECT_EQ(store().getString("username", ""), "Rita");
+
+    press("DeleteButton");
+    press("ConfirmDeleteButton");
+    EXPECT_TRUE(store().entries().empty());
+    EXPECT_EQ(e().currentScreen(), "Scene5");
+    EXPECT_EQ(store().getInt("ConsentState", -1), -1);
+}
+
+TEST_F(HubScreenTest, ButtonsLeadToTheirScreensByName) {
+    openHub();
+    press("ShopButton");
+    EXPECT_EQ(e().currentScreen(), "Scene3");
+    EXPECT_TRUE(t.log.contains("No screen is named \"Shop\"; staying on \"Scene3\""));
+    press("CollectionButton");
+    EXPECT_TRUE(t.log.contains("No screen is named \"Collection\"; staying on \"Scene3\""));
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/store/ProfileStore.h"
+#include "tests/support/TestBackend.h"
+
+namespace testing_support {
+
+// An engine on an in-memory store with a captured log, the game's screens not registered.
+struct TestEngine {
+    engine::Log log;
+    TestBackend backend;
+    std::unique_ptr<engine::ProfileStore> store;
+    std::unique_ptr<engine::Engine> engine;
+
+    explicit TestEngine(const std::string& storePath = ":memory:") {
+        log.setEcho(false);
+        log.setCapture(true);
+        store = std::make_unique<engine::ProfileStore>(storePath, &log);
+        engine = std::make_unique<engine::Engine>(backend, *store, log);
+    }
+    ~TestEngine() {
+        engine.reset();
+        store.reset();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine->frame();
+    }
+};
+
+}  // namespace testing_support

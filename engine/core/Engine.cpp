@@ -457,7 +457,8 @@ void Engine::runPresses() {
 
 namespace {
 void collectShown(Object& o, std::vector<Component*>& out) {
-    if (!o.activeSelf()) return;
+    // An object on its way out takes no further part.
+    if (!o.activeSelf() || o.destroyPending()) return;
     for (auto& c : o.components()) out.push_back(c.get());
     for (std::size_t i = 0; i < o.childCount(); ++i) collectShown(*o.child(i), out);
 }
@@ -500,7 +501,7 @@ void Engine::runCompletions() {
 }
 
 void Engine::drawTree(Object& o, Canvas& c, Vec2 origin) {
-    if (!o.activeSelf()) return;
+    if (!o.activeSelf() || o.destroyPending()) return;
     Rect r{origin.x + o.rect.x, origin.y + o.rect.y, o.rect.w, o.rect.h};
     for (auto& comp : o.components())
         if (auto* w = dynamic_cast<Widget*>(comp.get()); w && w->enabled()) w->draw(c, r);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/backend/Backend.h"
@@ -45,6 +47,18 @@ public:
     const Input& input() const { return input_; }
     Backend& backend() { return backend_; }
     AudioDevice& audio() { return backend_.audio(); }
+
+    // Process-wide services the app hands in (the ad network, the HTTP client, settings), found
+    // by type. The engine does not own them; they must outlive it.
+    template <class T>
+    void provide(T* service) {
+        services_[std::type_index(typeid(T))] = service;
+    }
+    template <class T>
+    T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
 
     // Screens by name. loadScreen only asks: the change happens at the end of the frame, or,
     // when asked while a screen is being built, before that screen is ever drawn.
@@ -160,6 +174,7 @@ private:
     Input input_;
     Color clear_ = Color::rgb(0x101018);
 
+    std::unordered_map<std::type_index, void*> services_;
     std::map<std::string, ScreenBuilder, std::less<>> screens_;
     std::map<std::string, TemplateBuilder, std::less<>> templates_;
     std::unique_ptr<Object> screen_;

@@ -12,163 +12,216 @@ constexpr std::array<std::string_view, kDrawGroupCount> kGroupLabels = {
 constexpr std::array<RosterEntry, kRosterSize> kRoster = {{
     {"Dravik", "Dravik", "Sharpshooter", 5, 2, 2, DrawGroup::PowerPoints,
      "LONG SHOT VOLLEY",
-     "Fires a tight spread of heavy rounds that keep their punch at long range. Best used from cover, since Dravik has little armor to spare."},
+     "Fires a tight spread of heavy rounds that keep their punch at long range. Best used from "
+     "cover, since Dravik has little armor to spare."},
     {"Teodan", "Teodan", "Fighter", 3, 2, 4, DrawGroup::PowerPoints,
      "RALLY STOMP",
-     "Slams the ground to knock nearby foes back and raises a cloud of dust that hides teammates for a moment. A handy opener for a push."},
+     "Slams the ground to knock nearby foes back and raises a cloud of dust that hides teammates "
+     "for a moment. A handy opener for a push."},
     {"Grusk", "Grusk", "Heavyweight", 3, 4, 2, DrawGroup::PowerPoints,
      "BOULDER ROLL",
-     "Curls up and rolls forward like a boulder, flattening anything in the way and shrugging off hits while on the move."},
+     "Curls up and rolls forward like a boulder, flattening anything in the way and shrugging "
+     "off hits while on the move."},
     {"Zett", "3-Zett", "Sharpshooter", 5, 1, 3, DrawGroup::PowerPoints,
      "TRIPLE LENS BURST",
-     "Locks on to three targets at once and fires a bolt at each. Fragile up close, so keep your distance and let the lenses do the work."},
+     "Locks on to three targets at once and fires a bolt at each. Fragile up close, so keep your "
+     "distance and let the lenses do the work."},
     {"Lirae", "Lirae", "Fighter", 4, 2, 3, DrawGroup::PowerPoints,
      "WHIRLWIND KICK",
-     "Spins through the enemy line in a flurry of kicks that strikes every foe it touches, then ends the spin with a quick dash to safety."},
+     "Spins through the enemy line in a flurry of kicks that strikes every foe it touches, then "
+     "ends the spin with a quick dash to safety."},
     {"Wenna", "Wenna", "Fighter", 3, 2, 4, DrawGroup::PowerPoints,
      "SPRING TRAP",
-     "Sets a coiled spring on the floor that launches the first enemy to step on it. Teammates can ride it too, to hop over walls."},
+     "Sets a coiled spring on the floor that launches the first enemy to step on it. Teammates "
+     "can ride it too, to hop over walls."},
     {"Fusari", "Fusari", "Thrower", 5, 2, 2, DrawGroup::PowerPoints,
      "FIRECRACKER RAIN",
-     "Lobs a handful of firecrackers over obstacles. They land in a wide ring and pop one after another, punishing anyone who stays put."},
+     "Lobs a handful of firecrackers over obstacles. They land in a wide ring and pop one after "
+     "another, punishing anyone who stays put."},
     {"Nimbra", "Nimbra", "Fighter", 3, 4, 2, DrawGroup::PowerPoints,
      "STORM GUARD",
-     "Wraps up in a swirling cloud that softens incoming hits, then lets it burst outward to push attackers away."},
+     "Wraps up in a swirling cloud that softens incoming hits, then lets it burst outward to "
+     "push attackers away."},
     {"Varna", "Varna", "Fighter", 4, 3, 2, DrawGroup::PowerPoints,
      "IRON KNUCKLE",
-     "Winds up a heavy punch and releases it in a straight line, smashing through shields and knocking the target down."},
+     "Winds up a heavy punch and releases it in a straight line, smashing through shields and "
+     "knocking the target down."},
     {"Quillon", "Quillon", "Sharpshooter", 5, 2, 2, DrawGroup::PowerPoints,
      "NEEDLE STORM",
-     "Looses a long stream of sharp quills that fly far and pierce the first target to reach the one hiding behind it."},
+     "Looses a long stream of sharp quills that fly far and pierce the first target to reach the "
+     "one hiding behind it."},
     {"Clemko", "Clemko", "Thrower", 5, 1, 3, DrawGroup::PowerPoints,
      "BOUNCING BOMBS",
-     "Tosses three bombs that bounce off walls before they blow. Clever angles reach foes who think they are safe behind cover."},
+     "Tosses three bombs that bounce off walls before they blow. Clever angles reach foes who "
+     "think they are safe behind cover."},
     {"Skidd", "Skidd", "ACTION ASSASSIN", 4, 3, 2, DrawGroup::PowerPoints,
      "SHADOW SLIDE",
-     "Slides low across the ground, slipping under attacks to strike from behind. A quick escape or a quick finish, whichever comes first."},
+     "Slides low across the ground, slipping under attacks to strike from behind. A quick escape "
+     "or a quick finish, whichever comes first."},
     {"Brakka", "Brakka", "Heavyweight", 2, 5, 2, DrawGroup::Super,
      "BEDROCK WALL",
-     "Plants both fists and raises a wall of stone in front of the team. The wall stops shots for a few seconds before it crumbles."},
+     "Plants both fists and raises a wall of stone in front of the team. The wall stops shots "
+     "for a few seconds before it crumbles."},
     {"Sotto", "Sotto", "Thrower", 5, 2, 2, DrawGroup::Super,
      "MORTAR SHELL",
-     "Launches one big shell in a high arc that lands after a short delay and blasts a wide area. Hard to dodge in a tight corner."},
+     "Launches one big shell in a high arc that lands after a short delay and blasts a wide "
+     "area. Hard to dodge in a tight corner."},
     {"Mandu", "Mandu", "Support", 2, 3, 4, DrawGroup::Super,
      "WARM BREW",
-     "Sets down a steaming pot that slowly heals every teammate standing near it. Enemies who come too close feel the heat instead."},
+     "Sets down a steaming pot that slowly heals every teammate standing near it. Enemies who "
+     "come too close feel the heat instead."},
     {"Fenwe", "Fenwe", "Heavyweight", 3, 5, 1, DrawGroup::Super,
      "IRONHIDE CHARGE",
-     "Lowers the head and charges ahead, taking far less damage while running. Anyone caught in the path is tossed aside."},
+     "Lowers the head and charges ahead, taking far less damage while running. Anyone caught in "
+     "the path is tossed aside."},
     {"Ottavo", "Ottavo", "Sharpshooter", 5, 2, 2, DrawGroup::SuperRaro,
      "OCTO BARRAGE",
-     "Fires eight rapid shots in a fan. Every hit speeds up the reload, so a good opening turns into a steady stream of fire."},
+     "Fires eight rapid shots in a fan. Every hit speeds up the reload, so a good opening turns "
+     "into a steady stream of fire."},
     {"Hubric", "Hubric", "Heavyweight", 3, 4, 2, DrawGroup::SuperRaro,
      "HAMMER QUAKE",
-     "Brings a huge hammer down and sends a shockwave rolling across the ground. Foes in the wave are slowed and walls in its path crack apart."},
+     "Brings a huge hammer down and sends a shockwave rolling across the ground. Foes in the "
+     "wave are slowed and walls in its path crack apart."},
     {"Calvia", "Calvia", "Sharpshooter", 3, 2, 4, DrawGroup::SuperRaro,
      "MARKED TARGET",
-     "Fires a tracer dart that marks an enemy for several seconds. The whole team deals extra damage to the target while the mark glows."},
+     "Fires a tracer dart that marks an enemy for several seconds. The whole team deals extra "
+     "damage to the target while the mark glows."},
     {"Dusko", "Dusko", "Fighter", 3, 3, 3, DrawGroup::SuperRaro,
      "TWILIGHT COMBO",
-     "A balanced chain of three strikes that hurts, slows and finally shoves the target away. Reliable in almost any fight."},
+     "A balanced chain of three strikes that hurts, slows and finally shoves the target away. "
+     "Reliable in almost any fight."},
     {"Perrin", "Perrin", "Heavyweight", 2, 5, 2, DrawGroup::SuperRaro,
      "ANCHOR DROP",
-     "Drops a heavy anchor that pins nearby foes in place for a moment. Perrin holds the line behind it and soaks up the punishment."},
+     "Drops a heavy anchor that pins nearby foes in place for a moment. Perrin holds the line "
+     "behind it and soaks up the punishment."},
     {"Ysolde", "Ysolde", "Sharpshooter", 5, 1, 3, DrawGroup::Epico,
      "STARFALL ARROW",
-     "Shoots a glowing arrow into the sky that splits into falling stars over the target area. Deadly from afar, but it cannot take many hits."},
+     "Shoots a glowing arrow into the sky that splits into falling stars over the target area. "
+     "Deadly from afar, but it cannot take many hits."},
     {"Gretha", "Gretha", "Support", 2, 4, 3, DrawGroup::Epico,
      "GUARDIAN DOME",
-     "Raises a shimmering dome over nearby teammates that absorbs damage. When the dome breaks, it heals everyone who was inside."},
+     "Raises a shimmering dome over nearby teammates that absorbs damage. When the dome breaks, "
+     "it heals everyone who was inside."},
     {"Holvar", "Holvar", "Heavyweight", 2, 5, 2, DrawGroup::Epico,
      "GLACIER STANCE",
-     "Freezes into a block of ice that ignores most damage, then shatters it outward to chill and slow everyone close by."},
+     "Freezes into a block of ice that ignores most damage, then shatters it outward to chill "
+     "and slow everyone close by."},
     {"Kessa", "Kessa", "Batter", 3, 3, 3, DrawGroup::Epico,
      "GRAND SLAM SWING",
-     "Winds up a mighty swing that sends enemies and their shots flying back the way they came. Timing is everything."},
+     "Winds up a mighty swing that sends enemies and their shots flying back the way they came. "
+     "Timing is everything."},
     {"Ninwe", "Ninwe", "Sharpshooter", 5, 2, 2, DrawGroup::Epico,
      "PHANTOM BOLT",
-     "Charges a bolt that turns invisible in flight and reappears just before impact. Opponents rarely see it coming."},
+     "Charges a bolt that turns invisible in flight and reappears just before impact. Opponents "
+     "rarely see it coming."},
     {"Ulmira", "Ulmira", "Fighter", 5, 1, 3, DrawGroup::Epico,
      "BLAZING FLURRY",
-     "Throws a rapid flurry of burning punches that leave foes scorched. Hits harder than almost anyone, but must keep dodging to survive."},
+     "Throws a rapid flurry of burning punches that leave foes scorched. Hits harder than almost "
+     "anyone, but must keep dodging to survive."},
     {"Rovik", "Rovik", "Assassin", 5, 3, 1, DrawGroup::Epico,
      "NIGHT PIERCE",
-     "Dashes straight through a target with a hidden blade for heavy damage. If the target falls, the dash recharges at once."},
+     "Dashes straight through a target with a hidden blade for heavy damage. If the target "
+     "falls, the dash recharges at once."},
     {"Tamsk", "Tamsk", "Fighter", 5, 3, 1, DrawGroup::Epico,
      "RAGING TORRENT",
-     "Unleashes a torrent of heavy blows. Each hit makes the next one stronger, and the last one sends the target flying."},
+     "Unleashes a torrent of heavy blows. Each hit makes the next one stronger, and the last one "
+     "sends the target flying."},
     {"Weldan", "Weldan", "Damage Dealer", 4, 2, 3, DrawGroup::Epico,
      "MOLTEN SPARKS",
-     "Sprays a cone of molten sparks that burn whatever they touch. The scorched ground keeps hurting foes who try to cross it."},
+     "Sprays a cone of molten sparks that burn whatever they touch. The scorched ground keeps "
+     "hurting foes who try to cross it."},
     {"Skarn", "Skarn", "Assassin", 2, 3, 4, DrawGroup::Mitico,
      "VANISHING ACT",
-     "Disappears in a puff of smoke and reappears behind the nearest enemy, leaving a decoy in its place. Great for scouting and sowing confusion."},
+     "Disappears in a puff of smoke and reappears behind the nearest enemy, leaving a decoy in "
+     "its place. Great for scouting and sowing confusion."},
     {"Oriel", "Oriel", "Fighter", 2, 2, 5, DrawGroup::Mitico,
      "SUNBEAM STEP",
-     "Steps into a beam of light and reappears a short way off, dazzling enemies at both ends. A trickster rather than a brawler."},
+     "Steps into a beam of light and reappears a short way off, dazzling enemies at both ends. A "
+     "trickster rather than a brawler."},
     {"Faziel", "Faziel", "Support", 2, 2, 5, DrawGroup::Mitico,
      "LULLABY CHIME",
-     "Rings a soft chime that lulls nearby enemies to sleep for a moment and gently heals every teammate within earshot."},
+     "Rings a soft chime that lulls nearby enemies to sleep for a moment and gently heals every "
+     "teammate within earshot."},
     {"Juvra", "Juvra", "Support", 2, 2, 5, DrawGroup::Mitico,
      "SPIRIT LINK",
-     "Tethers two teammates together so they share damage and healing. While linked, both of them move a little faster."},
+     "Tethers two teammates together so they share damage and healing. While linked, both of "
+     "them move a little faster."},
     {"Quorr", "Quorr.T", "Sharpshooter", 3, 2, 4, DrawGroup::Mitico,
      "ECHO SCOPE",
-     "Sends out a sonar pulse that reveals hidden enemies across the arena. The next few shots ricochet once, finding targets around corners."},
+     "Sends out a sonar pulse that reveals hidden enemies across the arena. The next few shots "
+     "ricochet once, finding targets around corners."},
     {"Verdel", "Verdel", "Support", 3, 2, 4, DrawGroup::Mitico,
      "OVERGROWTH",
-     "Plants a seed that bursts into a thicket of vines. Teammates inside heal slowly, while enemies who wander in get tangled."},
+     "Plants a seed that bursts into a thicket of vines. Teammates inside heal slowly, while "
+     "enemies who wander in get tangled."},
     {"Amsel", "Amsel", "Support", 3, 2, 4, DrawGroup::Mitico,
      "SONGBIRD FLOCK",
-     "Sends a flock of little birds to circle a teammate, pecking at enemies who come near and patching up wounds between attacks."},
+     "Sends a flock of little birds to circle a teammate, pecking at enemies who come near and "
+     "patching up wounds between attacks."},
     {"Blubo", "Blubo", "Fighter", 4, 2, 3, DrawGroup::Mitico,
      "BUBBLE BOUNCE",
-     "Blows a giant bubble and bounces off it high into the air, landing with a splash that soaks and slows every foe nearby."},
+     "Blows a giant bubble and bounces off it high into the air, landing with a splash that "
+     "soaks and slows every foe nearby."},
     {"Kaktor", "Kaktor", "Sharpshooter", 4, 2, 3, DrawGroup::Legendario,
      "THORN VOLLEY",
-     "Shoots a volley of spines that stick in the ground and prick anyone who walks over them. Perfect for holding a narrow lane."},
+     "Shoots a volley of spines that stick in the ground and prick anyone who walks over them. "
+     "Perfect for holding a narrow lane."},
     {"Raszek", "Raszek", "Assassin", 5, 1, 3, DrawGroup::Legendario,
      "RAZOR ECLIPSE",
-     "Vanishes into darkness and strikes every enemy within reach in a single blinding moment. Devastating, but one mistake can be fatal."},
+     "Vanishes into darkness and strikes every enemy within reach in a single blinding moment. "
+     "Devastating, but one mistake can be fatal."},
     {"Velmir", "Velmir", "Assassin", 4, 2, 3, DrawGroup::Legendario,
      "MIRROR DANCE",
-     "Splits into three mirror images that attack together. Only one is real, and the others burst into shards when struck."},
+     "Splits into three mirror images that attack together. Only one is real, and the others "
+     "burst into shards when struck."},
     {"Dunira", "Dunira", "Support", 2, 2, 5, DrawGroup::Legendario,
      "SANDSTORM VEIL",
-     "Calls up a swirling sandstorm over the area. Teammates inside are hidden from view and recover health, while enemies lose track of them."},
+     "Calls up a swirling sandstorm over the area. Teammates inside are hidden from view and "
+     "recover health, while enemies lose track of them."},
     {"Pyrra", "Pyrra", "Fighter", 5, 2, 2, DrawGroup::Legendario,
      "PHOENIX DIVE",
-     "Leaps skyward wrapped in flames and dives onto the target, scorching a wide circle on landing. Pure, blazing offense."},
+     "Leaps skyward wrapped in flames and dives onto the target, scorching a wide circle on "
+     "landing. Pure, blazing offense."},
     {"Mechta", "Mechta", "DAMAGE DEALER", 4, 3, 2, DrawGroup::Legendario,
      "OVERCLOCK CANNON",
-     "Overheats a shoulder cannon and fires a beam that grows stronger the longer it is held. Thick plating keeps the pilot safe while it fires."},
+     "Overheats a shoulder cannon and fires a beam that grows stronger the longer it is held. "
+     "Thick plating keeps the pilot safe while it fires."},
     {"Borin", "Borin", "Support", 2, 2, 5, DrawGroup::Chromatic,
      "PRISM BLESSING",
-     "Splits light into a rainbow that washes over the team, healing, shielding and speeding up every teammate it touches."},
+     "Splits light into a rainbow that washes over the team, healing, shielding and speeding up "
+     "every teammate it touches."},
     {"Voltan", "Voltan", "Fighter", 5, 3, 1, DrawGroup::Chromatic,
      "THUNDER FIST",
-     "Charges a fist with lightning and slams it down, chaining bolts between all enemies nearby. The more foes, the bigger the blast."},
+     "Charges a fist with lightning and slams it down, chaining bolts between all enemies "
+     "nearby. The more foes, the bigger the blast."},
     {"Taxine", "Taxine", "Fighter", 4, 2, 3, DrawGroup::Chromatic,
      "VENOM WALTZ",
-     "Dances through the fight with poisoned strikes that wear enemies down over time. Poisoned foes deal less damage while the venom lasts."},
+     "Dances through the fight with poisoned strikes that wear enemies down over time. Poisoned "
+     "foes deal less damage while the venom lasts."},
     {"Glacio", "Glacio", "Support", 3, 1, 5, DrawGroup::Chromatic,
      "FROST AURORA",
-     "Paints the sky with a cold aurora that freezes enemy shots in midair and speeds up the team's recharge. Fragile, so stay behind the front line."},
+     "Paints the sky with a cold aurora that freezes enemy shots in midair and speeds up the "
+     "team's recharge. Fragile, so stay behind the front line."},
     {"MajorTavo", "Major Tavo", "Support", 2, 2, 5, DrawGroup::Chromatic,
      "FULL COMMAND",
-     "Calls in a supply drop and barks orders that boost the speed and damage of the whole team. A good commander wins without firing a shot."},
+     "Calls in a supply drop and barks orders that boost the speed and damage of the whole team. "
+     "A good commander wins without firing a shot."},
     {"Sparka", "Sparka", "Sharpshooter", 5, 1, 3, DrawGroup::Chromatic,
      "ARC LIGHTNING",
-     "Fires a crackling bolt that leaps from one enemy to the next. Every jump keeps full power, so crowds melt away fast."},
+     "Fires a crackling bolt that leaps from one enemy to the next. Every jump keeps full power, "
+     "so crowds melt away fast."},
     {"Bojer", "Bojer", "Assassin", 3, 2, 4, DrawGroup::Chromatic,
      "SMOKE AND DAGGERS",
-     "Throws a smoke bomb that hides the area, then flings daggers out of the cloud. Enemies inside cannot tell where the attacks come from."},
+     "Throws a smoke bomb that hides the area, then flings daggers out of the cloud. Enemies "
+     "inside cannot tell where the attacks come from."},
     {"Cindro", "Cindro", "Tank", 5, 3, 1, DrawGroup::Chromatic,
      "MAGMA RAMPAGE",
-     "Turns molten and stomps forward, leaving a trail of lava behind. A tank that hits as hard as it soaks up punishment."},
+     "Turns molten and stomps forward, leaving a trail of lava behind. A tank that hits as hard "
+     "as it soaks up punishment."},
     {"Divara", "Divara", "Damage Dealer", 4, 2, 3, DrawGroup::Chromatic,
      "SUPERNOVA",
-     "Gathers starlight into a single orb and lets it explode in a dazzling supernova. Everything caught in the blast is hit hard and briefly blinded."},
+     "Gathers starlight into a single orb and lets it explode in a dazzling supernova. "
+     "Everything caught in the blast is hit hard and briefly blinded."},
 }};
 
 }  // namespace

@@ -70,15 +70,16 @@ void TextInput::onDestroy() {
 
 void TextInput::draw(Canvas& canvas, const Rect& world) {
     bool f = focused();
-    canvas.fillRoundRect(world, 24.0f, background);
-    canvas.outlineRect(world, f ? 6.0f : 3.0f, f ? focusColor : placeholderColor);
+    float ring = f ? 6.0f : 3.0f;
+    canvas.fillRoundRect(world, 24.0f, f ? focusColor : placeholderColor);
+    canvas.fillRoundRect(world.inset(ring), 24.0f - ring, background);
     Rect inner = world.inset(28.0f);
     TextStyle s = style;
     s.halign = HAlign::Left;
     canvas.pushClip(inner);
     float textW = 0.0f;
     if (text.empty()) {
-        if (!placeholder.empty() && !f) {
+        if (!placeholder.empty()) {
             TextStyle p = s;
             p.color = placeholderColor;
             canvas.drawText(placeholder, inner, p);

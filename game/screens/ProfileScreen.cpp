@@ -15,7 +15,7 @@ void buildProfileScreen(engine::Object& root) {
     ui::backdrop(root);
     auto& ctrl = root.add<nombre_usuario>();
 
-    ui::label(root, "Title", {40, 190, 1000, 160}, "VANTOR BOXES", 124, theme::kGold, HAlign::Center,
+    ui::label(root, "Title", {40, 190, 1000, 160}, "VANTOR BOXES", 108, theme::kGold, HAlign::Center,
               true);
     ui::label(root, "Tagline", {40, 350, 1000, 70}, "Open boxes. Collect all 53 Vantors.", 46,
               theme::kMutedInk);

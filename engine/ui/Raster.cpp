@@ -27,6 +27,13 @@ void blendInto(std::uint8_t* d, Color c, float coverage) {
         d[3] = 255;
         return;
     }
+    if (d[3] == 255) {  // the usual case, onto something opaque: no division
+        const float b = 1.0f - a;
+        d[0] = static_cast<std::uint8_t>(c.r * a + d[0] * b + 0.5f);
+        d[1] = static_cast<std::uint8_t>(c.g * a + d[1] * b + 0.5f);
+        d[2] = static_cast<std::uint8_t>(c.b * a + d[2] * b + 0.5f);
+        return;
+    }
     const float k = static_cast<float>(d[3]) * (1.0f / 255.0f) * (1.0f - a);
     const float outA = a + k;
     const float inv = 1.0f / outA;

@@ -64,7 +64,7 @@ void fillRoundRect(PixelBuffer& dst, const Rect& r, float radius, const Paint& p
 void fillPolygon(PixelBuffer& dst, std::span<const Vec2> points, const Paint& p);
 
 // Closed outlines filled together with the non-zero rule, so overlapping parts join with no
-// seam and holes cut through. add* orient solids one way and holes the other.
+// seam. add* orient solids one way and holes the other; a hole cancels one solid under it.
 class Path {
 public:
     Path& addPolygon(std::span<const Vec2> points, bool hole = false);

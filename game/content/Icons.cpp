@@ -1,10 +1,13 @@
 #include "game/content/Icons.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/ui/Raster.h"
 
@@ -372,10 +375,12 @@ engine::PictureRef makeIcon(std::string_view name) {
 }
 
 engine::PictureRef icon(std::string_view name) {
-    static std::unordered_map<std::string, engine::PictureRef> cache;
-    if (auto it = cache.find(std::string(name)); it != cache.end()) return it->second;
+    // Never destroyed: a picture may hold a texture, which must not be freed after the backend
+    // has shut down at exit.
+    static auto* cache = new std::unordered_map<std::string, engine::PictureRef>();
+    if (auto it = cache->find(std::string(name)); it != cache->end()) return it->second;
     engine::PictureRef made = makeIcon(name);
-    if (made) cache.emplace(std::string(name), made);
+    if (made) cache->emplace(std::string(name), made);
     return made;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Raster.h"
@@ -27,7 +28,7 @@ constexpr float kS = static_cast<float>(kPortraitSize);
 constexpr Vec2 kEmblemCentre{128.0f, 104.0f};
 
 enum class Emblem { Crosshair, Burst, Block, Arc, Cross, Blade, Shield, Bat, Bomb, Gem };
-constexpr std::size_t kEmblemCount = 10;
+constexpr std::size_t kEmblemCount = static_cast<std::size_t>(Emblem::Gem) + 1;
 
 enum class Pattern { Rays, Dots, Stripes, Rings };
 
@@ -81,7 +82,7 @@ struct Look {
     Pattern pattern;
     int variant;       // 0..3, small changes of the emblem within a class
     float hue;         // degrees
-    Color bgCentre, bgEdge, pattern_, emblemTop, emblemBottom, rim, letterShade;
+    Color bgCentre, bgEdge, patternInk, emblemTop, emblemBottom, rim, letterShade;
 };
 
 float hueOf(Color c) {
@@ -100,23 +101,34 @@ float hueOf(Color c) {
 // Background hues, spread by eye rather than evenly round the wheel.
 constexpr std::array<float, 14> kHues = {0,   22,  40,  56,  80,  110, 145,
                                          172, 195, 215, 238, 262, 290, 320};
-// A step coprime with the hue count, so a taken hue moves far round the wheel.
-constexpr std::size_t kHueProbe = 5;
+std::size_t hueGap(std::size_t a, std::size_t b) {
+    const std::size_t d = a > b ? a - b : b - a;
+    return std::min(d, kHues.size() - d);
+}
 
-// The key's hash picks a hue; roster characters sharing an emblem then move on to the next free
-// hue, so no two of a class look alike.
+// The key's hash picks a hue. Roster characters sharing an emblem are then kept as far apart
+// round the wheel as their number allows: each takes the free hue farthest from those already
+// taken, the hashed one when it is among the farthest, so no two of a class look alike.
 std::size_t hueSlot(const RosterEntry& e, std::uint64_t h) {
     static const std::array<std::size_t, kRosterSize> kSlots = [] {
         std::array<std::size_t, kRosterSize> slots{};
-        std::array<std::array<bool, kHues.size()>, kEmblemCount> taken{};
+        std::array<std::vector<std::size_t>, kEmblemCount> taken;
         for (std::size_t i = 0; i < kRosterSize; ++i) {
             const RosterEntry& r = roster()[i];
             auto& used = taken[static_cast<std::size_t>(emblemFor(r.classLabel))];
-            std::size_t slot = mixBits(hashKey(r.key)) % kHues.size();
-            for (std::size_t tries = 0; tries < kHues.size() && used[slot]; ++tries)
-                slot = (slot + kHueProbe) % kHues.size();
-            used[slot] = true;
-            slots[i] = slot;
+            const std::size_t wanted = mixBits(hashKey(r.key)) % kHues.size();
+            auto room = [&](std::size_t slot) {
+                std::size_t m = kHues.size();
+                for (std::size_t u : used) m = std::min(m, hueGap(slot, u));
+                return m;
+            };
+            std::size_t best = wanted;
+            for (std::size_t s = 0; s < kHues.size(); ++s) {
+                const std::size_t rs = room(s), rb = room(best);
+                if (rs > rb || (rs == rb && hueGap(s, wanted) < hueGap(best, wanted))) best = s;
+            }
+            used.push_back(best);
+            slots[i] = best;
         }
         return slots;
     }();
@@ -143,7 +155,7 @@ Look lookFor(const RosterEntry& e) {
     const float yellow = std::max(0.0f, 1.0f - std::abs(hue - 55.0f) / 40.0f);
     k.bgCentre = hsv(hue - 8.0f, sat * 0.55f, 1.0f);
     k.bgEdge = hsv(hue + 10.0f, std::min(1.0f, sat + 0.2f), 0.64f + 0.08f * tier + 0.2f * yellow);
-    k.pattern_ = Color{255, 255, 255, 40};
+    k.patternInk = Color{255, 255, 255, 40};
     // Silhouettes are one deep ink, tinted by the hue.
     const Color ink = Color::rgb(0x1C1642);
     k.emblemTop = engine::raster::mix(hsv(hue + 20.0f, 0.75f, 0.45f), ink, 0.45f);
@@ -189,7 +201,7 @@ void paintPattern(PixelBuffer& px, const Look& k) {
             }
             break;
     }
-    engine::raster::fillPath(px, p, k.pattern_);
+    engine::raster::fillPath(px, p, k.patternInk);
 }
 
 // Emblems are drawn in the 256 box round kEmblemCentre, inside about 180 x 170.
@@ -239,10 +251,12 @@ Path emblemPath(const Look& k, bool roomForLetters) {
             break;
         }
         case Emblem::Cross: {
-            p.addRoundRect({c.x - 24.0f, c.y - 56.0f, 48.0f, 140.0f}, 12.0f);
-            p.addRoundRect({c.x - 70.0f, c.y - 10.0f, 140.0f, 48.0f}, 12.0f);
-            const Vec2 halo{c.x, c.y - 76.0f};
-            p.addEllipse(halo, 58.0f, 17.0f).addEllipse(halo, 46.0f, 9.0f, true);
+            // An even-armed plus under a halo.
+            const Vec2 m{c.x, c.y + 6.0f};
+            p.addRoundRect({m.x - 22.0f, m.y - 56.0f, 44.0f, 112.0f}, 12.0f);
+            p.addRoundRect({m.x - 56.0f, m.y - 22.0f, 112.0f, 44.0f}, 12.0f);
+            const Vec2 halo{c.x, c.y - 74.0f};
+            p.addEllipse(halo, 56.0f, 16.0f).addEllipse(halo, 44.0f, 8.0f, true);
             break;
         }
         case Emblem::Blade: {
@@ -439,10 +453,12 @@ engine::PictureRef makePortrait(const RosterEntry& entry) {
 }
 
 engine::PictureRef portrait(std::string_view key) {
-    static std::unordered_map<std::string, engine::PictureRef> cache;
+    // Never destroyed: a picture may hold a texture, which must not be freed after the backend
+    // has shut down at exit.
+    static auto* cache = new std::unordered_map<std::string, engine::PictureRef>();
     const RosterEntry* e = findRosterEntry(key);
     if (!e) return nullptr;
-    auto [it, added] = cache.try_emplace(std::string(e->key));
+    auto [it, added] = cache->try_emplace(std::string(e->key));
     if (added) it->second = makePortrait(*e);
     return it->second;
 }

@@ -1,10 +1,11 @@
 #include "engine/backend/SdlAudio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cstdio>
 #include <cstring>
+
+#include "engine/backend/SdlLibraries.h"
 
 namespace engine::sdl {
 
@@ -18,13 +19,15 @@ struct ClipChunk {
     ClipChunk(const ClipChunk&) = delete;
     ClipChunk& operator=(const ClipChunk&) = delete;
     // Safe after the device closed too: it only stops channels that play it and frees.
+    // The library stays loaded for the process, so this can always be called.
     ~ClipChunk() {
-        if (chunk) Mix_FreeChunk(chunk);
+        if (chunk) mixerLibrary()->freeChunk(chunk);
     }
 };
 
 // The clip converted to whatever the device opened with.
-Mix_Chunk* makeChunk(const AudioClip& clip, int rate, Uint16 format, int channels) {
+Mix_Chunk* makeChunk(const MixerLibrary& mix, const AudioClip& clip, int rate, Uint16 format,
+                     int channels) {
     if (clip.samples.empty()) return nullptr;
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, kAudioRate, format, static_cast<Uint8>(channels),
@@ -41,7 +44,7 @@ Mix_Chunk* makeChunk(const AudioClip& clip, int rate, Uint16 format, int channel
         return nullptr;
     }
     const Uint32 outBytes = static_cast<Uint32>(cvt.needed ? cvt.len_cvt : inBytes);
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(buf, outBytes);
+    Mix_Chunk* chunk = mix.quickLoadRaw(buf, outBytes);
     if (!chunk) {
         SDL_free(buf);
         return nullptr;
@@ -52,27 +55,31 @@ Mix_Chunk* makeChunk(const AudioClip& clip, int rate, Uint16 format, int channel
 
 }  // namespace
 
-MixerAudioDevice::MixerAudioDevice() {
+MixerAudioDevice::MixerAudioDevice() : mix_(mixerLibrary()) {
+    if (!mix_) {
+        std::fprintf(stderr, "vantor: no SDL_mixer; sounds are off\n");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "vantor: no audio (%s); sounds are off\n", SDL_GetError());
         return;
     }
-    if (Mix_OpenAudio(kAudioRate, AUDIO_S16SYS, 2, 1024) != 0) {
-        std::fprintf(stderr, "vantor: no audio device (%s); sounds are off\n", Mix_GetError());
+    if (mix_->openAudio(kAudioRate, AUDIO_S16SYS, 2, 1024) != 0) {
+        std::fprintf(stderr, "vantor: no audio device (%s); sounds are off\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    Mix_AllocateChannels(kChannels);
-    Mix_QuerySpec(&rate_, &format_, &channels_);
+    mix_->allocateChannels(kChannels);
+    mix_->querySpec(&rate_, &format_, &channels_);
     life_ = std::make_shared<int>(0);
     open_ = true;
 }
 
 MixerAudioDevice::~MixerAudioDevice() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
+    mix_->haltChannel(-1);
     life_.reset();
-    Mix_CloseAudio();
+    mix_->closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -82,23 +89,23 @@ void MixerAudioDevice::playOneShot(const AudioClip& clip) {
     if (!cached || cached->owner.lock() != life_) {
         auto made = std::make_shared<ClipChunk>();
         made->owner = life_;
-        made->chunk = makeChunk(clip, rate_, format_, channels_);
+        made->chunk = makeChunk(*mix_, clip, rate_, format_, channels_);
         cached = made.get();
         clip.backendCache = std::move(made);
     }
     if (!cached->chunk) return;
-    if (Mix_PlayChannel(-1, cached->chunk, 0) < 0) {
+    if (mix_->playChannelTimed(-1, cached->chunk, 0, -1) < 0) {
         // Every channel busy: the sound that started longest ago gives way.
-        int oldest = Mix_GroupOldest(-1);
+        int oldest = mix_->groupOldest(-1);
         if (oldest >= 0) {
-            Mix_HaltChannel(oldest);
-            Mix_PlayChannel(oldest, cached->chunk, 0);
+            mix_->haltChannel(oldest);
+            mix_->playChannelTimed(oldest, cached->chunk, 0, -1);
         }
     }
 }
 
 void MixerAudioDevice::stopAll() {
-    if (open_) Mix_HaltChannel(-1);
+    if (open_) mix_->haltChannel(-1);
 }
 
 }  // namespace engine::sdl

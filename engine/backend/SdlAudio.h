@@ -6,6 +6,8 @@
 
 namespace engine::sdl {
 
+struct MixerLibrary;
+
 // One-shots through SDL_mixer. When no device opens (a CI machine, a headless X server)
 // it says so once and stays silent.
 class MixerAudioDevice final : public AudioDevice {
@@ -22,6 +24,7 @@ public:
     void stopAll() override;
 
 private:
+    const MixerLibrary* mix_;
     bool open_ = false;
     int rate_ = 0;
     unsigned short format_ = 0;

@@ -1,11 +1,13 @@
 #include "engine/backend/SdlRuntime.h"
 
-#include <SDL_image.h>
 #include <fontconfig/fontconfig.h>
 
 #include <cstdio>
+#include <future>
 #include <stdexcept>
+#include <system_error>
 
+#include "engine/backend/SdlLibraries.h"
 #include "engine/backend/SdlText.h"
 #include "engine/ui/Canvas.h"
 
@@ -75,6 +77,38 @@ bool readable(const std::string& path) {
     return true;
 }
 
+struct FontPaths {
+    std::string regular;
+    std::string bold;
+};
+
+FontPaths lookUpFonts() {
+    FontPaths p;
+    // A private configuration, dropped right after: the paths are all we keep.
+    if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+        p.regular = matchFont(config, "DejaVu Sans");
+        p.bold = matchFont(config, "DejaVu Sans:bold");
+        FcConfigDestroy(config);
+    }
+    if (!readable(p.regular)) p.regular = readable(kFallbackRegular) ? kFallbackRegular : "";
+    if (!readable(p.bold)) p.bold = readable(kFallbackBold) ? kFallbackBold : "";
+    return p;
+}
+
+// Looked up once per process, on a thread started with the first backend: loading the
+// font configuration takes several milliseconds that can pass while the game builds its
+// first screen. The first text waits for it if it is not done by then.
+const std::shared_future<FontPaths>& fontLookup() {
+    static const std::shared_future<FontPaths> lookup = [] {
+        try {
+            return std::async(std::launch::async, lookUpFonts).share();
+        } catch (const std::system_error&) {
+            return std::async(std::launch::deferred, lookUpFonts).share();
+        }
+    }();
+    return lookup;
+}
+
 }  // namespace
 
 RuntimeRef::RuntimeRef() {
@@ -86,6 +120,7 @@ RuntimeRef::RuntimeRef() {
     // No subsystem here: the headless backend needs none, the window adds video itself.
     if (SDL_Init(0) != 0) throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
     if (TTF_Init() != 0) std::fprintf(stderr, "vantor: TTF_Init failed: %s\n", TTF_GetError());
+    fontLookup();
     gFonts = new FontLibrary;
     gRasterizer = new TtfRasterizer;
     setTextRasterizer(gRasterizer);
@@ -101,7 +136,7 @@ RuntimeRef::~RuntimeRef() {
     gFonts = nullptr;
     if (TTF_WasInit()) TTF_Quit();
     if (gImageInit) {
-        IMG_Quit();
+        imageLibrary()->quit();
         gImageInit = false;
     }
     SDL_Quit();
@@ -115,18 +150,6 @@ FontLibrary::~FontLibrary() {
     for (auto& e : open_) TTF_CloseFont(e.font);
 }
 
-void FontLibrary::resolve() {
-    resolved_ = true;
-    // A private configuration, dropped right after: the paths are all we keep.
-    if (FcConfig* config = FcInitLoadConfigAndFonts()) {
-        regularPath_ = matchFont(config, "DejaVu Sans");
-        boldPath_ = matchFont(config, "DejaVu Sans:bold");
-        FcConfigDestroy(config);
-    }
-    if (!readable(regularPath_)) regularPath_ = readable(kFallbackRegular) ? kFallbackRegular : "";
-    if (!readable(boldPath_)) boldPath_ = readable(kFallbackBold) ? kFallbackBold : "";
-}
-
 TTF_Font* FontLibrary::get(int pixelSize, bool bold) {
     if (pixelSize <= 0 || !TTF_WasInit()) return nullptr;
     for (auto it = open_.begin(); it != open_.end(); ++it) {
@@ -135,11 +158,11 @@ TTF_Font* FontLibrary::get(int pixelSize, bool bold) {
             return it->font;
         }
     }
-    if (!resolved_) resolve();
+    const FontPaths& paths = fontLookup().get();
     TTF_Font* font = nullptr;
-    if (bold && !boldPath_.empty()) font = TTF_OpenFont(boldPath_.c_str(), pixelSize);
-    if (!font && !regularPath_.empty()) {
-        font = TTF_OpenFont(regularPath_.c_str(), pixelSize);
+    if (bold && !paths.bold.empty()) font = TTF_OpenFont(paths.bold.c_str(), pixelSize);
+    if (!font && !paths.regular.empty()) {
+        font = TTF_OpenFont(paths.regular.c_str(), pixelSize);
         // No bold face: let SDL_ttf embolden the regular one.
         if (font && bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     }
@@ -163,25 +186,28 @@ TTF_Font* FontLibrary::get(int pixelSize, bool bold) {
 
 // ---- PNG ----------------------------------------------------------------------------------
 
-bool pngReady() {
-    if (!gImageInit) {
+const ImageLibrary* pngLibrary() {
+    const ImageLibrary* img = imageLibrary();
+    if (img && !gImageInit) {
         // A build with PNG compiled in can save without it, so a failure here is only noted.
-        if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
-            std::fprintf(stderr, "vantor: IMG_Init(PNG): %s\n", IMG_GetError());
+        if ((img->init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+            std::fprintf(stderr, "vantor: IMG_Init(PNG): %s\n", SDL_GetError());
         gImageInit = true;
     }
-    return true;
+    return img;
 }
 
 bool saveRendererPng(SDL_Renderer* renderer, const std::string& path) {
     if (!renderer) return false;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
-    pngReady();
+    const ImageLibrary* img = pngLibrary();
+    if (!img) return false;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
     if (!s) return false;
-    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) == 0 &&
-              IMG_SavePNG(s, path.c_str()) == 0;
+    bool ok =
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) == 0 &&
+        img->savePng(s, path.c_str()) == 0;
     if (!ok) std::fprintf(stderr, "vantor: saving %s failed: %s\n", path.c_str(), SDL_GetError());
     SDL_FreeSurface(s);
     return ok;

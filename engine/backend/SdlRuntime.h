@@ -19,7 +19,7 @@ public:
 };
 
 // Open TrueType fonts by pixel size, at most a few at a time (least recently used go first).
-// The font files are looked up through fontconfig the first time any text is wanted.
+// The font files are looked up through fontconfig once per process.
 class FontLibrary {
 public:
     static constexpr std::size_t kMaxOpen = 12;
@@ -35,20 +35,16 @@ private:
         bool bold;
         TTF_Font* font;
     };
-    void resolve();
-
-    bool resolved_ = false;
     bool warned_ = false;
-    std::string regularPath_;
-    std::string boldPath_;
     std::list<Entry> open_;  // most recently used first
 };
 
 // Valid while at least one RuntimeRef lives.
 FontLibrary& fonts();
 
-// Initialises SDL_image's PNG support on first use.
-bool pngReady();
+struct ImageLibrary;
+// SDL_image with its PNG support initialised; null when it is not installed.
+const ImageLibrary* pngLibrary();
 // Writes what the renderer shows now (its current target) as a PNG.
 bool saveRendererPng(SDL_Renderer* renderer, const std::string& path);
 

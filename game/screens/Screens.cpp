@@ -7,6 +7,7 @@ namespace game {
 void registerScreens(engine::Engine& engine) {
     engine.registerScreen(kProfileScreen, buildProfileScreen);
     engine.registerScreen(kHubScreen, buildHubScreen);
+    engine.registerScreen(kBoxScreen, buildBoxScreen);
 }
 
 }  // namespace game

@@ -22,5 +22,6 @@ void registerScreens(engine::Engine& engine);
 // The screen designs, one builder each.
 void buildProfileScreen(engine::Object& root);
 void buildHubScreen(engine::Object& root);
+void buildBoxScreen(engine::Object& root);
 
 }  // namespace game

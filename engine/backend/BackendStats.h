@@ -6,8 +6,11 @@
 namespace engine {
 
 // Bounds of the rendered-text cache of each canvas (least recently used text goes first).
+// The byte budget grows with the canvas' pixel area (text for a 4K window is 16 times the
+// bytes of a phone-sized one) from this floor: the area's bytes, so a whole screen's labels
+// fit and are not rasterised again every frame.
 inline constexpr std::size_t kTextCacheMaxEntries = 384;
-inline constexpr std::size_t kTextCacheMaxBytes = std::size_t{6} << 20;
+inline constexpr std::size_t kTextCacheMinBytes = std::size_t{4} << 20;
 
 // What a backend's canvas holds and has done, for tests and the memory budget.
 struct CanvasStats {
@@ -15,8 +18,9 @@ struct CanvasStats {
     std::size_t textRenders = 0;       // strings rasterised so far (cache misses)
     std::size_t textCacheEntries = 0;  // text textures kept now
     std::size_t textCacheBytes = 0;
-    std::size_t cornerTextures = 0;  // round-corner masks kept now
-    std::size_t openFonts = 0;       // font sizes open now, process-wide
+    std::size_t textCacheBudget = 0;  // bytes, for the current canvas size
+    std::size_t cornerTextures = 0;   // round-corner masks kept now
+    std::size_t openFonts = 0;        // font sizes open now, process-wide
 };
 
 // Zeroes for a backend that is not one of ours.

@@ -74,6 +74,7 @@ CanvasStats SdlCanvas::stats() const {
     s.textRenders = textRenders_;
     s.textCacheEntries = textLru_.size();
     s.textCacheBytes = textBytes_;
+    s.textCacheBudget = textBudget();
     s.cornerTextures = corners_.size();
     s.openFonts = fonts().openCount();
     return s;
@@ -209,10 +210,19 @@ void SdlCanvas::drawPicture(const Picture& p, const Rect& dst, const Rect& uv, C
     int flip = SDL_FLIP_NONE;
     if (u1 < u0) flip |= SDL_FLIP_HORIZONTAL;
     if (v1 < v0) flip |= SDL_FLIP_VERTICAL;
-    int x0 = texelEdge(std::min(u0, u1), cached->width), x1 = texelEdge(std::max(u0, u1), cached->width);
-    int y0 = texelEdge(std::min(v0, v1), cached->height), y1 = texelEdge(std::max(v0, v1), cached->height);
-    if (x1 <= x0) x0 = std::max(0, (x1 = std::min(x0 + 1, cached->width)) - 1);
-    if (y1 <= y0) y0 = std::max(0, (y1 = std::min(y0 + 1, cached->height)) - 1);
+    int x0 = texelEdge(std::min(u0, u1), cached->width),
+        x1 = texelEdge(std::max(u0, u1), cached->width);
+    int y0 = texelEdge(std::min(v0, v1), cached->height),
+        y1 = texelEdge(std::max(v0, v1), cached->height);
+    // A uv span thinner than a texel still samples one.
+    if (x1 <= x0) {
+        x1 = std::min(x0 + 1, cached->width);
+        x0 = x1 - 1;
+    }
+    if (y1 <= y0) {
+        y1 = std::min(y0 + 1, cached->height);
+        y0 = y1 - 1;
+    }
     const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
     const Rect d = vp_.rectToPixels(dst);
     const SDL_FRect fd{d.x, d.y, d.w, d.h};
@@ -227,6 +237,13 @@ void SdlCanvas::drawPicture(const Picture& p, const Rect& dst, const Rect& uv, C
 }
 
 // ---- text ---------------------------------------------------------------------------------
+
+std::size_t SdlCanvas::textBudget() const {
+    const PixelRect area = vp_.canvasPixels();
+    const std::size_t areaBytes = static_cast<std::size_t>(std::max(area.w, 0)) *
+                                  static_cast<std::size_t>(std::max(area.h, 0)) * 4;
+    return std::max(kTextCacheMinBytes, areaBytes);
+}
 
 int SdlCanvas::pixelSize(float logicalSize) const {
     if (!(logicalSize > 0.0f)) return 0;
@@ -261,8 +278,8 @@ const SdlCanvas::TextEntry* SdlCanvas::text(std::string_view utf8, int px, bool 
     textLru_.push_front({key, t, w, h, bytes});
     textIndex_.emplace(std::move(key), textLru_.begin());
     textBytes_ += bytes;
-    while (textLru_.size() > 1 &&
-           (textLru_.size() > kMaxTextEntries || textBytes_ > kMaxTextBytes)) {
+    const std::size_t budget = textBudget();
+    while (textLru_.size() > 1 && (textLru_.size() > kTextCacheMaxEntries || textBytes_ > budget)) {
         TextEntry& old = textLru_.back();
         SDL_DestroyTexture(old.texture);
         textBytes_ -= old.bytes;
@@ -287,7 +304,8 @@ void SdlCanvas::drawText(std::string_view utf8, const Rect& box, const TextStyle
     if (style.valign == VAlign::Middle) y += (b.h - e->h) * 0.5f;
     if (style.valign == VAlign::Bottom) y += b.h - e->h;
     // Whole pixels: the glyphs were rasterised for exactly this grid.
-    const SDL_Rect d{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), e->w, e->h};
+    const SDL_Rect d{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), e->w,
+                     e->h};
     SDL_SetTextureColorMod(e->texture, style.color.r, style.color.g, style.color.b);
     SDL_SetTextureAlphaMod(e->texture, style.color.a);
     SDL_RenderCopy(renderer_, e->texture, nullptr, &d);

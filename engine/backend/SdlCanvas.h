@@ -31,8 +31,6 @@ void beginTarget(SDL_Renderer* renderer, SdlCanvas& canvas, const Viewport& vp, 
 
 class SdlCanvas final : public Canvas {
 public:
-    static constexpr std::size_t kMaxTextEntries = kTextCacheMaxEntries;
-    static constexpr std::size_t kMaxTextBytes = kTextCacheMaxBytes;
     static constexpr std::size_t kMaxCornerTextures = 24;
 
     SdlCanvas() = default;
@@ -75,6 +73,7 @@ private:
     SDL_Texture* corner(int radius);
     const TextEntry* text(std::string_view utf8, int px, bool bold, int wrapPx, HAlign align);
     void dropTextures();
+    std::size_t textBudget() const;
 
     SDL_Renderer* renderer_ = nullptr;
     Viewport vp_ = computeViewport(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));

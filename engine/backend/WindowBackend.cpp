@@ -26,12 +26,13 @@ public:
 
         const int w = options.width > 0 ? options.width : 540;
         const int h = options.height > 0 ? options.height : 960;
-        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, w, h,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window_ =
+            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) fail("no window");
         SDL_SetWindowMinimumSize(window_, 180, 320);
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) {
             std::fprintf(stderr, "vantor: no accelerated renderer (%s); drawing in software\n",
                          SDL_GetError());
@@ -170,7 +171,8 @@ private:
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateViewport();
                 // Focus gone mid-press: the press ends without pressing anything.
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pointer_.held()) pointer_.cancel(f);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pointer_.held())
+                    pointer_.cancel(f);
                 if (e.window.event == SDL_WINDOWEVENT_LEAVE && !pointer_.held()) pointer_.cancel(f);
                 break;
             case SDL_RENDER_DEVICE_RESET:

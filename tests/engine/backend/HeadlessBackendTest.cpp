@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/BackendStats.h"
 #include "engine/backend/NullAudio.h"
 #include "engine/backend/PngFile.h"
+#include "tests/engine/backend/EnvOverride.h"
 
 namespace engine {
 namespace {
@@ -18,27 +18,7 @@ namespace fs = std::filesystem;
 
 constexpr Color kClear = Color::rgb(0x203040);
 
-// Restores an environment variable on the way out.
-class EnvOverride {
-public:
-    EnvOverride(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvOverride() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::EnvOverride;
 
 std::string tempPng(const std::string& name) {
     return (fs::temp_directory_path() / ("vantor-backend-" + name + ".png")).string();
@@ -116,20 +96,20 @@ TEST(HeadlessBackend, DrawsAFrameWithoutAnyDisplay) {
     ASSERT_EQ(img.width, 540);
     ASSERT_EQ(img.height, 960);
     EXPECT_TRUE(near(img, 5, 5, kClear));
-    EXPECT_TRUE(near(img, 100, 100, Color::rgb(0x0000FF)));   // rect centre
-    EXPECT_TRUE(near(img, 51, 51, Color::rgb(0x0000FF)));     // rect corner: square
-    EXPECT_TRUE(near(img, 48, 48, kClear));                   // just outside
-    EXPECT_TRUE(near(img, 300, 100, Color::rgb(0xFF0000)));   // round rect centre
-    EXPECT_TRUE(near(img, 201, 51, kClear));                  // its corner is cut off
-    EXPECT_TRUE(near(img, 240, 51, Color::rgb(0xFF0000)));    // the top edge past the corner
-    EXPECT_TRUE(near(img, 100, 250, Color::rgb(0xFF8000)));   // tinted picture
+    EXPECT_TRUE(near(img, 100, 100, Color::rgb(0x0000FF)));  // rect centre
+    EXPECT_TRUE(near(img, 51, 51, Color::rgb(0x0000FF)));    // rect corner: square
+    EXPECT_TRUE(near(img, 48, 48, kClear));                  // just outside
+    EXPECT_TRUE(near(img, 300, 100, Color::rgb(0xFF0000)));  // round rect centre
+    EXPECT_TRUE(near(img, 201, 51, kClear));                 // its corner is cut off
+    EXPECT_TRUE(near(img, 240, 51, Color::rgb(0xFF0000)));   // the top edge past the corner
+    EXPECT_TRUE(near(img, 100, 250, Color::rgb(0xFF8000)));  // tinted picture
     EXPECT_TRUE(near(img, 250, 250, Color{0x10, 0x98, 0x20, 255}, 8));  // half green over clear
-    EXPECT_TRUE(near(img, 400, 215, Color::rgb(0xFFFFFF)));   // rotated: white on top
-    EXPECT_TRUE(near(img, 400, 285, Color::rgb(0x00FF00)));   // green below
-    EXPECT_TRUE(near(img, 52, 400, Color::rgb(0xFFFF00)));    // outline band
-    EXPECT_TRUE(near(img, 150, 400, kClear));                 // outline inside is empty
-    EXPECT_GT(brightPixels(img, 50, 500, 490, 600), 300);     // the text drew letters
-    EXPECT_EQ(brightPixels(img, 0, 620, 540, 960), 0);        // and nothing below its box
+    EXPECT_TRUE(near(img, 400, 215, Color::rgb(0xFFFFFF)));             // rotated: white on top
+    EXPECT_TRUE(near(img, 400, 285, Color::rgb(0x00FF00)));             // green below
+    EXPECT_TRUE(near(img, 52, 400, Color::rgb(0xFFFF00)));              // outline band
+    EXPECT_TRUE(near(img, 150, 400, kClear));                           // outline inside is empty
+    EXPECT_GT(brightPixels(img, 50, 500, 490, 600), 300);               // the text drew letters
+    EXPECT_EQ(brightPixels(img, 0, 620, 540, 960), 0);                  // and nothing below its box
 }
 
 TEST(HeadlessBackend, LetterboxesAnotherShapeAndKeepsTheBarsClean) {
@@ -150,7 +130,7 @@ TEST(HeadlessBackend, ClipsNestByIntersection) {
     auto b = makeHeadlessBackend(540, 960);
     b->beginFrame(kClear);
     Canvas& c = b->canvas();
-    c.pushClip({0, 0, 540, 960});    // top-left quarter
+    c.pushClip({0, 0, 540, 960});      // top-left quarter
     c.pushClip({270, 480, 540, 960});  // overlaps the first in a small square
     c.fillRect({0, 0, 1080, 1920}, Color::rgb(0x00FF00));
     c.pushClip({800, 1500, 100, 100});  // disjoint from what is left: nothing at all
@@ -262,9 +242,13 @@ TEST(HeadlessBackend, KeepsRenderedTextAcrossFramesWithinBounds) {
     b->endFrame();
     CanvasStats s = canvasStats(*b);
     EXPECT_LE(s.textCacheEntries, kTextCacheMaxEntries);
-    EXPECT_LE(s.textCacheBytes, kTextCacheMaxBytes);
+    EXPECT_EQ(s.textCacheBudget, kTextCacheMinBytes);  // a small canvas gets the floor
+    EXPECT_LE(s.textCacheBytes, s.textCacheBudget);
     EXPECT_GT(s.textCacheEntries, 10u);
     EXPECT_LE(s.openFonts, 12u);
+
+    auto big = makeHeadlessBackend(2160, 3840);  // a 4K-sized canvas keeps more bytes of text
+    EXPECT_EQ(canvasStats(*big).textCacheBudget, std::size_t{2160} * 3840 * 4);
 }
 
 TEST(HeadlessBackend, WrapsLongTextInsideTheBox) {
@@ -276,7 +260,7 @@ TEST(HeadlessBackend, WrapsLongTextInsideTheBox) {
                          style);
     PixelBuffer img = saveAndLoad(*b, "wrap");
     b->endFrame();
-    EXPECT_EQ(brightPixels(img, 252, 0, 540, 960), 0);   // nothing right of the box
+    EXPECT_EQ(brightPixels(img, 252, 0, 540, 960), 0);    // nothing right of the box
     EXPECT_GT(brightPixels(img, 50, 150, 250, 900), 50);  // several lines down
 }
 

@@ -1,6 +1,6 @@
-#include "engine/backend/PrimaryPointer.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/backend/PrimaryPointer.h"
 
 namespace engine {
 namespace {

@@ -1,9 +1,9 @@
-#include "engine/backend/Viewport.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <utility>
+
+#include "engine/backend/Viewport.h"
 
 namespace engine {
 namespace {
@@ -16,13 +16,13 @@ struct FitCase {
 
 TEST(Viewport, FitsTheCanvasUniformlyAndCentresIt) {
     const FitCase cases[] = {
-        {1080, 1920, 1.0f, 0, 0, {0, 0, 1080, 1920}},       // exact
-        {540, 960, 0.5f, 0, 0, {0, 0, 540, 960}},           // the default window
-        {2160, 3840, 2.0f, 0, 0, {0, 0, 2160, 3840}},       // high-DPI
+        {1080, 1920, 1.0f, 0, 0, {0, 0, 1080, 1920}},        // exact
+        {540, 960, 0.5f, 0, 0, {0, 0, 540, 960}},            // the default window
+        {2160, 3840, 2.0f, 0, 0, {0, 0, 2160, 3840}},        // high-DPI
         {1920, 1080, 0.5625f, 656, 0, {656, 0, 608, 1080}},  // landscape: bars left and right
-        {1080, 2400, 1.0f, 0, 240, {0, 240, 1080, 1920}},   // a tall phone: bars top and bottom
+        {1080, 2400, 1.0f, 0, 240, {0, 240, 1080, 1920}},    // a tall phone: bars top and bottom
         {600, 960, 0.5f, 30, 0, {30, 0, 540, 960}},
-        {541, 960, 0.5f, 1, 0, {1, 0, 540, 960}},            // odd leftover rounds to a pixel
+        {541, 960, 0.5f, 1, 0, {1, 0, 540, 960}},  // odd leftover rounds to a pixel
         {100, 100, 100.0f / 1920.0f, 22, 0, {22, 0, 56, 100}},
     };
     for (const auto& c : cases) {

@@ -6,6 +6,8 @@
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/PngFile.h"
+#include "engine/backend/SyntheticEvents.h"
+#include "tests/engine/backend/EnvOverride.h"
 
 namespace engine {
 namespace {
@@ -66,6 +68,75 @@ TEST(WindowBackend, OpensDrawsSavesAndCloses) {
     auto again = makeWindowBackend(WindowOptions{"second", 270, 480});
     again->beginFrame(Color::rgb(0x000000));
     again->endFrame();
+}
+
+TEST(WindowBackend, FailsWithAnErrorWhenNoWindowCanBeHad) {
+    {
+        test::EnvOverride driver("SDL_VIDEODRIVER", "no-such-driver");
+        EXPECT_THROW(makeWindowBackend(WindowOptions{}), std::runtime_error);
+    }
+    // Nothing is left half up: a headless backend still draws and saves.
+    auto b = makeHeadlessBackend(54, 96);
+    b->beginFrame(Color::rgb(0x00FF00));
+    b->endFrame();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "vantor-window-fallback.png").string();
+    EXPECT_TRUE(b->saveFrame(path));
+    std::filesystem::remove(path);
+}
+
+// The window's events as the engine gets them. The window keeps its initial 540x960 points
+// under the dummy driver, so points are logical halves.
+TEST(WindowBackend, TurnsPlatformEventsIntoOnePointerAndKeys) {
+    if (!windowPossible()) GTEST_SKIP() << "no display and no dummy video driver";
+    std::unique_ptr<Backend> b;
+    try {
+        b = makeWindowBackend(WindowOptions{});
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no window here: " << e.what();
+    }
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) GTEST_SKIP() << "a real window may be resized";
+    InputFrame drain;
+    b->poll(drain);
+
+    using namespace synthetic;
+    ASSERT_TRUE(pushMouseButton(true, 0, 0, 1, /*fromTouch=*/true));  // a touch's mouse copy
+    ASSERT_TRUE(pushMouseButton(true, 10, 10, 3));                    // right button
+    ASSERT_TRUE(pushMouseButton(true, 270, 480));
+    ASSERT_TRUE(pushFinger(FingerPhase::Down, 4, 0.9f, 0.9f));  // while the mouse holds
+    ASSERT_TRUE(pushKey("E"));
+    ASSERT_TRUE(pushKey("Backspace", /*repeat=*/true));
+    ASSERT_TRUE(pushText("h\xC3\xA9"));
+    InputFrame f;
+    b->poll(f);
+    EXPECT_TRUE(f.pointerWentDown);
+    EXPECT_TRUE(f.pointerHeld);
+    EXPECT_NEAR(f.pointer.x, 540.0f, 2.0f);
+    EXPECT_NEAR(f.pointer.y, 960.0f, 2.0f);
+    EXPECT_EQ(f.keysDown, std::vector<std::string>{"E"});
+    EXPECT_EQ(f.keysRepeated, std::vector<std::string>{"Backspace"});
+    EXPECT_EQ(f.textTyped, "h\xC3\xA9");
+
+    ASSERT_TRUE(pushMouseMotion(135, 240));
+    ASSERT_TRUE(pushMouseButton(false, 135, 240));
+    ASSERT_TRUE(pushFinger(FingerPhase::Down, 7, 0.75f, 0.25f));  // a tap in the same poll
+    ASSERT_TRUE(pushFinger(FingerPhase::Up, 7, 0.75f, 0.25f));
+    InputFrame g;
+    b->poll(g);
+    EXPECT_TRUE(g.pointerWentUp);
+    EXPECT_TRUE(g.pointerWentDown);
+    EXPECT_FALSE(g.pointerHeld);
+    EXPECT_NEAR(g.pointer.x, 810.0f, 2.0f);
+    EXPECT_NEAR(g.pointer.y, 480.0f, 2.0f);
+    EXPECT_FALSE(g.quitRequested);
+
+    ASSERT_TRUE(pushKey("Escape"));
+    ASSERT_TRUE(pushQuit());
+    InputFrame h;
+    b->poll(h);
+    EXPECT_TRUE(h.quitRequested);
+    EXPECT_EQ(h.keysDown, std::vector<std::string>{"Escape"});
+    EXPECT_FALSE(h.pointerWentDown);
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+#include "engine/audio/AudioClip.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// An object's sound output: a clip of its own, played when the object is first enabled if asked
+// to, and one-shots that mix over whatever is still playing. Sound goes to the engine's device.
+class AudioSource : public Component {
+public:
+    AudioClipRef clip;
+    bool playOnEnable = true;
+
+    // Plays the source's own clip once; nothing without one.
+    void play();
+    void playOneShot(const AudioClip& c);
+
+    void onStart() override;
+};
+
+}  // namespace engine

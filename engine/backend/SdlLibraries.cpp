@@ -1,0 +1,57 @@
+#include "engine/backend/SdlLibraries.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+namespace engine::sdl {
+
+namespace {
+
+void* openFirst(std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (void* h = SDL_LoadObject(n)) return h;
+    return nullptr;
+}
+
+template <class F>
+bool bind(void* handle, F& fn, const char* name) {
+    fn = reinterpret_cast<F>(SDL_LoadFunction(handle, name));
+    return fn != nullptr;
+}
+
+}  // namespace
+
+const ImageLibrary* imageLibrary() {
+    static ImageLibrary lib{};
+    static const bool ok = [] {
+        void* h = openFirst({"libSDL2_image-2.0.so.0", "libSDL2_image-2.0.so", "libSDL2_image.so",
+                             "libSDL2_image-2.0.0.dylib", "SDL2_image.dll"});
+        bool bound = h && bind(h, lib.init, "IMG_Init") && bind(h, lib.quit, "IMG_Quit") &&
+                     bind(h, lib.load, "IMG_Load") && bind(h, lib.savePng, "IMG_SavePNG");
+        if (!bound) std::fprintf(stderr, "vantor: SDL_image not available: %s\n", SDL_GetError());
+        return bound;
+    }();
+    return ok ? &lib : nullptr;
+}
+
+const MixerLibrary* mixerLibrary() {
+    static MixerLibrary lib{};
+    static const bool ok = [] {
+        void* h = openFirst({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer-2.0.so", "libSDL2_mixer.so",
+                             "libSDL2_mixer-2.0.0.dylib", "SDL2_mixer.dll"});
+        bool bound = h && bind(h, lib.openAudio, "Mix_OpenAudio") &&
+                     bind(h, lib.closeAudio, "Mix_CloseAudio") &&
+                     bind(h, lib.querySpec, "Mix_QuerySpec") &&
+                     bind(h, lib.allocateChannels, "Mix_AllocateChannels") &&
+                     bind(h, lib.quickLoadRaw, "Mix_QuickLoad_RAW") &&
+                     bind(h, lib.freeChunk, "Mix_FreeChunk") &&
+                     bind(h, lib.playChannelTimed, "Mix_PlayChannelTimed") &&
+                     bind(h, lib.haltChannel, "Mix_HaltChannel") &&
+                     bind(h, lib.groupOldest, "Mix_GroupOldest");
+        if (!bound) std::fprintf(stderr, "vantor: SDL_mixer not available: %s\n", SDL_GetError());
+        return bound;
+    }();
+    return ok ? &lib : nullptr;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,195 @@
+#include "game/boxes/LootSystem.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Widgets.h"
+#include "game/profile/Counts.h"
+#include "game/profile/Keys.h"
+#include "game/profile/Ownership.h"
+
+namespace game {
+
+namespace {
+
+using boxes::BoxInfo;
+
+std::int32_t parsedCount(std::string_view key, const std::string& text) {
+    if (auto v = parseCount(text)) return *v;
+    throw CountError("\"" + std::string(key) + "\" holds \"" + text + "\", which is not a count");
+}
+
+// A balance past the 32-bit range fails like a text that does not parse: nothing is written.
+std::int32_t checkedSum(std::string_view key, std::int32_t have, std::int32_t add) {
+    if (auto v = checkedAdd(have, add)) return *v;
+    throw CountError("\"" + std::string(key) + "\" would pass the largest count");
+}
+
+}  // namespace
+
+// ---- setup: roll and draw ----------------------------------------------------------------
+
+void LootSystem::onStart() {
+    img_coins->setActive(false);
+    img_gems->setActive(false);
+    img_power_points->setActive(false);
+    Spawnner();
+}
+
+std::string LootSystem::CalidadVantor() {
+    // The roll comes first, also for a box type that turns out to be unknown.
+    const int d = engine().random().range(0, 100);
+    const BoxInfo* box = boxes::findBox(engine().store().getString(keys::kChest, ""));
+    if (!box) return "";
+    engine().log().write(box->logLine);
+    auto group = boxes::rollOutcome(*box->roll, d);
+    return group ? std::string(drawGroupLabel(*group)) : std::string();
+}
+
+void LootSystem::Spawnner() {
+    static constexpr std::array<DrawOperation, kDrawGroupCount> kDraws = {
+        &LootSystem::PowerPoints,      &LootSystem::CalidadSuper,      &LootSystem::CalidadSuperRaro,
+        &LootSystem::CalidadEpico,     &LootSystem::CalidadMitico,     &LootSystem::CalidadLegendario,
+        &LootSystem::CalidadChromatic,
+    };
+    const std::string label = CalidadVantor();
+    engine().log().write(label);
+    if (auto group = drawGroupFromLabel(label)) (this->*kDraws[static_cast<std::size_t>(*group)])();
+}
+
+engine::Object* LootSystem::PowerPoints() { return drawFrom(DrawGroup::PowerPoints); }
+engine::Object* LootSystem::CalidadSuper() { return drawFrom(DrawGroup::Super); }
+engine::Object* LootSystem::CalidadSuperRaro() { return drawFrom(DrawGroup::SuperRaro); }
+engine::Object* LootSystem::CalidadEpico() { return drawFrom(DrawGroup::Epico); }
+engine::Object* LootSystem::CalidadMitico() { return drawFrom(DrawGroup::Mitico); }
+engine::Object* LootSystem::CalidadLegendario() { return drawFrom(DrawGroup::Legendario); }
+engine::Object* LootSystem::CalidadChromatic() { return drawFrom(DrawGroup::Chromatic); }
+
+engine::Object* LootSystem::drawFrom(DrawGroup g) {
+    auto& store = engine().store();
+    const boxes::GroupTable& table = boxes::groupTable(g);
+    const int d = engine().random().range(table.draw.lo, table.draw.hi);
+    // Drawn for every box, also when the character turns out to be new and gets one point.
+    const std::int32_t n = GenerarPowerpoints();
+    const boxes::GroupMember& member = *boxes::pickMember(table, d);
+    VantorObjects& objects = vantors[*rosterIndex(member.rosterKey)];
+
+    const std::string pointsKey = keys::recordKey(member.rosterKey, keys::Field::PowerPoints);
+    const std::string levelKey = keys::recordKey(member.rosterKey, keys::Field::Level);
+    const std::string points = store.getString(pointsKey, "");
+    if (member.rosterKey == "Varna") engine().log().write("de player prefs" + points);
+
+    if (!isOwnedRecord(points, store.getString(levelKey, ""))) {
+        PJ = objects.clip;
+        PJ->setActive(true);
+        groupObjects[static_cast<std::size_t>(g)]->setActive(true);
+        store.setString(pointsKey, "1");
+        store.setString(levelKey, "1");
+        nuevoVantor = 1;
+    } else {
+        PJ = objects.character;
+        PJ->setActive(true);
+        // The level stays: a character drawn again only gains points.
+        store.setString(pointsKey, std::to_string(checkedSum(pointsKey, parsedCount(pointsKey, points), n)));
+    }
+    if (nuevoVantor == 0) {
+        img_power_points->setActive(true);
+        cant_power_points->setText("+" + std::to_string(n));
+    }
+    return PJ;
+}
+
+// ---- amounts -----------------------------------------------------------------------------
+
+std::int32_t LootSystem::amountFor(boxes::DrawRange BoxInfo::*which) {
+    // Each amount reads the box type afresh, as the store has it now.
+    const BoxInfo* box = boxes::findBox(engine().store().getString(keys::kChest, ""));
+    if (!box) return 0;
+    const boxes::DrawRange r = box->*which;
+    return engine().random().range(r.lo, r.hi);
+}
+
+std::int32_t LootSystem::GenerarPowerpoints() { return amountFor(&BoxInfo::powerPoints); }
+std::int32_t LootSystem::GenerarMonedas() { return amountFor(&BoxInfo::coins); }
+std::int32_t LootSystem::GenerarGems() { return amountFor(&BoxInfo::gems); }
+std::int32_t LootSystem::GenerarTickets() { return amountFor(&BoxInfo::tickets); }
+
+// ---- taps --------------------------------------------------------------------------------
+
+void LootSystem::onUpdate() {
+    // Only the frame of the press counts; a held pointer does not repeat.
+    if (!engine().input().pointerWentDown()) return;
+    if (PJ && PJ->shown()) {
+        toCoins();
+    } else if (img_coins->shown()) {
+        toGems();
+    } else if (img_gems->shown()) {
+        toHub();
+    } else if (!PJ) {
+        // Nothing was drawn (an unknown box type), so there is nothing to credit: back to the hub.
+        clickSound();
+        btn_change_scene(kReturnScreen);
+    }
+}
+
+void LootSystem::toCoins() {
+    clickSound();
+    PJ->setActive(false);
+    for (engine::Object* o : groupObjects) o->setActive(false);
+    img_power_points->setActive(false);
+    img_coins->setActive(true);
+    Gmon = GenerarMonedas();
+    Ggem = GenerarGems();
+    cant_coins->setText("x" + std::to_string(Gmon));
+}
+
+void LootSystem::toGems() {
+    auto& store = engine().store();
+    auto& log = engine().log();
+    clickSound();
+    img_coins->setActive(false);
+    img_gems->setActive(true);
+    const std::string coins = store.getString(keys::kCoins, "");
+    log.write(coins);
+    const std::int32_t c = parsedCount(keys::kCoins, coins);
+    log.write("aqui" + std::to_string(c));
+    store.setString(keys::kCoins, std::to_string(checkedSum(keys::kCoins, c, Gmon)));
+    cant_gems->setText("x" + std::to_string(Ggem));
+}
+
+void LootSystem::toHub() {
+    auto& store = engine().store();
+    clickSound();
+    const std::int32_t gems = parsedCount(keys::kGems, store.getString(keys::kGems, ""));
+    store.setString(keys::kGems, std::to_string(checkedSum(keys::kGems, gems, Ggem)));
+    Gtickets = GenerarTickets();
+    const int r = engine().random().range(boxes::kTicketRoll.lo, boxes::kTicketRoll.hi);
+    if (Gtickets == r) {
+        if (myclip) source().playOneShot(*myclip);
+        img_tickets->setActive(true);
+        const std::string tickets = store.getString(keys::kTickets, "");
+        engine().log().write(tickets);
+        store.setString(keys::kTickets,
+                        std::to_string(checkedSum(keys::kTickets, parsedCount(keys::kTickets, tickets), Gtickets)));
+        cant_tickets->setText("x" + std::to_string(Gtickets));
+    }
+    btn_change_scene(kReturnScreen);
+}
+
+void LootSystem::btn_change_scene(const std::string& scene_name) {
+    engine().log().write("Cambiando Scena");
+    engine().loadScreen(scene_name);
+}
+
+engine::AudioSource& LootSystem::source() {
+    if (auto* s = object().get<engine::AudioSource>()) return *s;
+    return object().add<engine::AudioSource>();
+}
+
+void LootSystem::clickSound() {
+    engine::AudioSource& s = source();
+    s.clip = myclip;
+    s.playOnEnable = false;
+    if (myclip) s.playOneShot(*myclip);
+}
+
+}  // namespace game

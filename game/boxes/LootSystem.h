@@ -1,0 +1,88 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/scene/Component.h"
+#include "game/boxes/BoxTables.h"
+#include "game/profile/Roster.h"
+
+namespace engine {
+class AudioSource;
+class Object;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+// The two objects the draw may show for one character.
+struct VantorObjects {
+    engine::Object* character = nullptr;  // portrait and name: an owned character gets points
+    engine::Object* clip = nullptr;       // reveal animation: the character is new
+};
+
+// The box-opening screen: rolls a rarity for the stored box type, draws a character of it
+// (unlocking it or crediting points) and records it while the screen is set up; then each tap
+// shows the next reward and credits it: character, coins, gems (and perhaps tickets), hub.
+class LootSystem : public engine::Component {
+public:
+    // Screen design.
+    std::array<engine::Object*, kDrawGroupCount> groupObjects{};  // VantorsTrophy .. VantorsChromatic
+    std::array<VantorObjects, kRosterSize> vantors{};             // by seeding position
+    engine::AudioClipRef myclip;
+    engine::Object* img_coins = nullptr;
+    engine::Object* img_gems = nullptr;
+    engine::Object* img_power_points = nullptr;
+    engine::Object* img_tickets = nullptr;
+    engine::Text* cant_coins = nullptr;
+    engine::Text* cant_gems = nullptr;
+    engine::Text* cant_power_points = nullptr;
+    engine::Text* cant_tickets = nullptr;
+
+    static constexpr const char* kReturnScreen = "Scene3";
+
+    void onStart() override;
+    void onUpdate() override;
+    void btn_change_scene(const std::string& scene_name);
+
+    // What the draw showed (null before it, or when the box type was not recognised).
+    engine::Object* drawn() const { return PJ; }
+    bool drewNewVantor() const { return nuevoVantor != 0; }
+
+private:
+    using DrawOperation = engine::Object* (LootSystem::*)();
+
+    std::string CalidadVantor();
+    void Spawnner();
+    engine::Object* PowerPoints();
+    engine::Object* CalidadSuper();
+    engine::Object* CalidadSuperRaro();
+    engine::Object* CalidadEpico();
+    engine::Object* CalidadMitico();
+    engine::Object* CalidadLegendario();
+    engine::Object* CalidadChromatic();
+    // The one scheme behind the seven draws.
+    engine::Object* drawFrom(DrawGroup g);
+
+    std::int32_t GenerarPowerpoints();
+    std::int32_t GenerarMonedas();
+    std::int32_t GenerarGems();
+    std::int32_t GenerarTickets();
+    // One amount of the stored box type; 0, with no draw, for an unrecognised type.
+    std::int32_t amountFor(boxes::DrawRange boxes::BoxInfo::*which);
+
+    void toCoins();
+    void toGems();
+    void toHub();
+    void clickSound();
+    engine::AudioSource& source();
+
+    engine::Object* PJ = nullptr;
+    std::int32_t nuevoVantor = 0;
+    std::int32_t Gmon = 0;
+    std::int32_t Ggem = 0;
+    std::int32_t Gtickets = 0;
+};
+
+}  // namespace game

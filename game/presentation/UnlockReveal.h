@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/ui/Geometry.h"
+
+namespace engine {
+class Object;
+}
+
+namespace game {
+
+// The reveal of a newly won character: its portrait grows in with a small overshoot over a
+// burst of its rarity's colour, the caption fades in once it has landed, and then it holds,
+// the burst turning slowly, for as long as the object is shown. Runs on game time.
+class UnlockReveal : public engine::Component {
+public:
+    // Screen design.
+    engine::Object* portrait = nullptr;
+    engine::Object* burst = nullptr;
+    engine::Object* caption = nullptr;  // optional; its texts and pictures fade in
+    double growSeconds = 0.6;
+    double captionSeconds = 0.35;       // fade, after the growth
+    float startScale = 0.12f;
+    float burstDegreesPerSecond = 14.0f;
+
+    void onStart() override;
+    void onUpdate() override;
+
+    // Seconds since the reveal began; 0 before it has.
+    double elapsed() const;
+
+    // Growth of the portrait at time t: startScale rising to 1 with a little overshoot.
+    static float growth(double t, double growSeconds, float startScale);
+
+private:
+    void apply(double t);
+
+    bool begun_ = false;
+    double startedAt_ = 0.0;
+    engine::Rect portraitRect_;
+    engine::Rect burstRect_;
+    struct Fade {
+        engine::Color* color;
+        std::uint8_t full;
+    };
+    std::vector<Fade> fades_;  // the caption's colours and the alpha the design gave them
+};
+
+}  // namespace game

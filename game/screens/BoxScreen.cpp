@@ -1,0 +1,180 @@
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "game/boxes/BoxTables.h"
+#include "game/boxes/LootSystem.h"
+#include "game/boxes/visibilidadCofre.h"
+#include "game/content/Icons.h"
+#include "game/content/Portraits.h"
+#include "game/content/Rarity.h"
+#include "game/content/Sounds.h"
+#include "game/presentation/RevealArt.h"
+#include "game/presentation/UnlockReveal.h"
+#include "game/screens/Screens.h"
+#include "game/screens/Ui.h"
+
+namespace game {
+
+using engine::Color;
+using engine::HAlign;
+using engine::Object;
+using engine::Rect;
+namespace theme = ui::theme;
+
+namespace {
+
+// Every layer of the screen spans the whole canvas, so the rectangles below read as canvas
+// positions. The reveal is centred on this point.
+constexpr engine::Vec2 kStage{540.0f, 780.0f};
+constexpr Rect kFull{0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
+
+Rect around(engine::Vec2 c, float w, float h) { return {c.x - w / 2, c.y - h / 2, w, h}; }
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// A label over a soft copy of itself, so light text holds on any colour behind it.
+engine::Text& shadowedLabel(Object& parent, const std::string& name, Rect r, const std::string& text,
+                            float size, Color c) {
+    ui::label(parent, name + "Shadow", {r.x, r.y + size * 0.06f, r.w, r.h}, text, size, Color{0, 0, 0, 120},
+              HAlign::Center, true);
+    return ui::label(parent, name, r, text, size, c, HAlign::Center, true);
+}
+
+Object& layer(Object& parent, std::string name) {
+    Object& o = ui::node(parent, std::move(name), kFull);
+    o.setActive(false);
+    return o;
+}
+
+// A rounded pill with the rarity's name on it, in its colour.
+void rarityTag(Object& parent, DrawGroup g, Rect r) {
+    const RarityStyle& st = rarityStyle(g);
+    ui::panel(parent, "RarityTag", r, st.dark, r.h / 2);
+    ui::panel(parent, "RarityTagFace", r.inset(5), st.color, (r.h - 10) / 2);
+    shadowedLabel(parent, "RarityName", r, upper(st.name), r.h * 0.5f, theme::kInk);
+}
+
+Object& groupBanner(Object& root, const boxes::GroupTable& t) {
+    Object& banner = layer(root, std::string(t.groupObject));
+    ui::picture(banner, "Ribbon", {90, 150, 900, 225}, art::rarityRibbon(t.group), false);
+    // The band is the upper part of the ribbon; the tails hang below it.
+    shadowedLabel(banner, "RarityName", {160, 165, 760, 160}, upper(rarityName(t.group)), 88, theme::kInk);
+    return banner;
+}
+
+Object& unlockClip(Object& parent, const boxes::GroupMember& m, const RosterEntry& e, DrawGroup g) {
+    Object& clip = layer(parent, std::string(m.clipObject));
+    auto& burst = ui::picture(clip, "Burst", around(kStage, 980, 980), art::revealBurst(g), false);
+    auto& pic = ui::picture(clip, "Portrait", around(kStage, 560, 560), portrait(e.key));
+    Object& caption = ui::node(clip, "Caption", kFull);
+    shadowedLabel(caption, "Name", {40, 1080, 1000, 110}, std::string(e.displayName), 96, theme::kInk);
+    ui::panel(caption, "NewTag", {330, 1196, 420, 80}, theme::kGold, 40);
+    ui::label(caption, "NewText", {330, 1196, 420, 80}, "NEW VANTOR!", 44, Color::rgb(0x3A2100), HAlign::Center,
+              true);
+
+    auto& reveal = clip.add<UnlockReveal>();
+    reveal.portrait = &pic.object();
+    reveal.burst = &burst.object();
+    reveal.caption = &caption;
+    return clip;
+}
+
+Object& characterCard(Object& parent, const boxes::GroupMember& m, const RosterEntry& e, DrawGroup g) {
+    Object& card = layer(parent, std::string(m.characterObject));
+    ui::label(card, "Heading", {0, 230, 1080, 110}, "POWER UP!", 84, theme::kGold, HAlign::Center, true);
+    auto& glow = ui::picture(card, "Glow", around(kStage, 760, 760), art::softGlow(), false);
+    glow.color = rarityColor(g).withAlpha(170);
+    ui::picture(card, "Portrait", around(kStage, 540, 540), portrait(e.key));
+    shadowedLabel(card, "Name", {40, 1080, 1000, 110}, std::string(e.displayName), 92, theme::kInk);
+    rarityTag(card, g, {380, 1192, 320, 66});
+    return card;
+}
+
+// A pill with an icon and an amount; returns the pill's object, its amount label through out.
+Object& amountPill(Object& root, const std::string& name, Rect r, const char* iconName, engine::Text*& amount,
+                   const std::string& amountName) {
+    Object& pill = layer(root, name);
+    ui::panel(pill, "Pill", r, theme::kPill, r.h / 2);
+    ui::picture(pill, "Icon", {r.x + 16, r.y + 12, r.h - 24, r.h - 24}, icon(iconName));
+    amount = &ui::label(pill, amountName, {r.x + r.h, r.y, r.w - r.h - 30, r.h}, "", r.h * 0.62f, theme::kGold,
+                        HAlign::Center, true);
+    return pill;
+}
+
+// A reward shown big in the middle: heading, glow, picture, amount.
+Object& rewardStage(Object& root, const std::string& name, const char* heading, const char* iconName, Color glowColor,
+                    engine::Text*& amount, const std::string& amountName) {
+    Object& stage = layer(root, name);
+    ui::label(stage, "Heading", {0, 250, 1080, 110}, heading, 84, theme::kGold, HAlign::Center, true);
+    auto& glow = ui::picture(stage, "Glow", around(kStage, 720, 720), art::softGlow(), false);
+    glow.color = glowColor;
+    ui::picture(stage, "Icon", around(kStage, 480, 480), icon(iconName));
+    ui::label(stage, amountName + "Shadow", {0, 1050, 1080, 170}, "", 150, Color{0, 0, 0, 120}, HAlign::Center,
+              true);
+    amount = &ui::label(stage, amountName, {0, 1040, 1080, 170}, "", 150, theme::kInk, HAlign::Center, true);
+    return stage;
+}
+
+}  // namespace
+
+void buildBoxScreen(Object& root) {
+    ui::backdrop(root);
+    auto& loot = root.add<LootSystem>();
+    auto& chest = root.add<visibilidadCofre>();
+    loot.myclip = clickSound();
+
+    // The box being opened sits near the foot of the screen for the whole reveal; the strip
+    // below the hint stays free for the advert banner.
+    struct BoxLook {
+        const char* object;
+        const char* picture;
+        const char* title;
+        Object* visibilidadCofre::*field;
+    };
+    const std::array<BoxLook, boxes::kBoxTypeCount> looks = {{
+        {"cofreFree", "box_free", "Free Box", &visibilidadCofre::cofreFree},
+        {"cofreAd", "box_ad", "Video Box", &visibilidadCofre::cofreAd},
+        {"cofre600", "box_coins", "Coin Box", &visibilidadCofre::cofre600},
+        {"cofreMaster", "box_gems80", "Master Box", &visibilidadCofre::cofreMaster},
+        {"cofreCaja", "box_gems40", "Gem Box", &visibilidadCofre::cofreCaja},
+    }};
+    for (const BoxLook& b : looks) {
+        Object& box = layer(root, b.object);
+        ui::picture(box, "Picture", {425, 1395, 230, 230}, icon(b.picture));
+        ui::label(box, "Title", {240, 1618, 600, 56}, b.title, 42, theme::kMutedInk, HAlign::Center, true);
+        chest.*b.field = &box;
+    }
+
+    // The seven rarity banners, then every character's two objects, group by group.
+    Object& vantors = ui::node(root, "Vantors", kFull);
+    for (const boxes::GroupTable& t : boxes::groupTables())
+        loot.groupObjects[static_cast<std::size_t>(t.group)] = &groupBanner(root, t);
+    for (const boxes::GroupTable& t : boxes::groupTables()) {
+        for (const boxes::GroupMember& m : t.members) {
+            const std::size_t i = *rosterIndex(m.rosterKey);
+            const RosterEntry& e = roster()[i];
+            loot.vantors[i].character = &characterCard(vantors, m, e, t.group);
+            loot.vantors[i].clip = &unlockClip(vantors, m, e, t.group);
+        }
+    }
+
+    loot.img_power_points =
+        &amountPill(root, "img_power_points", {320, 1272, 440, 110}, "power_points", loot.cant_power_points,
+                    "cant_power_points");
+    loot.img_coins = &rewardStage(root, "img_coins", "COINS", "coin", Color::rgb(0xFFC845, 190), loot.cant_coins,
+                                  "cant_coins");
+    loot.img_gems =
+        &rewardStage(root, "img_gems", "GEMS", "gem", Color::rgb(0x62F2C4, 170), loot.cant_gems, "cant_gems");
+    loot.img_tickets =
+        &amountPill(root, "img_tickets", {320, 1250, 440, 120}, "ticket", loot.cant_tickets, "cant_tickets");
+
+    ui::label(root, "Hint", {0, 1676, 1080, 70}, "Tap to continue", 44, theme::kMutedInk, HAlign::Center);
+}
+
+}  // namespace game

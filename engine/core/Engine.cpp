@@ -342,6 +342,7 @@ void Engine::frame() {
     input_.up_ = in.pointerWentUp;
     input_.held_ = in.pointerHeld;
     input_.pos_ = in.pointer;
+    input_.onControl_ = input_.down_ && input_.pos_.x >= 0 && pointerOnControl(input_.pos_);
     input_.keys_ = std::move(in.keysDown);
     input_.repeats_ = std::move(in.keysRepeated);
     input_.text_ = std::move(in.textTyped);
@@ -386,6 +387,22 @@ void Engine::press(Button& b) {
 void Engine::focus(TextInput* input) {
     focused_ = input;
     backend_.setTextInputActive(input != nullptr);
+}
+
+bool Engine::pointerOnControl(Vec2 p) const {
+    bool on = false;
+    auto visit = [&](auto& self, Object& o, Vec2 origin) -> void {
+        if (!o.activeSelf()) return;
+        Rect r{origin.x + o.rect.x, origin.y + o.rect.y, o.rect.w, o.rect.h};
+        if (r.contains(p)) {
+            if (o.blocksPointer) on = true;
+            if (auto* b = o.get<Button>(); b && b->enabled()) on = true;
+        }
+        for (std::size_t i = 0; i < o.childCount(); ++i) self(self, *o.child(i), Vec2{r.x, r.y});
+    };
+    if (screen_) visit(visit, *screen_, {});
+    for (auto& k : kept_) visit(visit, *k, {});
+    return on;
 }
 
 Button* Engine::buttonAt(Vec2 p) const {

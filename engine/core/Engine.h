@@ -164,6 +164,7 @@ private:
     template <class F>
     void forEachObject(F&& f) const;
     Button* buttonAt(Vec2 p) const;
+    bool pointerOnControl(Vec2 p) const;
     Button* backControl() const;
 
     Backend& backend_;

@@ -13,6 +13,9 @@ class Input {
 public:
     // The primary pointer (first mouse button or a touch) went down in this frame.
     bool pointerWentDown() const { return down_; }
+    // It went down in this frame on the screen itself: not on a control, nor on a panel that
+    // takes the pointer (a dialog or an advert over the game).
+    bool tappedScreen() const { return down_ && !onControl_; }
     bool pointerWentUp() const { return up_; }
     bool pointerHeld() const { return held_; }
     Vec2 pointer() const { return pos_; }
@@ -26,6 +29,7 @@ private:
     bool down_ = false;
     bool up_ = false;
     bool held_ = false;
+    bool onControl_ = false;
     Vec2 pos_{-1.0f, -1.0f};
     std::vector<std::string> keys_;
     std::vector<std::string> repeats_;

@@ -117,7 +117,8 @@ std::int32_t LootSystem::GenerarTickets() { return amountFor(&BoxInfo::tickets);
 
 void LootSystem::onUpdate() {
     // Only the frame of the press counts; a held pointer does not repeat.
-    if (!engine().input().pointerWentDown()) return;
+    // A tap that closes an advert or answers a dialog over this screen is not a reveal tap.
+    if (!engine().input().tappedScreen()) return;
     if (PJ && PJ->shown()) {
         toCoins();
     } else if (img_coins->shown()) {

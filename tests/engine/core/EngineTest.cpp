@@ -404,3 +404,36 @@ TEST(RandomTest, SameSeedSameDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineTest, ATapOnAnOverlayOrControlIsNotATapOnTheScreen) {
+    std::vector<bool> taps;
+    e().registerScreen("A", [&](Object& root) {
+        struct Tapper : engine::Component {
+            std::vector<bool>* out;
+            void onUpdate() override {
+                if (engine().input().pointerWentDown()) out->push_back(engine().input().tappedScreen());
+            }
+        };
+        root.add<Tapper>().out = &taps;
+        Object& b = root.createChild("Button");
+        b.rect = {0, 1700, 1080, 220};
+        b.add<engine::Button>();
+    });
+    e().start("A");
+    auto overlay = std::make_unique<Object>("Overlay");
+    overlay->rect = {0, 0, 1080, 400};
+    overlay->blocksPointer = true;
+    e().addKeptRoot(std::move(overlay));
+    for (engine::Vec2 p : {engine::Vec2{500, 200}, engine::Vec2{500, 900}, engine::Vec2{500, 1800}}) {
+        t.backend.next.pointerWentDown = true;
+        t.backend.next.pointer = p;
+        t.frames(1);
+    }
+    e().injectPointerDown();  // the driver's tap, at no position
+    t.frames(1);
+    EXPECT_EQ(taps, (std::vector<bool>{false, true, false, true}));
+}
+
+}  // namespace

@@ -191,7 +191,8 @@ void SdlCanvas::drawPicture(const Picture& p, const Rect& dst, const Rect& uv, C
             made->height = px.height;
         }
         if (made->texture) {
-            SDL_SetTextureBlendMode(made->texture, SDL_BLENDMODE_BLEND);
+            // An opaque picture needs no blending, which the software renderer does per pixel.
+            SDL_SetTextureBlendMode(made->texture, p.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(made->texture, SDL_ScaleModeLinear);
             ++pictureUploads_;
         } else {

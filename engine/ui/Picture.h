@@ -48,6 +48,9 @@ public:
         painted_ = false;
     }
 
+    // Every pixel fully opaque: drawn without blending.
+    bool opaque = false;
+
     // Backend-owned data (a texture) cached with the picture; opaque to everything else.
     mutable std::shared_ptr<void> backendCache;
 

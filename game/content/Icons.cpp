@@ -370,7 +370,11 @@ std::span<const std::string_view> iconNames() { return kNames; }
 
 engine::PictureRef makeIcon(std::string_view name) {
     for (const IconDef& d : kIcons)
-        if (d.name == name) return std::make_shared<engine::Picture>(std::string(name), d.width, d.height, d.paint);
+        if (d.name == name) {
+            auto pic = std::make_shared<engine::Picture>(std::string(name), d.width, d.height, d.paint);
+            pic->opaque = d.name == "background";
+            return pic;
+        }
     return nullptr;
 }
 

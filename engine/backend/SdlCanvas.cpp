@@ -43,6 +43,8 @@ void SdlCanvas::attach(SDL_Renderer* renderer) {
     if (!renderer_) return;
     life_ = std::make_shared<int>(0);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 void SdlCanvas::detach() {
@@ -193,7 +195,10 @@ void SdlCanvas::drawPicture(const Picture& p, const Rect& dst, const Rect& uv, C
         if (made->texture) {
             // An opaque picture needs no blending, which the software renderer does per pixel.
             SDL_SetTextureBlendMode(made->texture, p.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(made->texture, SDL_ScaleModeLinear);
+            // In software, a linear stretch of a full-screen backdrop costs more than the rest of
+            // the frame; a backdrop is soft enough to stretch by nearest pixel.
+            SDL_SetTextureScaleMode(made->texture, p.opaque && software_ ? SDL_ScaleModeNearest
+                                                                         : SDL_ScaleModeLinear);
             ++pictureUploads_;
         } else {
             // Kept anyway, so a picture that cannot be uploaded is not repainted every frame.

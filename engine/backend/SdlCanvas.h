@@ -58,6 +58,7 @@ public:
     void popClip() override;
 
 private:
+    bool software_ = false;
     struct TextEntry {
         std::string key;
         SDL_Texture* texture;

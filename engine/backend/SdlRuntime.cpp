@@ -1,3 +1,4 @@
+#include <mutex>
 #include "engine/backend/SdlRuntime.h"
 
 #include <fontconfig/fontconfig.h>
@@ -19,6 +20,9 @@ namespace {
 class TtfRasterizer final : public TextRasterizer {
 public:
     AlphaMask rasterize(std::string_view utf8, int pixelSize, bool bold) override {
+        // Pictures may be painted on worker threads while the canvas is idle; the fonts are not
+        // safe to share between them.
+        std::lock_guard<std::mutex> lock(mutex_);
         AlphaMask mask;
         if (utf8.empty() || pixelSize <= 0) return mask;
         TTF_Font* font = fonts().get(pixelSize, bold);
@@ -42,6 +46,9 @@ public:
         SDL_FreeSurface(s);
         return mask;
     }
+
+private:
+    std::mutex mutex_;
 };
 
 int gRefs = 0;

@@ -1,8 +1,10 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <thread>
 
 #include "engine/ui/Widgets.h"
@@ -360,7 +362,7 @@ void Engine::frame() {
     runComponents();   // 3
     runRoutines();     // 4
     runCompletions();  // 5
-    if (backend_.drawsEveryFrame()) draw();  // 6
+    if (backend_.drawsEveryFrame()) guard("drawing", [&] { draw(); });  // 6
     flushDestroyed();  // 7
     applyPendingLoad();
 }
@@ -525,7 +527,44 @@ void Engine::drawTree(Object& o, Canvas& c, Vec2 origin) {
     for (std::size_t i = 0; i < o.childCount(); ++i) drawTree(*o.child(i), c, Vec2{r.x, r.y});
 }
 
+void Engine::paintNewPictures() {
+    // Pictures are painted on first use; a new screen brings many at once, so paint them side
+    // by side instead of one after the other inside the draw.
+    std::vector<const Picture*> todo;
+    auto want = [&](const PictureRef& p) {
+        if (p && p->needsPainting() && std::find(todo.begin(), todo.end(), p.get()) == todo.end())
+            todo.push_back(p.get());
+    };
+    auto visit = [&](auto& self, Object& o) -> void {
+        if (!o.activeSelf() || o.destroyPending()) return;
+        for (auto& c : o.components()) {
+            if (auto* img = dynamic_cast<Image*>(c.get()); img && img->enabled()) want(img->picture);
+            if (auto* b = dynamic_cast<Button*>(c.get()); b && b->enabled()) want(b->icon);
+        }
+        for (std::size_t i = 0; i < o.childCount(); ++i) self(self, *o.child(i));
+    };
+    if (screen_) visit(visit, *screen_);
+    for (std::size_t i = 0; i < kept_.size(); ++i) visit(visit, *kept_[i]);
+    if (todo.size() < 2) return;
+    std::size_t workers = std::min<std::size_t>(todo.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::atomic<std::size_t> next{0};
+    auto paint = [&] {
+        for (std::size_t i; (i = next++) < todo.size();) {
+            try {
+                todo[i]->pixels();
+            } catch (...) {
+                // Painted again, and reported, when the frame draws it.
+            }
+        }
+    };
+    std::vector<std::future<void>> done;
+    for (std::size_t w = 1; w < workers; ++w) done.push_back(std::async(std::launch::async, paint));
+    paint();
+    for (auto& f : done) f.wait();
+}
+
 void Engine::draw() {
+    paintNewPictures();
     backend_.beginFrame(clear_);
     Canvas& c = backend_.canvas();
     if (screen_) drawTree(*screen_, c, {});
@@ -535,6 +574,7 @@ void Engine::draw() {
 }
 
 bool Engine::screenshot(const std::string& pngPath) {
+    paintNewPictures();
     backend_.beginFrame(clear_);
     Canvas& c = backend_.canvas();
     if (screen_) drawTree(*screen_, c, {});

@@ -157,6 +157,7 @@ private:
     void runRoutines();
     void runCompletions();
     void draw();
+    void paintNewPictures();
     void flushDestroyed();
     bool resume(RoutineSlot& slot);  // false when the routine is over
     void sweepRoutines();

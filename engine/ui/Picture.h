@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,9 @@ public:
     int height() const { return height_; }
 
     // Paints on first call. The backend uploads these pixels and may then release them.
+    // Painting may run on a worker thread (the engine paints a frame's new pictures in parallel).
     const PixelBuffer& pixels() const {
+        std::lock_guard<std::mutex> lock(mutex_);
         if (!painted_) {
             pixels_ = PixelBuffer(width_, height_);
             if (painter_) painter_(pixels_);
@@ -44,8 +47,14 @@ public:
         return pixels_;
     }
     void releasePixels() const {
+        std::lock_guard<std::mutex> lock(mutex_);
         pixels_ = PixelBuffer();
         painted_ = false;
+    }
+    // Neither painted nor handed to the backend yet.
+    bool needsPainting() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !painted_ && !backendCache;
     }
 
     // Every pixel fully opaque: drawn without blending.
@@ -61,6 +70,7 @@ private:
     Painter painter_;
     mutable PixelBuffer pixels_;
     mutable bool painted_ = false;
+    mutable std::mutex mutex_;
 };
 
 using PictureRef = std::shared_ptr<const Picture>;

@@ -4,8 +4,12 @@
 #include <iostream>
 
 #include "app/Driver.h"
+#include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/core/Engine.h"
+#include "engine/net/AddressOpener.h"
+#include "engine/net/HttpClient.h"
 #include "engine/store/ProfileStore.h"
+#include "game/ads/AdsSettings.h"
 #include "game/screens/Screens.h"
 
 namespace app {
@@ -39,16 +43,36 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
 
+    const engine::WindowOptions window;
+    const int pixelWidth = window.width, pixelHeight = window.height;
     std::unique_ptr<engine::Backend> backend;
     try {
-        backend = options.headless ? engine::makeHeadlessBackend() : engine::makeWindowBackend({});
+        backend = options.headless ? engine::makeHeadlessBackend(pixelWidth, pixelHeight)
+                                   : engine::makeWindowBackend(window);
     } catch (const std::exception& e) {
         err << "cannot start: " << e.what() << "\n";
         return 1;
     }
 
+    // Services the engine is handed outlive it.
+    game::AdsSettings adsSettings;
+    adsSettings.appDisplayName = kAppName;
+    if (options.consentEndpoint) adsSettings.consentEndpoint = *options.consentEndpoint;
+    engine::ads::SimulatedAdNetwork::Settings simulated;
+    if (options.adsFill) simulated.fillRate = *options.adsFill;
+    if (options.adsLatency) simulated.latencySeconds = *options.adsLatency;
+    simulated.screen = {pixelWidth, pixelHeight};
+    engine::ads::SimulatedAdNetwork adNetwork(simulated);
+    engine::HttpClient http;
+    engine::SystemAddressOpener opener;
+
     engine::Engine engine(*backend, *store, log);
     if (options.seed) engine.random().seed(*options.seed);
+    engine.provide<game::AdsSettings>(&adsSettings);
+    engine.provide<engine::HttpClient>(&http);
+    engine.provide<engine::AddressOpener>(&opener);
+    engine.provide<engine::ads::AdNetwork>(&adNetwork);
+    adNetwork.attach(engine);
     game::registerScreens(engine);
     engine.start(game::kProfileScreen);
 

@@ -11,6 +11,9 @@ struct Options {
     std::string script;                 // headless: the automation script to play
     std::string profile;                // the store file; empty: the default location
     std::optional<std::uint64_t> seed;  // the random source's seed
+    std::optional<std::string> consentEndpoint;  // base address of the consent-region lookup
+    std::optional<double> adsFill;               // the simulated ad network's fill rate, 0 to 1
+    std::optional<double> adsLatency;            // its seconds from a load to the answer
     bool help = false;
     bool version = false;
 };

@@ -1,4 +1,5 @@
 #include "engine/core/Engine.h"
+#include "game/ads/AdsController.h"
 #include "game/content/Icons.h"
 #include "game/content/Portraits.h"
 #include "game/hub/CargarDatos.h"
@@ -61,11 +62,17 @@ void buildHubScreen(engine::Object& root) {
                             [&ctrl] { ctrl.btn_play(kWheelScreen); });
     play.icon = icon("ticket");
 
-    auto& del = ui::button(root, "DeleteButton", {90, 1690, 360, 90}, "Delete profile", theme::kQuiet,
+    // The bottom row ends above the banner's strip.
+    auto& del = ui::button(root, "DeleteButton", {90, 1684, 330, 76}, "Delete profile", theme::kQuiet,
                            nullptr);
-    del.labelSize = 36;
-    del.cornerRadius = 45;
-    auto& example = ui::label(root, "Example", {480, 1690, 510, 90}, "", 32, theme::kMutedInk);
+    del.labelSize = 34;
+    del.cornerRadius = 38;
+    // Players in the consent region can change their choice at any time.
+    auto& privacy = ui::button(root, "PrivacyOptionsButton", {440, 1684, 300, 76}, "Privacy", theme::kQuiet,
+                               [&ctrl] { AdsController::instance(ctrl.engine()).UpdateGDPRConsentState(); });
+    privacy.labelSize = 34;
+    privacy.cornerRadius = 38;
+    auto& example = ui::label(root, "Example", {760, 1684, 230, 76}, "", 32, theme::kMutedInk);
     ctrl.ejemploText = &example;
 
     // Wiping is behind a confirmation.

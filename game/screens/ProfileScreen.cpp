@@ -1,4 +1,6 @@
+#include "engine/ads/AdNetwork.h"
 #include "engine/core/Engine.h"
+#include "game/ads/AdsController.h"
 #include "game/content/Portraits.h"
 #include "game/profile/NombreUsuario.h"
 #include "game/profile/Roster.h"
@@ -11,9 +13,27 @@ using engine::HAlign;
 using engine::Rect;
 namespace theme = ui::theme;
 
+namespace {
+// The ad controller begins on the first screen, so consent is settled on the first start. Later
+// copies of this screen bring a copy that removes itself.
+void placeAdsController(engine::Object& root) {
+    auto& ads = ui::node(root, "AdsController", {}).add<AdsController>();
+    ads.testMode = false;
+    ads.androidAppId = "vantor-boxes~app";
+    ads.androidBannerId = "vantor-boxes/banner";
+    ads.androidInterstitialId = "vantor-boxes/interstitial";
+    ads.androidRewarededId = "vantor-boxes/rewarded";
+    ads.bannerPosition = AdsController::BannerPosition::Bottom;
+    ads.bannerSize = AdsController::BannerSize::SmartBanner;
+    ads.privacyPolicyURL = "https://vantor-boxes.example/privacy";
+}
+}  // namespace
+
 void buildProfileScreen(engine::Object& root) {
     ui::backdrop(root);
     auto& ctrl = root.add<nombre_usuario>();
+    // Without an ad network (tests of other screens) there is nothing to advertise with.
+    if (auto* e = root.engine(); e && e->service<engine::ads::AdNetwork>()) placeAdsController(root);
 
     ui::label(root, "Title", {40, 190, 1000, 160}, "VANTOR BOXES", 108, theme::kGold, HAlign::Center,
               true);

@@ -1,6 +1,8 @@
 #include "game/screens/Screens.h"
 
 #include "engine/core/Engine.h"
+#include "engine/scene/Object.h"
+#include "game/ads/GDPRCanvas.h"
 
 namespace game {
 
@@ -8,6 +10,7 @@ void registerScreens(engine::Engine& engine) {
     engine.registerScreen(kProfileScreen, buildProfileScreen);
     engine.registerScreen(kHubScreen, buildHubScreen);
     engine.registerScreen(kBoxScreen, buildBoxScreen);
+    engine.registerTemplate(std::string(GDPRCanvas::kTemplateName), buildConsentDialog);
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 
 namespace engine {
 class Engine;
@@ -23,5 +24,8 @@ void registerScreens(engine::Engine& engine);
 void buildProfileScreen(engine::Object& root);
 void buildHubScreen(engine::Object& root);
 void buildBoxScreen(engine::Object& root);
+
+// The consent dialog, the template "GDPR Canvas".
+std::unique_ptr<engine::Object> buildConsentDialog();
 
 }  // namespace game

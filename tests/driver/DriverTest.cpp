@@ -117,7 +117,7 @@ get alpha
 )");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,
-              "ConsentState=2\nalpha=a=b\nnote=two  words \nzeta=last\nConsentState=2\nNothing absent\n"
+              "AdsEnabled=Yes\nAdsStatusIsSet=Yes\nConsentState=2\nalpha=a=b\nnote=two  words \nzeta=last\nConsentState=2\nNothing absent\n"
               "Nothing absent\nSaveButton shown\nalpha absent\n");
 }
 

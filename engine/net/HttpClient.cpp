@@ -1,0 +1,219 @@
+#include "engine/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+namespace detail {
+struct HttpExchange {
+    // Shared with the worker thread, under m.
+    std::mutex m;
+    Engine* loop = nullptr;  // cut when the answer is given up: the worker then posts nothing
+    std::atomic<bool> abort{false};  // read by the transfer's progress callback
+
+    // Main thread only.
+    bool done = false;
+    bool cancelled = false;
+    HttpResponse response;
+    std::function<void(const HttpResponse&)> onDone;
+
+    void cut() {
+        std::lock_guard<std::mutex> lock(m);
+        loop = nullptr;
+    }
+    bool live() {
+        std::lock_guard<std::mutex> lock(m);
+        return loop != nullptr;
+    }
+};
+}  // namespace detail
+
+using detail::HttpExchange;
+
+namespace {
+
+struct Sink {
+    std::string body;
+    std::size_t cap = 0;
+    bool overCap = false;
+};
+
+// Our own cap, so a huge answer is cut off while it streams in, whatever the headers claim.
+std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* sink = static_cast<Sink*>(user);
+    std::size_t n = size * count;
+    if (n > sink->cap - sink->body.size()) {
+        sink->overCap = true;
+        return 0;  // anything but n fails the transfer
+    }
+    sink->body.append(data, n);
+    return n;
+}
+
+int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+HttpResponse transfer(const std::string& url, const HttpClient::Limits& limits,
+                      std::atomic<bool>& abort) {
+    HttpResponse r;
+    CURL* c = curl_easy_init();
+    if (!c) {
+        r.networkError = true;
+        r.error = "could not start a transfer";
+        return r;
+    }
+    Sink sink;
+    sink.cap = limits.maxBodyBytes;
+    char errorText[CURL_ERROR_SIZE] = {};
+    const long ms = static_cast<long>(limits.timeLimit.count());
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+    // Timeouts by signal do not mix with threads.
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ms);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ms);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &abort);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+
+    CURLcode code = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(c);
+
+    r.status = status;
+    if (code == CURLE_OK) {
+        r.body = std::move(sink.body);
+        return r;
+    }
+    r.networkError = true;
+    if (sink.overCap)
+        r.error = "the answer is larger than " + std::to_string(limits.maxBodyBytes) + " bytes";
+    else if (code == CURLE_OPERATION_TIMEDOUT)
+        r.error = "no answer within " + std::to_string(ms) + " ms";
+    else if (code == CURLE_ABORTED_BY_CALLBACK)
+        r.error = "given up";
+    else
+        r.error = errorText[0] ? errorText : curl_easy_strerror(code);
+    return r;
+}
+
+// On the worker: hands the answer to the loop, unless it was given up.
+void deliver(const std::shared_ptr<HttpExchange>& x, HttpResponse r) {
+    std::lock_guard<std::mutex> lock(x->m);
+    if (!x->loop) return;
+    x->loop->post([x, r = std::move(r)]() mutable {
+        if (x->cancelled || !x->live()) return;
+        x->done = true;
+        x->response = std::move(r);
+        if (x->onDone) {
+            auto f = std::move(x->onDone);
+            x->onDone = nullptr;
+            f(x->response);
+        }
+    });
+}
+
+}  // namespace
+
+// ---- HttpRequest ---------------------------------------------------------------------------
+
+HttpRequest& HttpRequest::operator=(HttpRequest&& other) noexcept {
+    if (this != &other) {
+        cancel();
+        x_ = std::move(other.x_);
+    }
+    return *this;
+}
+
+HttpRequest::~HttpRequest() { cancel(); }
+
+bool HttpRequest::done() const { return !x_ || x_->done; }
+
+const HttpResponse& HttpRequest::response() const {
+    static const HttpResponse none{true, 0, "", "no request"};
+    return x_ ? x_->response : none;
+}
+
+void HttpRequest::cancel() {
+    if (!x_ || x_->done || x_->cancelled) return;
+    x_->cut();
+    x_->abort = true;
+    x_->cancelled = true;
+    x_->onDone = nullptr;
+    x_->response = HttpResponse{true, 0, "", "given up"};
+}
+
+void HttpRequest::await_suspend(Routine::Handle h) {
+    auto x = x_;
+    h.promise().wait = RoutineWait{RoutineWait::Kind::Until, 0.0,
+                                   [x] { return !x || x->done || x->cancelled; }};
+}
+
+// ---- HttpClient ----------------------------------------------------------------------------
+
+struct HttpClient::Worker {
+    std::thread thread;
+    std::shared_ptr<HttpExchange> exchange;
+    std::atomic<bool> finished{false};
+};
+
+HttpClient::HttpClient() : HttpClient(Limits{}) {}
+
+HttpClient::HttpClient(Limits limits) : limits_(limits) {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpClient::~HttpClient() {
+    for (auto& w : workers_) {
+        w->exchange->cut();
+        w->exchange->abort = true;
+    }
+    for (auto& w : workers_)
+        if (w->thread.joinable()) w->thread.join();
+}
+
+HttpRequest HttpClient::get(Engine& loop, std::string url,
+                            std::function<void(const HttpResponse&)> onDone) {
+    reapFinished();
+    auto x = std::make_shared<HttpExchange>();
+    x->loop = &loop;
+    x->onDone = std::move(onDone);
+    auto w = std::make_unique<Worker>();
+    w->exchange = x;
+    Worker* raw = w.get();
+    w->thread = std::thread([raw, x, url = std::move(url), limits = limits_] {
+        deliver(x, transfer(url, limits, x->abort));
+        raw->finished = true;
+    });
+    workers_.push_back(std::move(w));
+    return HttpRequest(std::move(x));
+}
+
+void HttpClient::reapFinished() {
+    std::erase_if(workers_, [](std::unique_ptr<Worker>& w) {
+        if (!w->finished) return false;
+        w->thread.join();
+        return true;
+    });
+}
+
+std::size_t HttpClient::workers() const { return workers_.size(); }
+
+}  // namespace engine

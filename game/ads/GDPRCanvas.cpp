@@ -1,0 +1,75 @@
+#include "game/ads/GDPRCanvas.h"
+
+#include "engine/core/Engine.h"
+#include "engine/net/AddressOpener.h"
+#include "engine/ui/Widgets.h"
+#include "game/ads/AdsSettings.h"
+
+namespace game {
+
+namespace {
+std::string replaceAll(std::string s, std::string_view what, std::string_view with) {
+    for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
+        s.replace(at, what.size(), with);
+    return s;
+}
+}  // namespace
+
+GDPRCanvas* GDPRCanvas::instance(engine::Engine& engine) {
+    if (!m_instance) {
+        std::unique_ptr<engine::Object> made = engine.instantiate(kTemplateName);
+        if (!made) return nullptr;
+        engine::Object& live = engine.addKeptRoot(std::move(made));  // its creation step runs here
+        if (!m_instance) m_instance = live.getInChildren<GDPRCanvas>();
+    }
+    return m_instance;
+}
+
+void GDPRCanvas::onCreate() {
+    if (!m_instance) {
+        m_instance = this;
+        object().keepAcrossScreens();
+        Init();
+    } else if (m_instance != this) {
+        object().destroy();
+    }
+}
+
+void GDPRCanvas::onDestroy() {
+    // Emptied with its dialog, so the slot never points at a freed one.
+    if (m_instance == this) m_instance = nullptr;
+}
+
+void GDPRCanvas::Init() {
+    if (dialog) dialog->setActive(false);
+    const AdsSettings* s = engine().service<AdsSettings>();
+    std::string name = s ? s->appDisplayName : std::string(kAppDisplayName);
+    if (gameNameText) gameNameText->setText(name);
+    if (privacyPolicyText) privacyPolicyText->setText(replaceAll(privacyPolicyText->text, "Game Name", name));
+}
+
+void GDPRCanvas::ShowDialog(GDPRController::ConsentCallback callback) {
+    consentStateCallback = std::move(callback);
+    if (dialog) dialog->setActive(true);
+}
+
+void GDPRCanvas::OnPrivacyPolicyButtonClicked() {
+    const std::string& url = GDPRController::instance(engine()).privacyPolicyURL;
+    if (url.empty()) return;
+    if (auto* opener = engine().service<engine::AddressOpener>()) opener->open(url);
+}
+
+void GDPRCanvas::OnAcceptRelevantAdsButtonClicked() { HandleRelevantAdsResponse(ConsentState::Personalized); }
+
+void GDPRCanvas::OnDeclineRelevantAdsButtonClicked() { HandleRelevantAdsResponse(ConsentState::Non_Personalized); }
+
+void GDPRCanvas::HandleRelevantAdsResponse(ConsentState state) {
+    if (dialog) dialog->setActive(false);
+    if (!consentStateCallback) return;
+    // Taken out first: the callback may ask for the dialog again.
+    auto callback = std::move(consentStateCallback);
+    consentStateCallback = nullptr;
+    callback(state);
+}
+
+}  // namespace game

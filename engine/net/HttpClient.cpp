@@ -1,10 +1,13 @@
 #include "engine/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <type_traits>
 
 #include "engine/core/Engine.h"
 
@@ -60,10 +63,58 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
 }
 
+// libcurl and the many libraries behind it are loaded on the first request, not at start:
+// most runs never look anything up, and loading them costs every start time and memory.
+struct CurlApi {
+    CURLcode (*globalInit)(long) = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL*) = nullptr;
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easyCleanup)(CURL*) = nullptr;
+    const char* (*easyStrerror)(CURLcode) = nullptr;
+    std::string failure;
+
+    bool ready() const { return failure.empty(); }
+};
+
+const CurlApi& curlApi() {
+    static const CurlApi api = [] {
+        CurlApi a;
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) lib = dlopen("libcurl.so", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = dlerror();
+            a.failure = std::string("libcurl is not available: ") + (why ? why : "unknown");
+            return a;
+        }
+        auto sym = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            if (!fn && a.failure.empty()) a.failure = std::string("libcurl lacks ") + name;
+        };
+        sym(a.globalInit, "curl_global_init");
+        sym(a.easyInit, "curl_easy_init");
+        sym(a.easySetopt, "curl_easy_setopt");
+        sym(a.easyPerform, "curl_easy_perform");
+        sym(a.easyGetinfo, "curl_easy_getinfo");
+        sym(a.easyCleanup, "curl_easy_cleanup");
+        sym(a.easyStrerror, "curl_easy_strerror");
+        if (a.ready()) a.globalInit(CURL_GLOBAL_DEFAULT);
+        return a;
+    }();
+    return api;
+}
+
 HttpResponse transfer(const std::string& url, const HttpClient::Limits& limits,
                       std::atomic<bool>& abort) {
     HttpResponse r;
-    CURL* c = curl_easy_init();
+    const CurlApi& api = curlApi();
+    if (!api.ready()) {
+        r.networkError = true;
+        r.error = api.failure;
+        return r;
+    }
+    CURL* c = api.easyInit();
     if (!c) {
         r.networkError = true;
         r.error = "could not start a transfer";
@@ -73,28 +124,28 @@ HttpResponse transfer(const std::string& url, const HttpClient::Limits& limits,
     sink.cap = limits.maxBodyBytes;
     char errorText[CURL_ERROR_SIZE] = {};
     const long ms = static_cast<long>(limits.timeLimit.count());
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    api.easySetopt(c, CURLOPT_URL, url.c_str());
+    api.easySetopt(c, CURLOPT_HTTPGET, 1L);
 #if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
 #else
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    api.easySetopt(c, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
     // Timeouts by signal do not mix with threads.
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ms);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ms);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &abort);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    api.easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    api.easySetopt(c, CURLOPT_TIMEOUT_MS, ms);
+    api.easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, ms);
+    api.easySetopt(c, CURLOPT_WRITEFUNCTION, writeBody);
+    api.easySetopt(c, CURLOPT_WRITEDATA, &sink);
+    api.easySetopt(c, CURLOPT_NOPROGRESS, 0L);
+    api.easySetopt(c, CURLOPT_XFERINFOFUNCTION, progress);
+    api.easySetopt(c, CURLOPT_XFERINFODATA, &abort);
+    api.easySetopt(c, CURLOPT_ERRORBUFFER, errorText);
 
-    CURLcode code = curl_easy_perform(c);
+    CURLcode code = api.easyPerform(c);
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(c);
+    api.easyGetinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    api.easyCleanup(c);
 
     r.status = status;
     if (code == CURLE_OK) {
@@ -109,7 +160,7 @@ HttpResponse transfer(const std::string& url, const HttpClient::Limits& limits,
     else if (code == CURLE_ABORTED_BY_CALLBACK)
         r.error = "given up";
     else
-        r.error = errorText[0] ? errorText : curl_easy_strerror(code);
+        r.error = errorText[0] ? errorText : api.easyStrerror(code);
     return r;
 }
 
@@ -175,10 +226,7 @@ struct HttpClient::Worker {
 
 HttpClient::HttpClient() : HttpClient(Limits{}) {}
 
-HttpClient::HttpClient(Limits limits) : limits_(limits) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+HttpClient::HttpClient(Limits limits) : limits_(limits) {}
 
 HttpClient::~HttpClient() {
     for (auto& w : workers_) {

@@ -148,6 +148,17 @@ Object& Engine::addKeptRoot(std::unique_ptr<Object> root) {
     return ref;
 }
 
+void Engine::raiseKeptRoot(Object& o) {
+    Object* root = &o;
+    while (root->parent_) root = root->parent_;
+    auto it = std::find_if(kept_.begin(), kept_.end(),
+                           [&](const std::unique_ptr<Object>& k) { return k.get() == root; });
+    if (it == kept_.end() || it + 1 == kept_.end()) return;
+    std::unique_ptr<Object> moved = std::move(*it);
+    kept_.erase(it);
+    kept_.push_back(std::move(moved));
+}
+
 // ---- objects -------------------------------------------------------------------------------
 
 template <class F>

@@ -115,6 +115,8 @@ public:
     const std::vector<std::unique_ptr<Object>>& keptObjects() const { return kept_; }
     // Adds a root that lives across screens (a dialog made from a template, an advert).
     Object& addKeptRoot(std::unique_ptr<Object> root);
+    // Draws the kept root holding o above the other kept roots (a dialog over an advert).
+    void raiseKeptRoot(Object& o);
 
     // Keyboard focus for typing.
     void focus(TextInput* input);

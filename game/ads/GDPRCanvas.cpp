@@ -50,7 +50,10 @@ void GDPRCanvas::Init() {
 
 void GDPRCanvas::ShowDialog(GDPRController::ConsentCallback callback) {
     consentStateCallback = std::move(callback);
-    if (dialog) dialog->setActive(true);
+    if (dialog) {
+        dialog->setActive(true);
+        engine().raiseKeptRoot(*dialog);  // over the banner, which may have come after it
+    }
 }
 
 void GDPRCanvas::OnPrivacyPolicyButtonClicked() {

@@ -407,6 +407,30 @@ TEST(RandomTest, SameSeedSameDraws) {
 
 namespace {
 
+TEST_F(EngineTest, ARaisedKeptRootDrawsAndTakesPressesOnTop) {
+    t.backend.drawEveryFrame = true;
+    e().registerScreen("A", [](Object&) {});
+    e().start("A");
+    std::vector<std::string> pressed;
+    auto make = [&](const char* name) -> Object& {
+        auto o = std::make_unique<Object>(name);
+        o->rect = {0, 0, 1080, 300};
+        auto& b = o->add<engine::Button>();
+        b.label = name;
+        b.addPressHandler([&pressed, name] { pressed.push_back(name); });
+        return e().addKeptRoot(std::move(o));
+    };
+    Object& dialog = make("Dialog");
+    make("Banner");
+    e().raiseKeptRoot(dialog.createChild("Inner"));  // raised through one of its objects
+    t.backend.next.pointerWentDown = true;
+    t.backend.next.pointerWentUp = true;
+    t.backend.next.pointer = {100, 100};
+    t.frames(1);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"Dialog"}));
+    EXPECT_EQ(e().keptObjects().back().get(), &dialog);
+}
+
 TEST_F(EngineTest, ATapOnAnOverlayOrControlIsNotATapOnTheScreen) {
     std::vector<bool> taps;
     e().registerScreen("A", [&](Object& root) {

@@ -53,15 +53,18 @@ const RollTable kCoinBoxRoll{"coin box", kRollDraw, kCoinBoxBands};
 // ---- box types
 
 const std::array<BoxInfo, kBoxTypeCount> kBoxes = {{
-    // type, chest, log line, roll, power points, coins, gems, tickets
-    {BoxType::Basic, "0", "Cofre basico", &kStandardRoll, {10, 30}, {10, 30}, {1, 4}, {1, 2}},
-    {BoxType::Ad, "1", "Cofre AD", &kStandardRoll, {30, 100}, {50, 200}, {5, 20}, {4, 10}},
-    {BoxType::Coin, "2", "Cofre Coin", &kCoinBoxRoll, {10, 60}, {10, 100}, {1, 10}, {1, 5}},
+    // type, chest, log line, roll, power points, coins, gems, tickets, title, picture
+    {BoxType::Basic, "0", "Cofre basico", &kStandardRoll, {10, 30}, {10, 30}, {1, 4}, {1, 2},
+     "Free Box", "box_free"},
+    {BoxType::Ad, "1", "Cofre AD", &kStandardRoll, {30, 100}, {50, 200}, {5, 20}, {4, 10},
+     "Video Box", "box_ad"},
+    {BoxType::Coin, "2", "Cofre Coin", &kCoinBoxRoll, {10, 60}, {10, 100}, {1, 10}, {1, 5},
+     "Coin Box", "box_coins"},
     {BoxType::Gems80, "3", "Cofre 80 gemas", &kStandardRoll, {15, 80}, {50, 150}, {1, 15},
-     {1, 10}},
+     {1, 10}, "Master Box", "box_gems80"},
     // Ten tickets lie outside the ticket roll, so this box never wins them.
     {BoxType::Gems40, "4", "Cofre 40 gemas", &kStandardRoll, {15, 80}, {50, 150}, {1, 15},
-     {10, 10}},
+     {10, 10}, "Gem Box", "box_gems40"},
 }};
 
 // ---- groups: roster key, band, character object, unlock-clip object

@@ -73,6 +73,8 @@ struct BoxInfo {
     DrawRange coins;
     DrawRange gems;
     DrawRange tickets;
+    std::string_view title;    // what the player calls it
+    std::string_view picture;  // the box graphic
 };
 
 // In the order the box types are tested: "0" to "4".

@@ -133,22 +133,23 @@ void buildBoxScreen(Object& root) {
     // below the hint stays free for the advert banner.
     struct BoxLook {
         const char* object;
-        const char* picture;
-        const char* title;
         Object* visibilidadCofre::*field;
     };
+    // In box type order.
     const std::array<BoxLook, boxes::kBoxTypeCount> looks = {{
-        {"cofreFree", "box_free", "Free Box", &visibilidadCofre::cofreFree},
-        {"cofreAd", "box_ad", "Video Box", &visibilidadCofre::cofreAd},
-        {"cofre600", "box_coins", "Coin Box", &visibilidadCofre::cofre600},
-        {"cofreMaster", "box_gems80", "Master Box", &visibilidadCofre::cofreMaster},
-        {"cofreCaja", "box_gems40", "Gem Box", &visibilidadCofre::cofreCaja},
+        {"cofreFree", &visibilidadCofre::cofreFree},
+        {"cofreAd", &visibilidadCofre::cofreAd},
+        {"cofre600", &visibilidadCofre::cofre600},
+        {"cofreMaster", &visibilidadCofre::cofreMaster},
+        {"cofreCaja", &visibilidadCofre::cofreCaja},
     }};
-    for (const BoxLook& b : looks) {
-        Object& box = layer(root, b.object);
-        ui::picture(box, "Picture", {425, 1395, 230, 230}, icon(b.picture));
-        ui::label(box, "Title", {240, 1618, 600, 56}, b.title, 42, theme::kMutedInk, HAlign::Center, true);
-        chest.*b.field = &box;
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        const boxes::BoxInfo& info = boxes::boxTypes()[i];
+        Object& box = layer(root, looks[i].object);
+        ui::picture(box, "Picture", {425, 1395, 230, 230}, icon(info.picture));
+        ui::label(box, "Title", {240, 1618, 600, 56}, std::string(info.title), 42, theme::kMutedInk,
+                  HAlign::Center, true);
+        chest.*looks[i].field = &box;
     }
 
     // The seven rarity banners, then every character's two objects, group by group.

@@ -24,6 +24,7 @@ void registerScreens(engine::Engine& engine);
 void buildProfileScreen(engine::Object& root);
 void buildHubScreen(engine::Object& root);
 void buildBoxScreen(engine::Object& root);
+void buildShopScreen(engine::Object& root);
 
 // The consent dialog, the template "GDPR Canvas".
 std::unique_ptr<engine::Object> buildConsentDialog();

@@ -141,8 +141,8 @@ TEST_F(HubScreenTest, WipeIsBehindAConfirmation) {
 TEST_F(HubScreenTest, ButtonsLeadToTheirScreensByName) {
     openHub();
     press("ShopButton");
-    EXPECT_EQ(e().currentScreen(), "Scene3");
-    EXPECT_TRUE(t.log.contains("No screen is named \"Shop\"; staying on \"Scene3\""));
+    EXPECT_EQ(e().currentScreen(), "Shop");
+    press("BackButton");
     press("CollectionButton");
     EXPECT_TRUE(t.log.contains("No screen is named \"Collection\"; staying on \"Scene3\""));
 }

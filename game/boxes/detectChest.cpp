@@ -1,0 +1,114 @@
+#include "game/boxes/detectChest.h"
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Widgets.h"
+#include "game/ads/AdsController.h"
+#include "game/boxes/ShopPrices.h"
+#include "game/profile/Counts.h"
+#include "game/profile/Keys.h"
+
+namespace game {
+
+using boxes::BoxType;
+
+void detectChest::onStart() {
+    auto* network = engine().service<engine::ads::AdNetwork>();
+    if (!network) return;
+    network->initialize(appId);
+    rewardedVideo = &network->rewardedVideo();
+    keep(rewardedVideo->earnedReward.connect(
+        [this](const engine::ads::Reward& r) { HandleRewardBasedVideoRewarded(r); }));
+    keep(rewardedVideo->closed.connect([this] { HandleRewardBasedVideoClosed(); }));
+    RequestRewardVideo();
+}
+
+void detectChest::RequestRewardVideo() {
+    if (rewardedVideo) rewardedVideo->load(CreateNewRequest(), rewardedVideoUnitId);
+}
+
+// A plain request: the shop's videos carry no consent extra and no test-device marker.
+engine::ads::AdRequest detectChest::CreateNewRequest() const { return engine::ads::AdRequest::Builder().build(); }
+
+void detectChest::DetectarChest() {
+    auto& store = engine().store();
+    // The press counts before the price is looked at, so failed purchases count too.
+    const std::int32_t n = addToCount(store, keys::kBoxPresses, 1, "0");
+    if (n == kPressesPerInterstitial) {
+        store.setString(keys::kBoxPresses, "0");
+        AdsController::instance(engine()).ShowInterstitial();
+    }
+    engine().log().write(std::to_string(chest));
+    switch (chest) {
+        case 1: ShowRewardVideo(); return;  // bought in the reward handler
+        case 2: buy(BoxType::Coin); return;
+        case 3: buy(BoxType::Gems80); return;
+        case 4: buy(BoxType::Gems40); return;
+        default:
+            store.setString(keys::kChest, std::to_string(chest));
+            engine().loadScreen(kBoxScreen);
+            return;
+    }
+}
+
+void detectChest::buy(BoxType type) {
+    const boxes::ShopPrice& price = boxes::shopPrice(type);
+    auto& store = engine().store();
+    const std::int32_t balance = readCount(store, price.balanceKey);
+    if (balance < price.amount) return;
+    if (type == BoxType::Gems80) engine().log().write("entro");
+    store.setString(keys::kChest, boxes::boxInfo(type).chest);
+    store.setString(price.balanceKey, std::to_string(balance - price.amount));
+    engine().loadScreen(kBoxScreen);
+}
+
+void detectChest::ShowRewardVideo() {
+    if (rewardedVideo && rewardedVideo->isLoaded()) rewardedVideo->show();
+}
+
+void detectChest::HandleRewardBasedVideoRewarded(const engine::ads::Reward&) {
+    engine().store().setString(keys::kChest, boxes::boxInfo(BoxType::Ad).chest);
+    engine().loadScreen(kBoxScreen);
+}
+
+// Whether or not the reward was earned, the next press should find a video ready.
+void detectChest::HandleRewardBasedVideoClosed() { RequestRewardVideo(); }
+
+void detectChest::btn_change_scene(const std::string& scene_name) { engine().loadScreen(scene_name); }
+
+// ---- the shop's balances and price tags ----------------------------------------------------
+
+void ShopWallet::onStart() {
+    const auto& store = engine().store();
+    const std::string coinText = store.getString(keys::kCoins, "");
+    const std::string gemText = store.getString(keys::kGems, "");
+    coins->setText(coinText);
+    gems->setText(gemText);
+    coins_ = parseCount(coinText);
+    gems_ = parseCount(gemText);
+    for (const boxes::BoxInfo& b : boxes::boxTypes()) showTag(b.type);
+}
+
+void ShopWallet::onUpdate() { showTag(BoxType::Ad); }
+
+bool ShopWallet::canPay(BoxType type) const {
+    const boxes::ShopPrice& price = boxes::shopPrice(type);
+    switch (price.paidWith) {
+        case boxes::PaidWith::Nothing: return true;
+        case boxes::PaidWith::RewardedVideo: {
+            auto* network = engine().service<engine::ads::AdNetwork>();
+            return network && network->rewardedVideo().isLoaded();
+        }
+        case boxes::PaidWith::Coins: return coins_ && *coins_ >= price.amount;
+        case boxes::PaidWith::Gems: return gems_ && *gems_ >= price.amount;
+    }
+    return false;
+}
+
+void ShopWallet::showTag(BoxType type) {
+    const PriceTag& tag = prices[static_cast<std::size_t>(type)];
+    const bool can = canPay(type);
+    if (tag.amount) tag.amount->style.color = can ? payable : unpayable;
+    if (tag.icon) tag.icon->color = engine::Color{255, 255, 255, can ? std::uint8_t{255} : unpayableIconAlpha};
+}
+
+}  // namespace game

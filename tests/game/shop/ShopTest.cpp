@@ -1,0 +1,453 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ads/SimulatedAdNetwork.h"
+#include "game/ads/AdsController.h"
+#include "game/boxes/ShopPrices.h"
+#include "game/boxes/detectChest.h"
+#include "game/profile/Profile.h"
+#include "tests/support/GameFixture.h"
+
+using engine::ads::AdKind;
+using engine::ads::SimulatedAdNetwork;
+using game::boxes::BoxType;
+
+namespace {
+
+using Entries = std::map<std::string, std::string>;
+
+constexpr const char* kShopVideo = "vantor-boxes/shop-video";
+constexpr const char* kShowInterstitial = "show interstitial vantor-boxes/interstitial";
+constexpr const char* kShowShopVideo = "show rewarded video vantor-boxes/shop-video";
+constexpr const char* kLoadShopVideo = "load rewarded video vantor-boxes/shop-video";
+
+// The network is a base of its own so that it outlives the engine, as in the game.
+struct WithNetwork {
+    SimulatedAdNetwork net;
+};
+
+// The game's screens on the simulated network (answers after half a second of game time), a
+// profile with consent given, the ad controller begun on the first screen as in the game.
+struct ShopTest : WithNetwork, testing_support::GameFixture {
+    std::vector<std::string> writes;  // "key=value" of every store write, in order
+
+    void SetUp() override {
+        e().provide<engine::ads::AdNetwork>(&net);
+        net.attach(e());
+        GameFixture::SetUp();
+        game::seedProfile(store(), "Ana");
+        store().setInt("ConsentState", 1);
+        store().commitGroup();
+    }
+    void TearDown() override { store().afterWrite = nullptr; }
+
+    // Starts the game (forwarded to the hub) and lets its adverts load.
+    void startGame() {
+        e().start("Scene5");
+        ASSERT_EQ(e().currentScreen(), "Scene3");
+        seconds(1);
+    }
+    // The shop, with its video loaded unless the network fills nothing.
+    void openShop() {
+        e().loadScreen("Shop");
+        t.frames(1);
+        ASSERT_EQ(e().currentScreen(), "Shop");
+        seconds(1);
+    }
+    void seconds(double s) { t.frames(static_cast<int>(s * 60 + 0.5)); }
+    void put(const std::string& key, const std::string& value) {
+        store().setString(key, value);
+        store().commitGroup();
+    }
+    std::string get(const std::string& key) { return store().getString(key, "<absent>"); }
+    void pressBox(int i) { press("Box" + std::to_string(i)); }
+    bool shown(const std::string& path) {
+        auto found = e().findAll(path);
+        return found.size() == 1 && found.front()->shown();
+    }
+    std::size_t count(const std::string& call) const { return std::ranges::count(net.history(), call); }
+    std::size_t failures() const {
+        return std::ranges::count_if(t.log.captured(), [](const std::string& l) { return l.rfind("Failure", 0) == 0; });
+    }
+    engine::ads::RewardedVideoService& service() { return net.rewardedVideo(); }
+    game::ShopWallet& wallet() { return *e().screenRoot()->get<game::ShopWallet>(); }
+
+    Entries entries() {
+        Entries m;
+        for (auto& [k, v] : store().entries()) m[k] = v;
+        return m;
+    }
+    // Records each write by what it changed, and the screen it was made on.
+    void recordWrites() {
+        auto last = std::make_shared<Entries>(entries());
+        store().afterWrite = [this, last](std::uint64_t) {
+            Entries now = entries();
+            for (auto& [k, v] : now)
+                if (auto it = last->find(k); it == last->end() || it->second != v)
+                    writes.push_back(k + "=" + v + " on " + e().currentScreen());
+            *last = std::move(now);
+        };
+    }
+};
+
+TEST_F(ShopTest, PaidBoxesTakeTheirPriceWhenCoveredAndNothingWhenOneShort) {
+    struct Case {
+        int box;
+        const char* key;
+        const char* have;
+        const char* left;  // null: nothing bought
+    };
+    const Case cases[] = {
+        {2, "coins", "600", "0"}, {2, "coins", "599", nullptr}, {2, "coins", "1234", "634"},
+        {3, "gems", "80", "0"},   {3, "gems", "79", nullptr},   {4, "gems", "40", "0"},
+        {4, "gems", "39", nullptr},
+    };
+    startGame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("box " + std::to_string(c.box) + " with " + c.have + " " + c.key);
+        put("coins", "5000");
+        put("gems", "5000");
+        put(c.key, c.have);
+        put("cantidadCajas", "0");
+        put("Chest", "-");
+        openShop();
+        t.log.clearCaptured();
+        pressBox(c.box);
+        EXPECT_EQ(get("cantidadCajas"), "1");
+        EXPECT_TRUE(t.log.contains(std::to_string(c.box)));
+        EXPECT_EQ(failures(), 0u);
+        if (c.left) {
+            EXPECT_EQ(get("Chest"), std::to_string(c.box));
+            EXPECT_EQ(get(c.key), c.left);
+            EXPECT_EQ(e().currentScreen(), "Scene1");
+        } else {
+            EXPECT_EQ(get("Chest"), "-");
+            EXPECT_EQ(get(c.key), c.have);
+            EXPECT_EQ(e().currentScreen(), "Shop");
+        }
+        EXPECT_EQ(get(c.key == std::string("coins") ? "gems" : "coins"), "5000") << "the other balance is untouched";
+        EXPECT_EQ(t.log.contains("entro"), c.box == 3 && c.left != nullptr);
+    }
+}
+
+TEST_F(ShopTest, ABalanceThatIsNoCountBuysNothingAndLeavesAFailureLine) {
+    startGame();
+    put("coins", "lots");
+    openShop();
+    put("Chest", "-");
+    pressBox(2);
+    EXPECT_EQ(get("cantidadCajas"), "1") << "counted before the balance is read";
+    EXPECT_EQ(get("Chest"), "-");
+    EXPECT_EQ(get("coins"), "lots");
+    EXPECT_EQ(e().currentScreen(), "Shop");
+    EXPECT_EQ(failures(), 1u);
+}
+
+TEST_F(ShopTest, TheBasicBoxAndAnyOtherTypeAreFreeAndStoredAsTheyAre) {
+    e().registerScreen("OddShop", [](engine::Object& root) {
+        auto& b = root.createChild("Box7").add<engine::Button>();
+        auto& shop = b.object().add<game::detectChest>();
+        shop.chest = 7;
+        b.addPressHandler([&shop] { shop.DetectarChest(); });
+    });
+    startGame();
+    struct Case {
+        const char* screen;
+        int box;
+        const char* chest;
+    };
+    for (const Case& c : {Case{"Shop", 0, "0"}, Case{"OddShop", 7, "7"}}) {
+        put("Chest", "-");
+        e().loadScreen(c.screen);
+        t.frames(1);
+        pressBox(c.box);
+        EXPECT_EQ(get("Chest"), c.chest);
+        EXPECT_EQ(e().currentScreen(), "Scene1");
+        EXPECT_EQ(get("coins"), "0");
+        EXPECT_EQ(get("gems"), "0");
+    }
+}
+
+TEST_F(ShopTest, TheAdBoxOpensOnlyOnceTheRewardIsEarned) {
+    startGame();
+    put("Chest", "-");
+    openShop();
+    ASSERT_TRUE(wallet().canPay(BoxType::Ad));
+    pressBox(1);
+    ASSERT_TRUE(shown("AdRewarded"));
+    EXPECT_EQ(count(kShowShopVideo), 1u);
+    EXPECT_EQ(get("cantidadCajas"), "1");
+    seconds(9.5);
+    EXPECT_EQ(get("Chest"), "-") << "nothing before the reward";
+    EXPECT_EQ(e().currentScreen(), "Shop");
+    seconds(0.6);
+    EXPECT_EQ(get("Chest"), "1");
+    EXPECT_EQ(e().currentScreen(), "Scene1");
+    EXPECT_EQ(get("coins"), "0");
+    press("CloseAdButton");
+    EXPECT_FALSE(shown("AdRewarded"));
+    EXPECT_EQ(e().currentScreen(), "Scene1");
+    EXPECT_EQ(t.log.count("Cofre AD"), 1u) << "one box";
+    EXPECT_EQ(failures(), 0u);
+}
+
+TEST_F(ShopTest, AVideoClosedEarlyBuysNothingAndTheNextOneIsRequested) {
+    startGame();
+    put("Chest", "-");
+    openShop();
+    const std::size_t loads = count(kLoadShopVideo);
+    pressBox(1);
+    seconds(3);
+    press("CloseAdButton");  // skipped before the reward
+    EXPECT_EQ(get("Chest"), "-");
+    EXPECT_EQ(e().currentScreen(), "Shop");
+    EXPECT_GT(count(kLoadShopVideo), loads);
+    EXPECT_FALSE(wallet().canPay(BoxType::Ad)) << "the next video is on its way";
+    seconds(1);
+    EXPECT_TRUE(wallet().canPay(BoxType::Ad));
+    pressBox(1);
+    EXPECT_TRUE(shown("AdRewarded"));
+    EXPECT_EQ(count(kShowShopVideo), 2u);
+}
+
+TEST_F(ShopTest, WithNoVideoLoadedTheAdBoxOnlyCounts) {
+    startGame();
+    net.setFillRate(0.0);
+    put("Chest", "-");
+    openShop();
+    EXPECT_FALSE(wallet().canPay(BoxType::Ad));
+    const std::size_t loads = count(kLoadShopVideo);
+    t.log.clearCaptured();
+    pressBox(1);
+    EXPECT_EQ(get("cantidadCajas"), "1");
+    EXPECT_TRUE(t.log.contains("1"));
+    EXPECT_TRUE(e().findAll("AdRewarded").empty());
+    EXPECT_EQ(get("Chest"), "-");
+    EXPECT_EQ(e().currentScreen(), "Shop");
+    seconds(60);
+    EXPECT_EQ(count(kLoadShopVideo), loads) << "a failed load is not retried by the shop";
+}
+
+TEST_F(ShopTest, TheFourthPressAsksForAnInterstitialWhateverItBuys) {
+    struct Case {
+        int fourth;
+        const char* screenAfter;
+    };
+    for (const Case& c : {Case{2, "Shop"}, Case{1, "Shop"}, Case{0, "Scene1"}}) {
+        SCOPED_TRACE("fourth press on box " + std::to_string(c.fourth));
+        SimulatedAdNetwork n;
+        testing_support::TestEngine te;
+        te.engine->provide<engine::ads::AdNetwork>(&n);
+        n.attach(*te.engine);
+        game::registerScreens(*te.engine);
+        game::seedProfile(*te.store, "Ana");
+        te.store->setInt("ConsentState", 1);
+        te.store->commitGroup();
+        te.engine->start("Scene5");
+        te.frames(60);
+        te.engine->loadScreen("Shop");
+        te.frames(60);
+        auto pressBox = [&](int i) {
+            te.engine->press(*te.engine->findAll("Box" + std::to_string(i)).front()->get<engine::Button>());
+            te.frames(1);
+        };
+        auto shows = [&](const char* what) { return std::ranges::count(n.history(), std::string(what)); };
+
+        for (int i = 1; i <= 3; ++i) {
+            pressBox(2);  // no coins: a failed purchase still counts
+            EXPECT_EQ(te.store->getString("cantidadCajas"), std::to_string(i));
+        }
+        EXPECT_EQ(shows(kShowInterstitial), 0);
+        pressBox(c.fourth);
+        EXPECT_EQ(shows(kShowInterstitial), 1);
+        EXPECT_EQ(te.store->getString("cantidadCajas"), "0");
+        EXPECT_EQ(te.engine->currentScreen(), c.screenAfter);
+        if (c.fourth == 1) {
+            const auto& h = n.history();
+            auto interstitial = std::ranges::find(h, std::string(kShowInterstitial));
+            auto video = std::ranges::find(h, std::string(kShowShopVideo));
+            ASSERT_NE(video, h.end()) << "the video still shows";
+            EXPECT_LT(interstitial, video) << "the interstitial is asked for first";
+        }
+        if (te.engine->currentScreen() != "Shop") {
+            te.engine->loadScreen("Shop");
+            te.frames(1);
+        }
+        pressBox(2);
+        EXPECT_EQ(te.store->getString("cantidadCajas"), "1") << "the fifth press";
+        EXPECT_EQ(shows(kShowInterstitial), 1);
+    }
+}
+
+TEST_F(ShopTest, WithAdsSwitchedOffTheFourthPressShowsNothingAndTheAdBoxStillWorks) {
+    for (bool fromTheStart : {true, false}) {
+        SCOPED_TRACE(fromTheStart ? "stored off" : "switched off during the run");
+        SimulatedAdNetwork n;
+        testing_support::TestEngine te;
+        te.engine->provide<engine::ads::AdNetwork>(&n);
+        n.attach(*te.engine);
+        game::registerScreens(*te.engine);
+        game::seedProfile(*te.store, "Ana");
+        te.store->setInt("ConsentState", 1);
+        if (fromTheStart) {
+            te.store->setString("AdsStatusIsSet", "Yes");
+            te.store->setString("AdsEnabled", "No");
+        }
+        te.store->setString("cantidadCajas", "3");
+        te.store->commitGroup();
+        te.engine->start("Scene5");
+        te.frames(60);
+        if (!fromTheStart) {
+            ASSERT_TRUE(game::AdsController::instance(*te.engine).IsInterstitialLoaded());
+            game::AdsController::instance(*te.engine).DisableAds();
+            te.store->commitGroup();
+        }
+        te.engine->loadScreen("Shop");
+        te.frames(60);
+        te.engine->press(*te.engine->findAll("Box1").front()->get<engine::Button>());
+        te.frames(1);
+        EXPECT_EQ(te.store->getString("cantidadCajas"), "0");
+        EXPECT_EQ(std::ranges::count(n.history(), std::string(kShowInterstitial)), 0);
+        EXPECT_EQ(std::ranges::count(n.history(), std::string(kShowShopVideo)), 1);
+        te.frames(10 * 60 + 1);
+        EXPECT_EQ(te.store->getString("Chest"), "1");
+        EXPECT_EQ(te.engine->currentScreen(), "Scene1");
+    }
+}
+
+TEST_F(ShopTest, APaidPurchaseWritesTheCounterThenTheBoxThenTheBalanceThenLeaves) {
+    startGame();
+    struct Case {
+        int box;
+        const char* presses;
+        std::vector<std::string> writes;
+    };
+    const Case cases[] = {
+        {2, "3", {"cantidadCajas=4 on Shop", "cantidadCajas=0 on Shop", "Chest=2 on Shop", "coins=100 on Shop"}},
+        {3, "0", {"cantidadCajas=1 on Shop", "Chest=3 on Shop", "gems=0 on Shop"}},
+    };
+    for (const Case& c : cases) {
+        put("coins", "700");
+        put("gems", "80");
+        put("cantidadCajas", c.presses);
+        put("Chest", "-");
+        openShop();
+        writes.clear();
+        recordWrites();
+        e().press(*the("Box" + std::to_string(c.box)).get<engine::Button>());
+        store().afterWrite = nullptr;
+        EXPECT_EQ(writes, c.writes);
+        t.frames(1);
+        EXPECT_EQ(e().currentScreen(), "Scene1") << "the screen changes after the last write";
+    }
+}
+
+TEST_F(ShopTest, TheShopShowsEveryBoxWithItsPriceAndTheBalances) {
+    startGame();
+    put("coins", "650");
+    put("gems", "50");
+    openShop();
+    EXPECT_EQ(textOf("Shop/Coins"), "650");
+    EXPECT_EQ(textOf("Shop/Gems"), "50");
+    const char* graphics[] = {"box_free", "box_ad", "box_coins", "box_gems80", "box_gems40"};
+    const char* prices[] = {"Free", "Watch a video", "600", "80", "40"};
+    const bool payable[] = {true, true, true, false, true};
+    for (int i = 0; i < 5; ++i) {
+        const std::string box = "Box" + std::to_string(i);
+        SCOPED_TRACE(box);
+        auto* shop = the(box).get<game::detectChest>();
+        ASSERT_NE(shop, nullptr);
+        EXPECT_EQ(shop->chest, i);
+        EXPECT_EQ(the(box + "/Picture").get<engine::Image>()->picture->name(), graphics[i]);
+        EXPECT_EQ(textOf(box + "/Price"), prices[i]);
+        const auto& price = game::boxes::kShopPrices[static_cast<std::size_t>(i)];
+        if (price.amount > 0) {
+            EXPECT_EQ(textOf(box + "/Price"), std::to_string(price.amount)) << "the charged price";
+        }
+        EXPECT_EQ(the(box + "/Price").get<engine::Text>()->style.color,
+                  payable[i] ? wallet().payable : wallet().unpayable);
+        EXPECT_TRUE(the("Odds" + std::to_string(i)).get<engine::Button>());
+    }
+
+    // Nothing but the backdrop and the panels' dimming reaches into the advert's strip.
+    int checked = 0;
+    e().screenRoot()->forEach([&](engine::Object& o) {
+        const engine::Rect r = o.worldRect();
+        if (o.components().empty() || (r.w >= engine::kCanvasWidth && r.h >= engine::kCanvasHeight)) return;
+        ++checked;
+        EXPECT_LE(r.y + r.h, engine::kCanvasHeight - 170) << o.path();
+    });
+    EXPECT_GT(checked, 100);
+}
+
+TEST_F(ShopTest, BackAndEscapeLeadToTheHub) {
+    startGame();
+    openShop();
+    press("BackButton");
+    EXPECT_EQ(e().currentScreen(), "Scene3");
+    openShop();
+    e().injectKey("Escape");
+    t.frames(1);
+    EXPECT_EQ(e().currentScreen(), "Scene3");
+}
+
+// The mended fault: the service lives for the whole run, the shop's controllers do not.
+TEST_F(ShopTest, ARewardDeliveredAfterTheShopIsGoneCallsNothing) {
+    startGame();
+    put("Chest", "-");
+    openShop();
+    EXPECT_GT(service().earnedReward.handlerCount(), 0u);
+    int delivered = 0;
+    engine::Connection probe = service().earnedReward.connect([&](const engine::ads::Reward&) { ++delivered; });
+    pressBox(1);
+    ASSERT_TRUE(shown("AdRewarded"));
+    press("BackButton");  // the video stays on top; the shop goes under it
+    ASSERT_EQ(e().currentScreen(), "Scene3");
+    EXPECT_EQ(service().earnedReward.handlerCount(), 1u) << "only the probe";
+    EXPECT_EQ(service().closed.handlerCount(), 0u);
+    const std::size_t loads = count(kLoadShopVideo);
+    seconds(11);
+    ASSERT_EQ(delivered, 1) << "the reward did come";
+    press("CloseAdButton");
+    EXPECT_EQ(get("Chest"), "-");
+    EXPECT_EQ(e().currentScreen(), "Scene3");
+    EXPECT_EQ(count(kLoadShopVideo), loads);
+    EXPECT_EQ(failures(), 0u);
+
+    openShop();
+    EXPECT_GT(count(kLoadShopVideo), loads) << "the next visit asks for the next video";
+}
+
+TEST_F(ShopTest, ARewardWhileTheShopIsOpenCompletesThePurchaseOnceAfterManyVisits) {
+    startGame();
+    openShop();
+    const std::size_t perVisit = service().earnedReward.handlerCount();
+    for (int visit = 0; visit < 3; ++visit) {
+        press("BackButton");
+        openShop();
+    }
+    EXPECT_EQ(service().earnedReward.handlerCount(), perVisit) << "none left from earlier visits";
+    EXPECT_EQ(service().closed.handlerCount(), perVisit);
+    put("Chest", "-");
+    pressBox(1);
+    seconds(10.1);
+    EXPECT_EQ(get("Chest"), "1");
+    EXPECT_EQ(e().currentScreen(), "Scene1");
+    EXPECT_EQ(t.log.count("Cofre AD"), 1u) << "one box screen";
+    press("CloseAdButton");
+    // The box opens as any other: three taps, then the hub.
+    for (int tap = 0; tap < 3; ++tap) {
+        e().injectPointerDown();
+        t.frames(1);
+    }
+    EXPECT_EQ(e().currentScreen(), "Scene3");
+    EXPECT_NE(get("coins"), "0");
+    EXPECT_EQ(failures(), 0u);
+}
+
+}  // namespace

@@ -1,56 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/PlayGame.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Played {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testing_support::Played;
 
 // The real binary, headless, on a profile of the test's own.
 struct DriverTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vantor-driver-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path profile() const { return dir / "profile.db"; }
+    testing_support::ScratchDir dir{"driver"};
 
     Played play(const std::string& script, const std::string& extra = "") {
-        fs::path file = dir / "script.txt";
+        fs::path file = dir.path / "script.txt";
         std::ofstream(file) << script;
-        std::string cmd = std::string("'") + VANTOR_BINARY + "' --headless --script '" + file.string() +
-                          "' --profile '" + profile().string() + "' " + extra + " >'" +
-                          (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
-        int status = std::system(cmd.c_str());
-        Played r;
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = slurp(dir / "out");
-        r.err = slurp(dir / "err");
-        return r;
+        return testing_support::playScript(dir.path, file, extra);
     }
 };
 
@@ -122,13 +91,13 @@ get alpha
 }
 
 TEST_F(DriverTest, TreeAndScreenshot) {
-    fs::path png = dir / "shot.png";
+    fs::path png = dir.path / "shot.png";
     Played r = play("tree\nscreenshot " + png.string() + "\n");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out.rfind("Scene5 [shown]", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("  NameInput [shown] \"\""), std::string::npos);
     EXPECT_NE(r.out.find("  SaveButton [shown] button \"Save\""), std::string::npos);
-    std::string bytes = slurp(png);
+    std::string bytes = testing_support::slurp(png);
     ASSERT_GT(bytes.size(), 1000u);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
 }
@@ -151,11 +120,8 @@ get username
 }
 
 TEST(DriverOptionsTest, HelpVersionAndBadOptions) {
-    auto run = [](const std::string& args) {
-        std::string cmd = std::string("'") + VANTOR_BINARY + "' " + args + " >/dev/null 2>&1";
-        int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
+    testing_support::ScratchDir dir{"options"};
+    auto run = [&](const std::string& args) { return testing_support::runGame(dir.path, args).code; };
     EXPECT_EQ(run("--help"), 0);
     EXPECT_EQ(run("--version"), 0);
     EXPECT_EQ(run("--bogus"), 2);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/PlayGame.h"
 
 namespace fs = std::filesystem;
 using testing_support::LoopbackHttpServer;
@@ -18,28 +19,13 @@ namespace {
 // The game binary, headless, on an empty profile, with the consent endpoint on a loopback
 // server of the test's own.
 struct ConsentDriverTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vantor-consent-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    testing_support::ScratchDir scratch{"consent"};
+    const fs::path& dir = scratch.path;
 
     int play(const std::string& scriptName, const std::string& options, std::string* err = nullptr) {
-        fs::path script = fs::path(VANTOR_SOURCE_DIR) / "tests/scripts" / scriptName;
-        std::string cmd = std::string("'") + VANTOR_BINARY + "' --headless --script '" + script.string() +
-                          "' --profile '" + (dir / "p.db").string() + "' " + options + " >/dev/null 2>'" +
-                          (dir / "err").string() + "'";
-        int status = std::system(cmd.c_str());
-        if (err) {
-            std::ifstream in(dir / "err");
-            std::stringstream ss;
-            ss << in.rdbuf();
-            *err = ss.str();
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        auto played = testing_support::playScript(dir, testing_support::scriptPath(scriptName), options);
+        if (err) *err = played.err;
+        return played.code;
     }
 };
 

@@ -12,22 +12,14 @@
 #include <vector>
 
 #include "game/boxes/BoxTables.h"
+#include "tests/support/PlayGame.h"
 #include "game/profile/Roster.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::string after(const std::string& line, const std::string& prefix) {
-    return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : std::string();
-}
+using testing_support::after;
 
 // What one box showed, and the balances the script printed after it.
 struct Opened {
@@ -40,16 +32,10 @@ struct Opened {
 
 // The real binary plays tests/scripts/boxes.txt headless; the numbers it prints must add up.
 TEST(BoxDriverTest, BoxesOfEveryTypeFromTheStoredChestAddUpInTheStore) {
-    const fs::path dir = fs::temp_directory_path() / ("vantor-boxes-driver-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string cmd = std::string("'") + VANTOR_BINARY + "' --headless --script '" + VANTOR_SOURCE_DIR +
-                            "/tests/scripts/boxes.txt' --profile '" + (dir / "p.db").string() + "' >'" +
-                            (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
-    const int status = std::system(cmd.c_str());
-    const std::string out = slurp(dir / "out");
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(dir / "err");
-    fs::remove_all(dir);
+    testing_support::ScratchDir dir{"boxes-driver"};
+    const auto played = testing_support::playScript(dir.path, testing_support::scriptPath("boxes.txt"));
+    ASSERT_EQ(played.code, 0) << played.err;
+    const std::string& out = played.out;
 
     const char* graphics[] = {"cofreFree", "cofreAd", "cofre600", "cofreMaster", "cofreCaja"};
     std::vector<Opened> boxes;

@@ -12,42 +12,30 @@
 #include <vector>
 
 #include "game/boxes/BoxTables.h"
+#include "tests/support/PlayGame.h"
 #include "game/profile/Roster.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::string after(const std::string& line, const std::string& prefix) {
-    return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : std::string();
-}
+using testing_support::after;
 
 // The real binary plays tests/scripts/shop_road.txt headless, in a folder of its own for its
 // screenshots: a new profile buys the free box, then earns the ad box with a video.
 TEST(ShopRoadTest, AFreeBoxAndAnAdBoxFromTheShopAddUpInTheStore) {
-    const fs::path dir = fs::temp_directory_path() / ("vantor-shop-road-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string cmd = "cd '" + dir.string() + "' && '" + VANTOR_BINARY + "' --headless --script '" +
-                            VANTOR_SOURCE_DIR + "/tests/scripts/shop_road.txt' --profile p.db --seed 5 >out 2>err";
-    const int status = std::system(cmd.c_str());
-    const std::string out = slurp(dir / "out");
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(dir / "err");
+    testing_support::ScratchDir dir{"shop-road"};
+    const auto played =
+        testing_support::playScript(dir.path, testing_support::scriptPath("shop_road.txt"), "--seed 5");
+    ASSERT_EQ(played.code, 0) << played.err;
+    const std::string& out = played.out;
     for (int shot = 1; shot <= 9; ++shot) {
         bool found = false;
-        for (const auto& f : fs::directory_iterator(dir))
+        for (const auto& f : fs::directory_iterator(dir.path))
             if (f.path().filename().string().rfind("road_" + std::to_string(shot) + "_", 0) == 0)
                 found = f.file_size() > 1000;
         EXPECT_TRUE(found) << "screenshot " << shot;
     }
-    fs::remove_all(dir);
 
     // The amounts each box showed, what the hub said after it, and the store at the end.
     std::vector<int> coins, gems, hubCoins, hubGems;

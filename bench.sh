@@ -12,7 +12,7 @@ export SDL_AUDIODRIVER=dummy
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT
-printf 'type NameInput Bench\npress SaveButton\n' >"$tmp/make.txt"
+printf 'press AcceptButton\ntype NameInput Bench\npress SaveButton\n' >"$tmp/make.txt"
 printf 'draw\n' >"$tmp/draw.txt"
 "$b/vantor-boxes" --headless --script "$tmp/make.txt" --profile "$tmp/p.db" 2>/dev/null
 
@@ -25,7 +25,8 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   sleep 1
 fi
 if [ -n "${DISPLAY:-}" ]; then
-  echo "bare SDL2 window, 3 s: peak $(peak "$b/vantor_bare_window" 3) KB"
+  echo "bare SDL2 window, clearing only, 3 s: peak $(peak "$b/vantor_bare_window" 3) KB"
+  echo "bare SDL2 window, one rect and one texture, 3 s: peak $(peak "$b/vantor_bare_window" 3 draw) KB"
   ( sleep 3; pkill -TERM -f "^[^ ]*vantor-boxes --profile $tmp/p.db" ) &
   echo "game window on the hub, 3 s: peak $(peak "$b/vantor-boxes" --profile "$tmp/p.db") KB"
 fi

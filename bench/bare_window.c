@@ -4,6 +4,9 @@
 
 int main(int argc, char** argv) {
     int seconds = argc > 1 ? atoi(argv[1]) : 3;
+    /* "draw": also fill a rectangle and draw a small texture each frame, so that the renderer's
+       drawing paths are loaded as they are in any real program. */
+    int draw = argc > 2 && SDL_strcmp(argv[2], "draw") == 0;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return 1;
@@ -19,6 +22,13 @@ int main(int argc, char** argv) {
     SDL_RendererInfo info;
     SDL_GetRendererInfo(r, &info);
     printf("renderer %s\n", info.name);
+    SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 64, 64);
+    if (tex) {
+        static Uint32 pixels[64 * 64];
+        for (int i = 0; i < 64 * 64; ++i) pixels[i] = 0xFF3080FFu;
+        SDL_UpdateTexture(tex, NULL, pixels, 64 * 4);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    }
     Uint32 end = SDL_GetTicks() + (Uint32)seconds * 1000u;
     int running = 1;
     while (running && SDL_GetTicks() < end) {
@@ -27,9 +37,17 @@ int main(int argc, char** argv) {
             if (e.type == SDL_QUIT) running = 0;
         SDL_SetRenderDrawColor(r, 16, 16, 24, 255);
         SDL_RenderClear(r);
+        if (draw) {
+            SDL_Rect box = {40, 40, 200, 120};
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(r, 200, 120, 40, 200);
+            SDL_RenderFillRect(r, &box);
+            if (tex) SDL_RenderCopy(r, tex, NULL, &box);
+        }
         SDL_RenderPresent(r);
         SDL_Delay(16);
     }
+    if (tex) SDL_DestroyTexture(tex);
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(w);
     SDL_Quit();

@@ -71,7 +71,8 @@ int spawnGame(const std::vector<std::string>& args) {
 void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
     fs::path dir = benchDir();
     std::string profile = (dir / "profile.db").string();
-    std::ofstream(dir / "make.txt") << "type NameInput Bench\npress SaveButton\n";
+    // A returning player: consent given, profile made.
+    std::ofstream(dir / "make.txt") << "press AcceptButton\ntype NameInput Bench\npress SaveButton\n";
     std::ofstream(dir / "draw.txt") << "draw\n";
     if (spawnGame({"--headless", "--script", (dir / "make.txt").string(), "--profile", profile}) != 0) {
         state.SkipWithError("could not make the profile");

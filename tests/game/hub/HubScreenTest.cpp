@@ -121,6 +121,21 @@ TEST_F(HubScreenTest, PlayCostsTenTickets) {
     }
 }
 
+TEST(HubPlayTest, NoTicketsAreTakenForAScreenThatDoesNotExist) {
+    testing_support::TestEngine t;
+    game::registerScreens(*t.engine);
+    game::seedProfile(*t.store, "Rita");
+    t.store->setString("tickets", "30");
+    t.store->commitGroup();
+    t.engine->start("Scene3");
+    auto* play = t.engine->findAll("PlayButton").front()->get<engine::Button>();
+    t.engine->press(*play);
+    t.frames(1);
+    EXPECT_EQ(t.store->getString("tickets", ""), "30");
+    EXPECT_EQ(t.engine->currentScreen(), "Scene3");
+    EXPECT_TRUE(t.log.contains("No screen is named \"Wheel\"; nothing charged"));
+}
+
 TEST_F(HubScreenTest, WipeIsBehindAConfirmation) {
     openHub();
     EXPECT_FALSE(the("ConfirmPanel").shown());

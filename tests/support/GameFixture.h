@@ -1,7 +1,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ui/Widgets.h"
 #include "game/screens/Screens.h"
@@ -35,6 +39,26 @@ struct GameFixture : ::testing::Test {
         t.frames(1);
     }
     void typeName(const std::string& s) { the("NameInput").get<engine::TextInput>()->setText(s); }
+
+    using Entries = std::map<std::string, std::string>;
+    Entries entries() {
+        Entries m;
+        for (auto& [k, v] : store().entries()) m[k] = v;
+        return m;
+    }
+    // From now on every store write lands in `writes` as the entry it changed, "key=value",
+    // followed by what note() says (the screen it was made on, say).
+    std::vector<std::string> writes;
+    void recordWrites(std::function<std::string()> note = {}) {
+        auto last = std::make_shared<Entries>(entries());
+        store().afterWrite = [this, last, note](std::uint64_t) {
+            Entries now = entries();
+            for (auto& [k, v] : now)
+                if (auto it = last->find(k); it == last->end() || it->second != v)
+                    writes.push_back(k + "=" + v + (note ? note() : std::string()));
+            *last = std::move(now);
+        };
+    }
 };
 
 }  // namespace testing_support

@@ -14,12 +14,10 @@
 
 namespace {
 
-using Entries = std::map<std::string, std::string>;
 
 // The box screen on a fresh profile, with a scripted random source whose draws are recorded.
 struct BoxTest : testing_support::GameFixture {
     std::vector<std::string> draws;  // "[a,b)" of every draw, in order
-    std::vector<std::string> writes; // "key=value" of every store write, in order
 
     void SetUp() override {
         GameFixture::SetUp();
@@ -35,21 +33,6 @@ struct BoxTest : testing_support::GameFixture {
         e().random().observer = nullptr;
     }
 
-    Entries entries() {
-        Entries m;
-        for (auto& [k, v] : store().entries()) m[k] = v;
-        return m;
-    }
-    // Records each write by what it changed.
-    void recordWrites() {
-        auto last = std::make_shared<Entries>(entries());
-        store().afterWrite = [this, last](std::uint64_t) {
-            Entries now = entries();
-            for (auto& [k, v] : now)
-                if (auto it = last->find(k); it == last->end() || it->second != v) writes.push_back(k + "=" + v);
-            *last = std::move(now);
-        };
-    }
     void put(const std::string& key, const std::string& value) {
         store().setString(key, value);
         store().commitGroup();

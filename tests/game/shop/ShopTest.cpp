@@ -19,7 +19,6 @@ using game::boxes::BoxType;
 
 namespace {
 
-using Entries = std::map<std::string, std::string>;
 
 constexpr const char* kShopVideo = "vantor-boxes/shop-video";
 constexpr const char* kShowInterstitial = "show interstitial vantor-boxes/interstitial";
@@ -34,7 +33,6 @@ struct WithNetwork {
 // The game's screens on the simulated network (answers after half a second of game time), a
 // profile with consent given, the ad controller begun on the first screen as in the game.
 struct ShopTest : WithNetwork, testing_support::GameFixture {
-    std::vector<std::string> writes;  // "key=value" of every store write, in order
 
     void SetUp() override {
         e().provide<engine::ads::AdNetwork>(&net);
@@ -77,21 +75,9 @@ struct ShopTest : WithNetwork, testing_support::GameFixture {
     engine::ads::RewardedVideoService& service() { return net.rewardedVideo(); }
     game::ShopWallet& wallet() { return *e().screenRoot()->get<game::ShopWallet>(); }
 
-    Entries entries() {
-        Entries m;
-        for (auto& [k, v] : store().entries()) m[k] = v;
-        return m;
-    }
-    // Records each write by what it changed, and the screen it was made on.
-    void recordWrites() {
-        auto last = std::make_shared<Entries>(entries());
-        store().afterWrite = [this, last](std::uint64_t) {
-            Entries now = entries();
-            for (auto& [k, v] : now)
-                if (auto it = last->find(k); it == last->end() || it->second != v)
-                    writes.push_back(k + "=" + v + " on " + e().currentScreen());
-            *last = std::move(now);
-        };
+    // Each write with the screen it was made on.
+    void recordWritesWithScreen() {
+        recordWrites([this] { return " on " + e().currentScreen(); });
     }
 };
 
@@ -338,7 +324,7 @@ TEST_F(ShopTest, APaidPurchaseWritesTheCounterThenTheBoxThenTheBalanceThenLeaves
         put("Chest", "-");
         openShop();
         writes.clear();
-        recordWrites();
+        recordWritesWithScreen();
         e().press(*the("Box" + std::to_string(c.box)).get<engine::Button>());
         store().afterWrite = nullptr;
         EXPECT_EQ(writes, c.writes);

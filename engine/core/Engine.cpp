@@ -581,7 +581,6 @@ void Engine::draw() {
     if (screen_) drawTree(*screen_, c, {});
     for (std::size_t i = 0; i < kept_.size(); ++i) drawTree(*kept_[i], c, {});
     backend_.endFrame();
-    ++framesDrawn_;
 }
 
 bool Engine::screenshot(const std::string& pngPath) {
@@ -592,7 +591,6 @@ bool Engine::screenshot(const std::string& pngPath) {
     for (std::size_t i = 0; i < kept_.size(); ++i) drawTree(*kept_[i], c, {});
     bool ok = backend_.saveFrame(pngPath);
     backend_.endFrame();
-    ++framesDrawn_;
     return ok;
 }
 

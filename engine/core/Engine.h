@@ -127,7 +127,6 @@ public:
     // Draws the current state now, whether or not the backend draws every frame.
     void drawNow() { draw(); }
     void setClearColor(Color c) { clear_ = c; }
-    unsigned long long framesDrawn() const { return framesDrawn_; }
 
     // Called by Object and Component.
     void scheduleRoutine(Component* owner, Routine::Handle h);
@@ -198,7 +197,6 @@ private:
     TextInput* focused_ = nullptr;
     double lastReal_ = -1.0;
     bool quit_ = false;
-    unsigned long long framesDrawn_ = 0;
 };
 
 }  // namespace engine

@@ -50,37 +50,6 @@ Object* Object::findDescendant(std::string_view n) const {
     return nullptr;
 }
 
-Object* Object::findPath(std::string_view path) const {
-    auto slash = path.find('/');
-    if (slash == std::string_view::npos) return findDescendant(path);
-    std::string_view head = path.substr(0, slash);
-    std::string_view rest = path.substr(slash + 1);
-    // The head may be anywhere below; the rest continues from its direct children.
-    std::vector<const Object*> stack{this};
-    while (!stack.empty()) {
-        const Object* o = stack.back();
-        stack.pop_back();
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) {
-            const Object* c = it->get();
-            if (c->name_ == head) {
-                const Object* cur = c;
-                std::string_view r = rest;
-                bool ok = true;
-                while (ok && !r.empty()) {
-                    auto s = r.find('/');
-                    std::string_view part = r.substr(0, s);
-                    cur = cur->childNamed(part);
-                    ok = cur != nullptr;
-                    r = s == std::string_view::npos ? std::string_view{} : r.substr(s + 1);
-                }
-                if (ok) return const_cast<Object*>(cur);
-            }
-            stack.push_back(c);
-        }
-    }
-    return nullptr;
-}
-
 std::string Object::path() const {
     std::string p = name_;
     for (const Object* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;

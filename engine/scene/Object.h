@@ -38,8 +38,6 @@ public:
     Object* childNamed(std::string_view n) const;
     // The first object of the subtree (depth first, this one excluded) with that name.
     Object* findDescendant(std::string_view n) const;
-    // "A/B": B, a child of A, somewhere below this one.
-    Object* findPath(std::string_view path) const;
     // The names from the root down to this object, joined with '/'.
     std::string path() const;
 
@@ -92,7 +90,6 @@ public:
 
     Engine* engine() const { return engine_; }
     bool live() const { return live_; }
-    bool keptAcrossScreens() const { return keep_; }
 
     template <class F>
     void forEach(F&& f) {

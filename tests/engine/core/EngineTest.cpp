@@ -362,6 +362,32 @@ TEST_F(EngineTest, TypingGoesToTheFocusedInputAndEnterSubmits) {
     EXPECT_EQ(submits, 1);
 }
 
+TEST_F(EngineTest, TemplatesAreCopiedAsChildrenAndMadeLive) {
+    int made = 0;
+    e().registerTemplate("Cell", [&] {
+        ++made;
+        auto cell = std::make_unique<Object>("Cell");
+        cell->createChild("Label");
+        addRecorder(*cell, journal, "cell");
+        return cell;
+    });
+    Object* grid = nullptr;
+    e().registerScreen("A", [&](Object& root) { grid = &root.createChild("Grid"); });
+    e().start("A");
+    for (int i = 0; i < 3; ++i) ASSERT_NE(grid->instantiateChild("Cell"), nullptr);
+    EXPECT_EQ(grid->instantiateChild("Nope"), nullptr);
+    EXPECT_TRUE(t.log.contains("No template is named \"Nope\""));
+    EXPECT_EQ(made, 3);
+    ASSERT_EQ(grid->childCount(), 3u);
+    EXPECT_NE(grid->child(2)->childNamed("Label"), nullptr) << "each copy is whole";
+    EXPECT_NE(grid->child(0), grid->child(1));
+    // Created at once on a live screen, started in the next frame.
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "create cell"), 3);
+    t.frames(1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "start cell"), 3);
+    EXPECT_EQ(e().findAll("Grid/Cell/Label").size(), 3u);
+}
+
 TEST_F(EngineTest, FindAllMatchesNamesAndPaths) {
     e().registerScreen("Shop", [&](Object& root) {
         root.createChild("Box2");

@@ -406,35 +406,27 @@ protected:
     Object* view_ = nullptr;
 };
 
-class SimInterstitial final : public FullScreen<InterstitialAd> {
+// A full-screen advert of one ad unit: an interstitial, or a rewarded video that also raises
+// its reward.
+template <class Advert, AdKind kKind>
+class SimUnitAd final : public FullScreen<Advert> {
 public:
-    SimInterstitial(std::shared_ptr<Core> core, std::string unit)
-        : FullScreen(std::move(core), AdKind::Interstitial), unit_(std::move(unit)) {
-        shownUnit_ = unit_;
+    SimUnitAd(std::shared_ptr<Core> core, std::string unit)
+        : FullScreen<Advert>(std::move(core), kKind), unit_(std::move(unit)) {
+        this->shownUnit_ = unit_;
     }
-    void load(const AdRequest& request) override { loadUnit(request, unit_); }
-    void destroy() override { destroyAdvert(); }
+    void load(const AdRequest& request) override { this->loadUnit(request, unit_); }
+    void destroy() override { this->destroyAdvert(); }
 
 private:
-    void raiseReward(const Reward&) override {}
-    void raiseClosed() override { closed.emit(); }
-    std::string unit_;
-};
-
-class SimRewardedAd final : public FullScreen<RewardedAd> {
-public:
-    SimRewardedAd(std::shared_ptr<Core> core, std::string unit)
-        : FullScreen(std::move(core), AdKind::Rewarded), unit_(std::move(unit)) {
-        shownUnit_ = unit_;
+    void raiseReward(const Reward& r) override {
+        if constexpr (kKind == AdKind::Rewarded) this->earnedReward.emit(r);
     }
-    void load(const AdRequest& request) override { loadUnit(request, unit_); }
-    void destroy() override { destroyAdvert(); }
-
-private:
-    void raiseReward(const Reward& r) override { earnedReward.emit(r); }
-    void raiseClosed() override { closed.emit(); }
+    void raiseClosed() override { this->closed.emit(); }
     std::string unit_;
 };
+using SimInterstitial = SimUnitAd<InterstitialAd, AdKind::Interstitial>;
+using SimRewardedAd = SimUnitAd<RewardedAd, AdKind::Rewarded>;
 
 class SimRewardedService final : public FullScreen<RewardedVideoService> {
 public:

@@ -15,6 +15,18 @@ constexpr float kUnit = kCanvasWidth / 360.0f;  // canvas units per point
 constexpr double kEpsilon = 1e-9;
 constexpr int kNoFill = 3;
 
+// The answer to a load, raised on the loop; an advert destroyed meanwhile raises nothing.
+template <class Advert>
+void raiseLoadResult(const std::shared_ptr<Advert>& self, bool fills) {
+    self->core_->raise([self, fills] {
+        if (self->destroyed_) return;
+        if (fills)
+            self->loaded.emit();
+        else
+            self->failedToLoad.emit(AdError{kNoFill, "No fill"});
+    });
+}
+
 // What an advert on screen tells its owner.
 struct Showing {
     virtual ~Showing() = default;
@@ -259,13 +271,7 @@ public:
             auto self = weak.lock();
             if (!self || self->destroyed_ || self->serial_ != serial) return;
             if (fills) self->place();
-            self->core_->raise([self, fills] {
-                if (self->destroyed_) return;
-                if (fills)
-                    self->loaded.emit();
-                else
-                    self->failedToLoad.emit(AdError{kNoFill, "No fill"});
-            });
+            raiseLoadResult(self, fills);
         });
     }
     void show() override {
@@ -289,6 +295,8 @@ public:
     }
 
 private:
+    template <class Advert>
+    friend void raiseLoadResult(const std::shared_ptr<Advert>& self, bool fills);
     void place() {
         if (!view_) view_ = core_->addView(makeBannerView(weak_from_this(), unit_, size_, position_));
         if (view_) view_->setActive(visible_);
@@ -349,6 +357,8 @@ public:
     }
 
 protected:
+    template <class Advert>
+    friend void raiseLoadResult(const std::shared_ptr<Advert>& self, bool fills);
     using Settings = SimulatedAdNetwork::Settings;
 
     void loadUnit(const AdRequest& request, const std::string& unit) {
@@ -365,13 +375,7 @@ protected:
                 self->ready_ = true;
                 self->shownUnit_ = unit;
             }
-            self->core_->raise([self, fills] {
-                if (self->destroyed_) return;
-                if (fills)
-                    self->loaded.emit();
-                else
-                    self->failedToLoad.emit(AdError{kNoFill, "No fill"});
-            });
+            raiseLoadResult(self, fills);
         });
     }
 

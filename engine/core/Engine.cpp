@@ -120,6 +120,7 @@ void Engine::buildScreen(const std::string& name) {
     guard("building screen " + name, [&] { it->second(*screen_); });
     screen_->makeLive();
     building_ = false;
+    newPictures_ = true;
 }
 
 void Engine::applyPendingLoad() {
@@ -145,6 +146,7 @@ Object& Engine::addKeptRoot(std::unique_ptr<Object> root) {
     ref.setEngine(this);
     kept_.push_back(std::move(root));
     ref.makeLive();
+    newPictures_ = true;
     return ref;
 }
 
@@ -540,7 +542,10 @@ void Engine::drawTree(Object& o, Canvas& c, Vec2 origin) {
 
 void Engine::paintNewPictures() {
     // Pictures are painted on first use; a new screen brings many at once, so paint them side
-    // by side instead of one after the other inside the draw.
+    // by side instead of one after the other inside the draw. Only then: a picture that comes
+    // later is painted when it is drawn, and ordinary frames need not walk the tree for it.
+    if (!newPictures_) return;
+    newPictures_ = false;
     std::vector<const Picture*> todo;
     auto want = [&](const PictureRef& p) {
         if (p && p->needsPainting() && std::find(todo.begin(), todo.end(), p.get()) == todo.end())

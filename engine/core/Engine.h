@@ -184,6 +184,7 @@ private:
     std::string currentName_;
     std::optional<std::string> pendingLoad_;
     bool building_ = false;
+    bool newPictures_ = false;  // a screen or kept root came since the last draw
     std::vector<std::unique_ptr<Object>> kept_;
     std::vector<Object*> destroyQueue_;
 

@@ -3,26 +3,16 @@
 #include "engine/ads/SimulatedAdNetwork.h"
 #include "game/ads/AdsController.h"
 #include "game/profile/Profile.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/AdsGame.h"
 
 using engine::ads::AdKind;
 using engine::ads::SimulatedAdNetwork;
 
 namespace {
 
-// The network is a base of its own so that it outlives the engine, as in the game.
-struct WithNetwork {
-    SimulatedAdNetwork net;
-};
-
 // The game's screens with the simulated network, as the game runs them. No HTTP client: the
 // lookup gives no answer and the dialog asks.
-struct ScreensWithAdsTest : WithNetwork, testing_support::GameFixture {
-    void SetUp() override {
-        e().provide<engine::ads::AdNetwork>(&net);
-        net.attach(e());
-        GameFixture::SetUp();
-    }
+struct ScreensWithAdsTest : testing_support::AdsGameFixture {
     bool shown(const std::string& name) {
         auto found = e().findAll(name);
         return found.size() == 1 && found.front()->shown();

@@ -6,7 +6,7 @@
 #include "engine/ads/SimulatedAdNetwork.h"
 #include "game/boxes/Odds.h"
 #include "game/profile/Profile.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/AdsGame.h"
 
 namespace {
 
@@ -126,19 +126,11 @@ TEST(OddsTest, PercentAndRangeTexts) {
     EXPECT_EQ(rangeText({10, 10}), "10");
 }
 
-struct WithNetwork {
-    engine::ads::SimulatedAdNetwork net;
-};
-
 // Each box's odds control opens a panel that shows exactly what the odds module computes.
-struct OddsPanelTest : WithNetwork, testing_support::GameFixture {
+struct OddsPanelTest : testing_support::AdsGameFixture {
     void SetUp() override {
-        e().provide<engine::ads::AdNetwork>(&net);
-        net.attach(e());
-        GameFixture::SetUp();
-        game::seedProfile(store(), "Ana");
-        store().setInt("ConsentState", 1);
-        store().commitGroup();
+        AdsGameFixture::SetUp();
+        testing_support::seedReturningPlayer(store());
         e().start("Scene5");
         e().loadScreen("Shop");
         t.frames(1);

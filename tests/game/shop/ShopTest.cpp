@@ -11,7 +11,7 @@
 #include "game/boxes/ShopPrices.h"
 #include "game/boxes/detectChest.h"
 #include "game/profile/Profile.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/AdsGame.h"
 
 using engine::ads::AdKind;
 using engine::ads::SimulatedAdNetwork;
@@ -25,22 +25,12 @@ constexpr const char* kShowInterstitial = "show interstitial vantor-boxes/inters
 constexpr const char* kShowShopVideo = "show rewarded video vantor-boxes/shop-video";
 constexpr const char* kLoadShopVideo = "load rewarded video vantor-boxes/shop-video";
 
-// The network is a base of its own so that it outlives the engine, as in the game.
-struct WithNetwork {
-    SimulatedAdNetwork net;
-};
-
 // The game's screens on the simulated network (answers after half a second of game time), a
 // profile with consent given, the ad controller begun on the first screen as in the game.
-struct ShopTest : WithNetwork, testing_support::GameFixture {
-
+struct ShopTest : testing_support::AdsGameFixture {
     void SetUp() override {
-        e().provide<engine::ads::AdNetwork>(&net);
-        net.attach(e());
-        GameFixture::SetUp();
-        game::seedProfile(store(), "Ana");
-        store().setInt("ConsentState", 1);
-        store().commitGroup();
+        AdsGameFixture::SetUp();
+        testing_support::seedReturningPlayer(store());
     }
     void TearDown() override { store().afterWrite = nullptr; }
 
@@ -228,12 +218,8 @@ TEST_F(ShopTest, TheFourthPressAsksForAnInterstitialWhateverItBuys) {
         SCOPED_TRACE("fourth press on box " + std::to_string(c.fourth));
         SimulatedAdNetwork n;
         testing_support::TestEngine te;
-        te.engine->provide<engine::ads::AdNetwork>(&n);
-        n.attach(*te.engine);
-        game::registerScreens(*te.engine);
-        game::seedProfile(*te.store, "Ana");
-        te.store->setInt("ConsentState", 1);
-        te.store->commitGroup();
+        testing_support::playOnNetwork(te, n);
+        testing_support::seedReturningPlayer(*te.store);
         te.engine->start("Scene5");
         te.frames(60);
         te.engine->loadScreen("Shop");
@@ -275,11 +261,8 @@ TEST_F(ShopTest, WithAdsSwitchedOffTheFourthPressShowsNothingAndTheAdBoxStillWor
         SCOPED_TRACE(fromTheStart ? "stored off" : "switched off during the run");
         SimulatedAdNetwork n;
         testing_support::TestEngine te;
-        te.engine->provide<engine::ads::AdNetwork>(&n);
-        n.attach(*te.engine);
-        game::registerScreens(*te.engine);
-        game::seedProfile(*te.store, "Ana");
-        te.store->setInt("ConsentState", 1);
+        testing_support::playOnNetwork(te, n);
+        testing_support::seedReturningPlayer(*te.store, false);
         if (fromTheStart) {
             te.store->setString("AdsStatusIsSet", "Yes");
             te.store->setString("AdsEnabled", "No");

@@ -43,8 +43,7 @@ Engine::~Engine() {
         kept_.pop_back();
         o.reset();
     }
-    for (auto& s : routines_)
-        if (s->handle) s->handle.destroy();
+    for (auto& s : routines_) endRoutine(*s);
     routines_.clear();
     commitStore();
 }
@@ -237,18 +236,21 @@ void Engine::flushDestroyed() {
 
 // ---- routines ------------------------------------------------------------------------------
 
-void Engine::scheduleRoutine(Component* owner, Routine::Handle h) {
-    if (!h) return;
+RoutineHandle Engine::scheduleRoutine(Component* owner, Routine::Handle h) {
+    if (!h) return {};
     auto slot = std::make_unique<RoutineSlot>();
     slot->owner = owner;
     slot->handle = h;
+    slot->state = std::make_shared<RoutineState>();
     RoutineSlot& ref = *slot;
+    ref.state->cancel = [this, &ref] { cancelRoutine(ref); };
+    RoutineHandle handle(ref.state);
     routines_.push_back(std::move(slot));
-    if (!resume(ref)) {
-        if (ref.handle) ref.handle.destroy();
-        ref.handle = {};
-    }
+    ++routinePasses_;
+    if (!resume(ref)) endRoutine(ref);
+    --routinePasses_;
     sweepRoutines();
+    return handle;
 }
 
 bool Engine::resume(RoutineSlot& s) {
@@ -277,25 +279,37 @@ bool Engine::resume(RoutineSlot& s) {
     return true;
 }
 
-void Engine::cancelRoutines(Component* owner) {
-    for (auto& s : routines_) {
-        if (s->owner != owner || !s->handle) continue;
-        s->cancelled = true;
-        if (!s->running) {
-            s->handle.destroy();
-            s->handle = {};
-        }
+void Engine::endRoutine(RoutineSlot& s) {
+    if (s.handle) s.handle.destroy();
+    s.handle = {};
+    if (s.state) {
+        s.state->done = true;
+        s.state->cancelled = s.state->cancelled || s.cancelled;
+        s.state->cancel = nullptr;
     }
 }
 
-void Engine::sweepRoutines() {
-    for (auto& s : routines_) {
-        if (s->cancelled && s->handle && !s->running) {
-            s->handle.destroy();
-            s->handle = {};
-        }
+void Engine::cancelRoutine(RoutineSlot& s) {
+    if (!s.handle) return;
+    s.cancelled = true;
+    if (s.state) {
+        // Done at once for whoever waits on it, even when it cancels itself while running.
+        s.state->done = true;
+        s.state->cancelled = true;
     }
-    std::erase_if(routines_, [](const std::unique_ptr<RoutineSlot>& s) { return !s->handle; });
+    if (!s.running) endRoutine(s);  // a running one ends when it next suspends
+}
+
+void Engine::cancelRoutines(Component* owner) {
+    for (auto& s : routines_)
+        if (s->owner == owner) cancelRoutine(*s);
+}
+
+void Engine::sweepRoutines() {
+    for (auto& s : routines_)
+        if (s->cancelled && s->handle && !s->running) endRoutine(*s);
+    if (routinePasses_ == 0)
+        std::erase_if(routines_, [](const std::unique_ptr<RoutineSlot>& s) { return !s->handle; });
 }
 
 void Engine::runRoutines() {
@@ -304,6 +318,7 @@ void Engine::runRoutines() {
     std::vector<RoutineSlot*> now;
     for (auto& s : routines_)
         if (s->handle && !s->cancelled) now.push_back(s.get());
+    ++routinePasses_;
     for (RoutineSlot* s : now) {
         if (!s->handle || s->cancelled) continue;
         bool ready = false;
@@ -315,12 +330,10 @@ void Engine::runRoutines() {
                 break;
             }
         }
-        if (!ready) continue;
-        if (!resume(*s)) {
-            if (s->handle) s->handle.destroy();
-            s->handle = {};
-        }
+        if (!ready || !s->handle || s->cancelled) continue;
+        if (!resume(*s)) endRoutine(*s);
     }
+    --routinePasses_;
     sweepRoutines();
 }
 

@@ -129,7 +129,7 @@ public:
     void setClearColor(Color c) { clear_ = c; }
 
     // Called by Object and Component.
-    void scheduleRoutine(Component* owner, Routine::Handle h);
+    RoutineHandle scheduleRoutine(Component* owner, Routine::Handle h);
     void cancelRoutines(Component* owner);
     void queueDestroy(Object* o);
     void componentGone(Component* c);
@@ -144,6 +144,7 @@ private:
         double wakeTime = 0.0;
         bool running = false;
         bool cancelled = false;
+        std::shared_ptr<RoutineState> state;
     };
 
     void reportFailure(std::string_view what, std::string_view message);
@@ -161,6 +162,8 @@ private:
     void paintNewPictures();
     void flushDestroyed();
     bool resume(RoutineSlot& slot);  // false when the routine is over
+    void endRoutine(RoutineSlot& slot);
+    void cancelRoutine(RoutineSlot& slot);
     void sweepRoutines();
     void drawTree(Object& o, Canvas& c, Vec2 origin);
     template <class F>
@@ -189,6 +192,7 @@ private:
     std::vector<Object*> destroyQueue_;
 
     std::vector<std::unique_ptr<RoutineSlot>> routines_;
+    int routinePasses_ = 0;  // while above zero, slots stay in place (a pass holds pointers to them)
     std::mutex postMutex_;
     std::deque<std::function<void()>> posted_;
 

@@ -2,6 +2,7 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace engine {
@@ -52,6 +53,40 @@ public:
 private:
     explicit Routine(Handle h) : h_(h) {}
     Handle h_;
+};
+
+// What a routine's handle shares with the scheduler.
+struct RoutineState {
+    bool done = false;       // ran to its end, was cancelled, or went with its owner
+    bool cancelled = false;  // ended by a cancel, not by running to its end
+    std::function<void()> cancel;  // set by the scheduler while the routine lives
+};
+
+// The handle of one started routine. Copies share it; an empty handle counts as done. Inside
+// another routine, co_await handle resumes in the first frame after that routine has ended.
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    explicit RoutineHandle(std::shared_ptr<RoutineState> s) : state_(std::move(s)) {}
+
+    bool done() const { return !state_ || state_->done; }
+    bool cancelled() const { return state_ && state_->cancelled; }
+    // Ends the routine at its current wait; nothing of it runs again. Harmless once it is done.
+    void cancel() const {
+        if (state_ && !state_->done && state_->cancel) {
+            auto fn = state_->cancel;  // the call clears it
+            fn();
+        }
+    }
+
+    bool await_ready() const noexcept { return done(); }
+    void await_suspend(Routine::Handle h) const {
+        h.promise().wait = RoutineWait{RoutineWait::Kind::Until, 0.0, [s = state_] { return s->done; }};
+    }
+    void await_resume() const noexcept {}
+
+private:
+    std::shared_ptr<RoutineState> state_;
 };
 
 // co_await NextFrame{}: resume in the next frame.

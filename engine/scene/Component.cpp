@@ -17,7 +17,7 @@ Engine& Component::engine() const {
 
 bool Component::activeAndEnabled() const { return enabled_ && object_ && object_->shown(); }
 
-void Component::startRoutine(Routine r) { engine().scheduleRoutine(this, r.release()); }
+RoutineHandle Component::startRoutine(Routine r) { return engine().scheduleRoutine(this, r.release()); }
 
 void Component::stopAllRoutines() {
     if (object_ && object_->engine()) object_->engine()->cancelRoutines(this);

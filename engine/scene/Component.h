@@ -31,7 +31,7 @@ public:
     virtual void onDestroy() {}
 
     // Runs the routine at once up to its first wait; it then belongs to this component.
-    void startRoutine(Routine r);
+    RoutineHandle startRoutine(Routine r);
     void stopAllRoutines();
     // Keeps an event connection for the component's life.
     void keep(Connection c) { connections_.push_back(std::move(c)); }

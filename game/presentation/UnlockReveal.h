@@ -31,16 +31,15 @@ public:
     // Seconds since the reveal began; 0 before it has.
     double elapsed() const;
 
-    // Growth of the portrait at time t: startScale rising to 1 with a little overshoot.
-    static float growth(double t, double growSeconds, float startScale);
-
 private:
-    void apply(double t);
+    engine::Routine fadeInCaption();
+    void placeBurst();
 
     bool begun_ = false;
     double startedAt_ = 0.0;
     engine::Rect portraitRect_;
     engine::Rect burstRect_;
+    float burstOpen_ = 0.0f;
     struct Fade {
         engine::Color* color;
         std::uint8_t full;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "engine/backend/SdlRuntime.h"
 #include "engine/backend/SdlText.h"
@@ -31,6 +33,52 @@ SDL_Rect toSdl(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
 
 int texelEdge(float u, int size) {
     return std::clamp(static_cast<int>(std::lround(u * static_cast<float>(size))), 0, size);
+}
+
+// A piece of one axis of a picture's uv range that falls in one whole cell of uv space: its
+// part of the picture (0..1) and the pixels it covers.
+struct UvSpan {
+    float from = 0.0f;
+    float to = 1.0f;
+    float pixel = 0.0f;
+    float pixels = 0.0f;
+};
+
+// At most this many copies along an axis; a wilder uv range is cut there.
+constexpr int kMaxRepeats = 64;
+
+std::vector<UvSpan> uvSpans(float a, float b, float pixel, float pixels) {
+    const float lo = std::min(a, b), hi = std::max(a, b);
+    const bool mirrored = b < a;
+    if (!(hi - lo > 1e-6f)) {
+        // A single line of the picture: the cell it lies in, its end counted in.
+        float cell = std::floor(lo);
+        if (lo == cell && cell > 0.0f) cell -= 1.0f;
+        return {{lo - cell, lo - cell, pixel, pixels}};
+    }
+    std::vector<UvSpan> out;
+    const float span = hi - lo;
+    const float first = std::floor(lo);
+    for (int i = 0; i < kMaxRepeats; ++i) {
+        const float cell = first + static_cast<float>(i);
+        if (cell >= hi) break;
+        const float from = std::max(lo, cell), to = std::min(hi, cell + 1.0f);
+        if (to <= from) continue;
+        // Mirrored, the range runs from the far edge of the destination back.
+        const float start = mirrored ? (hi - to) / span : (from - lo) / span;
+        out.push_back({from - cell, to - cell, pixel + start * pixels, (to - from) / span * pixels});
+    }
+    return out;
+}
+
+// The texel columns (or rows) of a span; one at least, however thin the span.
+std::pair<int, int> texels(const UvSpan& s, int size) {
+    int t0 = texelEdge(s.from, size), t1 = texelEdge(s.to, size);
+    if (t1 <= t0) {
+        t1 = std::min(t0 + 1, size);
+        t0 = t1 - 1;
+    }
+    return {t0, t1};
 }
 
 }  // namespace
@@ -211,35 +259,33 @@ void SdlCanvas::drawPicture(const Picture& p, const Rect& dst, const Rect& uv, C
     }
     if (!cached->texture) return;
 
-    // The uv rectangle may run backwards to mirror the picture.
-    const float u0 = uv.x, u1 = uv.x + uv.w, v0 = uv.y, v1 = uv.y + uv.h;
-    int flip = SDL_FLIP_NONE;
-    if (u1 < u0) flip |= SDL_FLIP_HORIZONTAL;
-    if (v1 < v0) flip |= SDL_FLIP_VERTICAL;
-    int x0 = texelEdge(std::min(u0, u1), cached->width),
-        x1 = texelEdge(std::max(u0, u1), cached->width);
-    int y0 = texelEdge(std::min(v0, v1), cached->height),
-        y1 = texelEdge(std::max(v0, v1), cached->height);
-    // A uv span thinner than a texel still samples one.
-    if (x1 <= x0) {
-        x1 = std::min(x0 + 1, cached->width);
-        x0 = x1 - 1;
-    }
-    if (y1 <= y0) {
-        y1 = std::min(y0 + 1, cached->height);
-        y0 = y1 - 1;
-    }
-    const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
-    const Rect d = vp_.rectToPixels(dst);
-    const SDL_FRect fd{d.x, d.y, d.w, d.h};
-
     SDL_SetTextureColorMod(cached->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(cached->texture, tint.a);
-    if (angleDegrees == 0.0f && flip == SDL_FLIP_NONE)
-        SDL_RenderCopyF(renderer_, cached->texture, &src, &fd);
-    else
-        SDL_RenderCopyExF(renderer_, cached->texture, &src, &fd, angleDegrees, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
+
+    // The uv rectangle may run backwards to mirror the picture; outside 0..1 the picture
+    // repeats, one copy per whole cell of uv space it reaches into.
+    const Rect d = vp_.rectToPixels(dst);
+    const std::vector<UvSpan> across = uvSpans(uv.x, uv.x + uv.w, d.x, d.w);
+    const std::vector<UvSpan> down = uvSpans(uv.y, uv.y + uv.h, d.y, d.h);
+    int flip = SDL_FLIP_NONE;
+    if (uv.w < 0.0f) flip |= SDL_FLIP_HORIZONTAL;
+    if (uv.h < 0.0f) flip |= SDL_FLIP_VERTICAL;
+    for (const UvSpan& col : down) {
+        const auto [y0, y1] = texels(col, cached->height);
+        for (const UvSpan& row : across) {
+            const auto [x0, x1] = texels(row, cached->width);
+            const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+            const SDL_FRect fd{row.pixel, col.pixel, row.pixels, col.pixels};
+            if (angleDegrees == 0.0f && flip == SDL_FLIP_NONE) {
+                SDL_RenderCopyF(renderer_, cached->texture, &src, &fd);
+            } else {
+                // Every copy turns about the centre of the whole destination.
+                const SDL_FPoint centre{d.x + d.w * 0.5f - fd.x, d.y + d.h * 0.5f - fd.y};
+                SDL_RenderCopyExF(renderer_, cached->texture, &src, &fd, angleDegrees, &centre,
+                                  static_cast<SDL_RendererFlip>(flip));
+            }
+        }
+    }
 }
 
 // ---- text ---------------------------------------------------------------------------------

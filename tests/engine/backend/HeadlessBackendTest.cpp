@@ -150,6 +150,39 @@ TEST(HeadlessBackend, ClipsNestByIntersection) {
     EXPECT_TRUE(near(img, 520, 940, Color::rgb(0xFFFFFF)));  // unclipped again
 }
 
+TEST(HeadlessBackend, RepeatsAPictureOutsideTheUnitSquare) {
+    const Color white = Color::rgb(0xFFFFFF), green = Color::rgb(0x00FF00);
+    struct Case {
+        const char* what;
+        Rect uv;
+        Color quarters[4];  // left to right across the destination
+    };
+    const Case cases[] = {
+        {"plain", {0.0f, 0.0f, 1.0f, 1.0f}, {white, white, green, green}},
+        {"twice, from the middle", {0.5f, 0.0f, 2.0f, 1.0f}, {green, white, green, white}},
+        {"mirrored twice", {2.5f, 0.0f, -2.0f, 1.0f}, {white, green, white, green}},
+        {"before zero", {-0.5f, 0.0f, 1.0f, 1.0f}, {green, green, white, white}},
+        {"far out", {40.0f, 7.0f, 1.0f, 1.0f}, {white, white, green, green}},
+    };
+    auto b = makeHeadlessBackend(540, 960);
+    PictureRef pic = halves();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        b->beginFrame(kClear);
+        b->canvas().drawPicture(*pic, {0, 0, 1080, 200}, c.uv, white, 0.0f);
+        // Downward, three copies of the picture with their rows in place.
+        b->canvas().drawPicture(*pic, {0, 400, 1080, 600}, {c.uv.x, 0.0f, c.uv.w, 3.0f}, white, 0.0f);
+        PixelBuffer img = saveAndLoad(*b, "repeat");
+        b->endFrame();
+        for (int q = 0; q < 4; ++q) {
+            EXPECT_TRUE(near(img, 67 + 135 * q, 50, c.quarters[q])) << "quarter " << q;
+            for (int row = 0; row < 3; ++row)
+                EXPECT_TRUE(near(img, 67 + 135 * q, 250 + 100 * row, c.quarters[q])) << q << " row " << row;
+        }
+        EXPECT_TRUE(near(img, 270, 120, kClear)) << "nothing outside the destination";
+    }
+}
+
 TEST(HeadlessBackend, SavesWhenAskedAndOnlyWhenThereIsAFrame) {
     auto b = makeHeadlessBackend(108, 192);
     EXPECT_FALSE(b->saveFrame(tempPng("nothing")));  // nothing drawn yet

@@ -82,6 +82,7 @@ std::unique_ptr<Object> Engine::instantiate(std::string_view templateName) {
     }
     std::unique_ptr<Object> made;
     guard("making " + std::string(templateName), [&] { made = it->second(); });
+    if (made) made->template_ = std::string(templateName);
     return made;
 }
 
@@ -409,7 +410,7 @@ void Engine::press(Button& b) {
     if (!b.interactable) return;
     auto handlers = b.handlers_;
     std::string what = "press of " + b.object().path();
-    for (auto& h : handlers) guard(what, h);
+    for (auto& h : handlers) guard(what, h.fn);
 }
 
 void Engine::focus(TextInput* input) {

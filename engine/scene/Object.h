@@ -46,6 +46,8 @@ public:
     Object& createChild(std::string name);
     // Detaches a child, giving its ownership back.
     std::unique_ptr<Object> detachChild(Object& child);
+    // The template this object was made from; empty when it was built by hand.
+    const std::string& templateName() const { return template_; }
     // Copies the template registered under that name into a new child; null when unknown.
     Object* instantiateChild(std::string_view templateName);
 
@@ -105,6 +107,7 @@ private:
     void destroyComponents();
 
     std::string name_;
+    std::string template_;
     bool active_ = true;
     bool destroyPending_ = false;
     bool live_ = false;

@@ -150,3 +150,16 @@ void Slider::draw(Canvas& canvas, const Rect& world) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+void Button::setPressHandler(const void* owner, std::function<void()> h) {
+    for (auto& existing : handlers_)
+        if (owner && existing.owner == owner) {
+            existing.fn = std::move(h);
+            return;
+        }
+    handlers_.push_back({owner, std::move(h)});
+}
+
+}  // namespace engine

@@ -73,14 +73,21 @@ public:
     PictureRef icon;  // drawn left of the label, or centred without one
     bool drawBackground = true;
 
-    void addPressHandler(std::function<void()> h) { handlers_.push_back(std::move(h)); }
+    void addPressHandler(std::function<void()> h) { handlers_.push_back({nullptr, std::move(h)}); }
+    // Sets the one handler that owner keeps on this button: a second call replaces the first,
+    // so wiring renewed every frame never piles up.
+    void setPressHandler(const void* owner, std::function<void()> h);
     std::size_t handlerCount() const { return handlers_.size(); }
     bool held() const { return held_; }
     void draw(Canvas& canvas, const Rect& world) override;
 
 private:
     friend class Engine;
-    std::vector<std::function<void()>> handlers_;
+    struct Handler {
+        const void* owner;
+        std::function<void()> fn;
+    };
+    std::vector<Handler> handlers_;
     bool held_ = false;
 };
 

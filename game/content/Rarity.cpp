@@ -10,7 +10,7 @@ using engine::Color;
 
 // In DrawGroup order. Chromatic's colour stands for its rainbow where one colour is needed.
 constexpr std::array<RarityStyle, kDrawGroupCount> kStyles = {{
-    {"Trophy", Color::rgb(0xC8874A), Color::rgb(0xF2C08A), Color::rgb(0x7A4A22)},
+    {"Common", Color::rgb(0xC8874A), Color::rgb(0xF2C08A), Color::rgb(0x7A4A22)},
     {"Super", Color::rgb(0x3CC65A), Color::rgb(0x9BF0A8), Color::rgb(0x1C7A32)},
     {"Super Rare", Color::rgb(0x2E8BFF), Color::rgb(0x9CCBFF), Color::rgb(0x1A4FA8)},
     {"Epic", Color::rgb(0xA64BFF), Color::rgb(0xD8A8FF), Color::rgb(0x5E1FA6)},

@@ -14,6 +14,9 @@ inline constexpr std::string_view kChest = "Chest";
 inline constexpr std::string_view kSelectedVantor = "VantorSeleccionado";
 inline constexpr std::string_view kChosenVantor = "VantorEscogido";
 inline constexpr std::string_view kExample = "ej";
+// Bare flags the grid filler reads; nothing writes them.
+inline constexpr std::string_view kGridFlagFirst = "Dravik";
+inline constexpr std::string_view kGridFlagSecond = "borin";
 
 inline constexpr std::string_view kAdsStatusIsSet = "AdsStatusIsSet";
 inline constexpr std::string_view kAdsEnabled = "AdsEnabled";

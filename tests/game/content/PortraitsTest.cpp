@@ -154,7 +154,7 @@ TEST(Portraits, FrameTakesTheRarityColour) {
 
 TEST(Rarity, PlayerFacingNamesAreDistinct) {
     const std::map<DrawGroup, std::string_view> names = {
-        {DrawGroup::PowerPoints, "Trophy"}, {DrawGroup::Super, "Super"},
+        {DrawGroup::PowerPoints, "Common"}, {DrawGroup::Super, "Super"},
         {DrawGroup::SuperRaro, "Super Rare"}, {DrawGroup::Epico, "Epic"},
         {DrawGroup::Mitico, "Mythic"},      {DrawGroup::Legendario, "Legendary"},
         {DrawGroup::Chromatic, "Chromatic"}};

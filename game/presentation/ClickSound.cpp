@@ -1,0 +1,42 @@
+#include "game/presentation/ClickSound.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Widgets.h"
+#include "game/content/Sounds.h"
+
+namespace game {
+
+engine::Button* ClickSoundBehaviour::button() const { return object().get<engine::Button>(); }
+
+engine::AudioSource* ClickSoundBehaviour::source() const { return object().get<engine::AudioSource>(); }
+
+void ClickSoundBehaviour::onStart() {
+    object().add<engine::AudioSource>();
+    // An earlier player on the object is the one configured; the new one stays idle.
+    engine::AudioSource* src = source();
+    src->clip = sound;
+    src->playOnEnable = false;
+    if (engine::Button* b = button()) b->addPressHandler([this] { PlaySound(); });
+}
+
+void ClickSoundBehaviour::PlaySound() {
+    engine::AudioSource* src = source();
+    if (src && sound) src->playOneShot(*sound);
+}
+
+engine::AudioClipRef Audio::sound;
+engine::AudioSource* Audio::audioSrc = nullptr;
+
+void Audio::onStart() {
+    sound = packagedSound("sound");
+    audioSrc = object().get<engine::AudioSource>();
+}
+
+void Audio::onDestroy() {
+    // The slot must never point at a player whose screen has gone.
+    if (audioSrc && &audioSrc->object() == &object()) audioSrc = nullptr;
+}
+
+}  // namespace game

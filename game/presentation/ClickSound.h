@@ -1,0 +1,43 @@
+#pragma once
+#include "engine/audio/AudioClip.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+class AudioSource;
+class Button;
+}  // namespace engine
+
+namespace game {
+
+// A button's click. The three names exist because designs attach any of them; they share one
+// body. The click plays as a one-shot, so quick presses overlap instead of cutting each other.
+class ClickSoundBehaviour : public engine::Component {
+public:
+    // Screen design.
+    engine::AudioClipRef sound;
+
+    void onStart() override;
+
+private:
+    // Looked up on each use, as the design may change the object's components.
+    engine::Button* button() const;
+    engine::AudioSource* source() const;
+    void PlaySound();
+};
+
+class Sonido : public ClickSoundBehaviour {};
+class Somido : public ClickSoundBehaviour {};
+class ClickSound : public ClickSoundBehaviour {};
+
+// Holds the packaged sound "sound" and the audio player of the last holder that started. The
+// player's own settings decide what it plays (the music loop plays when enabled).
+class Audio : public engine::Component {
+public:
+    static engine::AudioClipRef sound;
+    static engine::AudioSource* audioSrc;
+
+    void onStart() override;
+    void onDestroy() override;
+};
+
+}  // namespace game

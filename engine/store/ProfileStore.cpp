@@ -1,10 +1,18 @@
 #include "engine/store/ProfileStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/store/Migrations.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -16,6 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int kChecksumVersion = 2;  // the layout that added the sum column (Migrations.cpp)
 constexpr int kText = 0;
 constexpr int kInt = 1;
 
@@ -37,6 +46,88 @@ struct Damaged {
 bool isDamage(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// SQLite refuses a schema format it does not know with a plain SQLITE_ERROR; for us that file
+// is as unusable as one that is not a database at all.
+bool isDamage(int rc, sqlite3* db) {
+    if (isDamage(rc)) return true;
+    return (rc & 0xff) == SQLITE_ERROR && db && std::strcmp(sqlite3_errmsg(db), "unsupported file format") == 0;
+}
+
+// CRC-32 (IEEE), table made at compile time.
+constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[i] = c;
+    }
+    return t;
+}();
+
+std::uint32_t crc(std::uint32_t c, std::string_view bytes) {
+    for (unsigned char b : bytes) c = kCrcTable[(c ^ b) & 0xff] ^ (c >> 8);
+    return c;
+}
+
+// The checksum of one entry: its kind, key and value (an int as its decimal text). The key's
+// length goes in too, so moving bytes between key and value changes it.
+std::int64_t entrySum(std::string_view key, int kind, std::string_view value) {
+    std::uint32_t c = 0xffffffffu;
+    const char head[2] = {static_cast<char>('0' + kind), ':'};
+    c = crc(c, std::string_view(head, 2));
+    c = crc(c, std::to_string(key.size()) + ":");
+    c = crc(c, key);
+    c = crc(c, value);
+    return static_cast<std::int64_t>(c ^ 0xffffffffu);
+}
+
+std::string_view valueText(sqlite3_value* v) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    if (!p) return {};
+    return {p, static_cast<std::size_t>(sqlite3_value_bytes(v))};
+}
+
+void entrySumSql(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    // Read the value's text before the key's: text conversion of one may move the other.
+    const std::string value(valueText(argv[2]));
+    const std::string key(valueText(argv[0]));
+    sqlite3_result_int64(ctx, entrySum(key, sqlite3_value_int(argv[1]), value));
+}
+
+// The cause of a failed write, in words for the player.
+std::string causeOf(int rc, int sysErrno) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_FULL || sysErrno == ENOSPC || sysErrno == EDQUOT) return "the disk is full";
+    if (sysErrno == EROFS) return "the disk is read-only";
+    if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_CANTOPEN ||
+        sysErrno == EACCES || sysErrno == EPERM)
+        return "the file cannot be written";
+    if (primary == SQLITE_IOERR) return "the disk could not be written";
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return "another program holds the profile";
+    return sqlite3_errstr(rc);
+}
+
+// Which file keeps the store from being written, and why. Falls back to the store file and
+// the failure's own cause.
+std::pair<std::string, std::string> whyUnwritable(const std::string& path, int rc, int sysErrno) {
+    for (const char* side : {"", "-wal", "-shm"}) {
+        const std::string f = path + side;
+        struct stat st{};
+        if (::lstat(f.c_str(), &st) != 0) continue;
+        if (*side && S_ISDIR(st.st_mode)) return {f, "it is a folder, not a file"};
+        if (::access(f.c_str(), W_OK) == 0) continue;
+        if (errno == EROFS) return {f, "the disk is read-only"};
+        if (st.st_uid != ::geteuid()) return {f, "it belongs to another user"};
+        return {f, "the file is read-only"};
+    }
+    const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        if (errno == EROFS) return {folder.string(), "the disk is read-only"};
+        return {folder.string(), "the folder cannot be written"};
+    }
+    return {path, causeOf(rc, sysErrno)};
 }
 
 // Resets a statement when the scope ends, so a throw never leaves one half-run. Bindings are
@@ -97,13 +188,39 @@ bool existsNoThrow(const fs::path& p) {
 
 const char* const kSidecars[] = {"-wal", "-shm", "-journal"};
 
+// What the first bytes of a file say before SQLite sees it. SQLite takes a file shorter than
+// a page for an empty database and would write over it, and opens one whose write-format
+// byte it does not know read-only; both mean the file is not a store of ours.
+std::optional<std::string> headerDamage(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size == 0) return std::nullopt;
+    if (size < 512) return "the file is " + std::to_string(size) + " bytes, too short to be a database";
+    const std::string head = [&] {
+        std::string bytes(100, '\0');
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return std::string();
+        const ssize_t n = ::read(fd, bytes.data(), bytes.size());
+        ::close(fd);
+        return n == 100 ? bytes : std::string();
+    }();
+    if (head.empty()) return std::nullopt;  // unreadable: SQLite reports the cause
+    if (head.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0) return "file is not a database";
+    const auto w = static_cast<unsigned char>(head[18]), r = static_cast<unsigned char>(head[19]);
+    if (w < 1 || w > 2 || r < 1 || r > 2) return "unknown file format version in the header";
+    return std::nullopt;
+}
+
 }  // namespace
 
 struct ProfileStore::Impl {
     std::string path;
     std::optional<std::string> setAside;
     Log* log = nullptr;
+    StoreOptions options;
     sqlite3* db = nullptr;
+    int lockFd = -1;
+    int version = 0;
     std::uint64_t writes = 0;
 
     sqlite3_stmt* get = nullptr;
@@ -113,17 +230,43 @@ struct ProfileStore::Impl {
     sqlite3_stmt* all = nullptr;
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
     sqlite3_stmt* checkpoint = nullptr;
 
-    ~Impl() { close(); }
+    ~Impl() {
+        close();
+        if (lockFd >= 0) ::close(lockFd);
+    }
 
     void close() {
-        for (sqlite3_stmt** s : {&get, &has, &put, &del, &all, &begin, &commit, &checkpoint}) {
+        for (sqlite3_stmt** s : {&get, &has, &put, &del, &all, &begin, &commit, &rollback, &checkpoint}) {
             sqlite3_finalize(*s);
             *s = nullptr;
         }
         if (db) sqlite3_close(db);
         db = nullptr;
+    }
+
+    // One game per profile. flock belongs to the open file, so the system drops it when the
+    // holder exits or is killed; a lock file left behind never blocks.
+    void lock() {
+        const std::string lockPath = path + ".lock";
+        lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // A lock file we may not write (made by another user) still takes a lock.
+        if (lockFd < 0 && (errno == EACCES || errno == EROFS)) lockFd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (lockFd < 0) {
+            const int err = errno;
+            auto [file, cause] = whyUnwritable(path, SQLITE_CANTOPEN, err);
+            if (file == path) cause = std::strerror(err);
+            throw StoreUnwritable(file, cause);
+        }
+        if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            if (err == EWOULDBLOCK) {
+                throw StoreInUse("profile store: " + path + " is in use by another copy of the game");
+            }
+            throw StoreError("profile store: cannot lock " + lockPath + ": " + std::strerror(err));
+        }
     }
 
     void check(int rc, const char* what) const {
@@ -133,7 +276,7 @@ struct ProfileStore::Impl {
     // Runs a statement that is used only here at open.
     void runOnce(const char* sql, const char* what) {
         const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-        if (isDamage(rc)) throw Damaged{sqlite3_errmsg(db)};
+        if (isDamage(rc, db)) throw Damaged{sqlite3_errmsg(db)};
         check(rc, what);
     }
 
@@ -150,16 +293,38 @@ struct ProfileStore::Impl {
             }
         }
         const std::string msg = sqlite3_errmsg(db);
+        const bool damaged = isDamage(rc, db);
         sqlite3_finalize(s);
-        if (isDamage(rc)) throw Damaged{msg};
+        if (damaged) throw Damaged{msg};
         if (rc == SQLITE_DONE) throw StoreError(std::string("profile store: ") + what + ": no result");
         fail(db, what, rc);
+    }
+
+    // Every row of integrity_check is a problem unless the one row is "ok".
+    void integrityCheck() {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(20)", -1, &s, nullptr);
+        std::string report;
+        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+            rc = sqlite3_step(s);
+            if (rc != SQLITE_ROW) break;
+            const std::string_view line = columnText(s, 0);
+            if (line == "ok") continue;
+            if (!report.empty()) report += "; ";
+            report += line;
+        }
+        const std::string msg = sqlite3_errmsg(db);
+        const bool damaged = isDamage(rc, db);
+        sqlite3_finalize(s);
+        if (damaged) throw Damaged{msg};
+        if (rc != SQLITE_DONE) fail(db, "integrity check", rc);
+        if (!report.empty()) throw Damaged{report};
     }
 
     sqlite3_stmt* prepare(const char* sql, bool layoutProbe = false) {
         sqlite3_stmt* s = nullptr;
         const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
-        if (isDamage(rc)) throw Damaged{sqlite3_errmsg(db)};
+        if (isDamage(rc, db)) throw Damaged{sqlite3_errmsg(db)};
         // Naming every column: failing here means the file is a database whose table is not
         // ours. Elsewhere an error is ours or the library's and must not cost the player a file.
         if (layoutProbe && rc == SQLITE_ERROR) throw Damaged{sqlite3_errmsg(db)};
@@ -178,42 +343,129 @@ struct ProfileStore::Impl {
         }
     }
 
+    [[noreturn]] void unwritable(int rc) {
+        const int sysErrno = sqlite3_system_errno(db);
+        auto [file, cause] = whyUnwritable(path, rc, sysErrno);
+        throw StoreUnwritable(file, cause);
+    }
+
+    // Brings the layout up to date in one transaction. The transaction always writes (the
+    // version), so a store that cannot be written is found here, before any play.
+    void migrate() {
+        const std::string have = pragmaText("PRAGMA user_version", "schema version");
+        const int from = std::atoi(have.c_str());
+        const auto steps = migrations();
+        const int latest = steps.empty() ? 0 : steps.back().version;
+        if (from > latest) {
+            throw StoreError("profile store: " + path + " was written by a newer version of the game (layout " +
+                             have + ", this one knows up to " + std::to_string(latest) + ")");
+        }
+        auto run = [&](const char* sql) {
+            const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) return;
+            if (isDamage(rc, db)) throw Damaged{sqlite3_errmsg(db)};
+            const int primary = rc & 0xff;
+            // A step that does not apply means a table that is not ours.
+            if (primary == SQLITE_ERROR) throw Damaged{sqlite3_errmsg(db)};
+            if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+                primary == SQLITE_FULL || primary == SQLITE_IOERR) {
+                unwritable(rc);
+            }
+            fail(db, "update layout", rc);
+        };
+        if (sqlite3_db_readonly(db, "main") == 1) unwritable(SQLITE_READONLY);
+        run("BEGIN IMMEDIATE");
+        bool hadEntries = false;
+        std::vector<std::string> done;
+        for (const Migration& m : steps) {
+            if (m.version <= from) continue;
+            if (m.version == 1) {
+                sqlite3_stmt* s = nullptr;
+                if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'entries'", -1, &s, nullptr) ==
+                    SQLITE_OK)
+                    hadEntries = sqlite3_step(s) == SQLITE_ROW;
+                sqlite3_finalize(s);
+            }
+            run(m.sql);
+            done.push_back(std::to_string(m.version) + " (" + m.what + ")");
+        }
+        run(("PRAGMA user_version = " + std::to_string(latest)).c_str());
+        run("COMMIT");
+        version = latest;
+        // A fresh file is not news; bringing a player's data up to date is.
+        if (log && (hadEntries || from > 0)) {
+            for (const std::string& d : done) log->write("profile store: " + path + " updated to layout " + d);
+        }
+    }
+
+    // Every entry against its checksum; a row that does not match is damage.
+    void verifyEntries() {
+        sqlite3_stmt* s = prepare("SELECT key, kind, value, sum, typeof(value) FROM entries", true);
+        int rc;
+        std::optional<std::string> bad;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const std::string key(columnText(s, 0));
+            const int kind = sqlite3_column_int(s, 1);
+            const std::string_view type = columnText(s, 4);
+            const bool typed = (kind == kText && type == "text") || (kind == kInt && type == "integer");
+            const std::string value(columnText(s, 2));
+            if (!typed || sqlite3_column_type(s, 3) != SQLITE_INTEGER ||
+                sqlite3_column_int64(s, 3) != entrySum(key, kind, value)) {
+                bad = "entry \"" + key.substr(0, 60) + "\" does not match its checksum";
+                break;
+            }
+        }
+        const std::string msg = sqlite3_errmsg(db);
+        sqlite3_finalize(s);
+        if (bad) throw Damaged{*bad};
+        if (isDamage(rc, db)) throw Damaged{msg};
+        if (rc != SQLITE_DONE) fail(db, "check entries", rc);
+    }
+
     void openUnguarded() {
+        if (path != ":memory:") {
+            if (auto why = headerDamage(path)) throw Damaged{*why};
+        }
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
-        if (isDamage(rc)) throw Damaged{sqlite3_errmsg(db)};
+        int rc = sqlite3_open_v2(path.c_str(), &db, flags, options.vfs.empty() ? nullptr : options.vfs.c_str());
+        if (isDamage(rc, db)) throw Damaged{sqlite3_errmsg(db)};
+        if ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_PERM) unwritable(rc);
         check(rc, "open");
         check(sqlite3_extended_result_codes(db, 1), "open");
         // Closing would otherwise checkpoint into a damaged file and delete its -wal, which may
         // hold the player's latest progress; the copy set aside must keep both as they were.
         check(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), "open");
-        // Another copy of the game holding the file briefly should not fail a write outright.
+        // Another program holding the file briefly should not fail a write outright.
         check(sqlite3_busy_timeout(db, 1000), "open");
+        check(sqlite3_create_function(db, "entry_sum", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                      entrySumSql, nullptr, nullptr),
+              "open");
 
-        // The first read of the file: a non-database fails here with SQLITE_NOTADB.
-        const std::string verdict = pragmaText("PRAGMA quick_check", "integrity check");
-        if (verdict != "ok") throw Damaged{verdict};
+        // The first read of the file: a non-database fails here with SQLITE_NOTADB. The full
+        // check, not quick_check: only it finds rows out of key order, which hide entries.
+        integrityCheck();
 
         const std::string mode = pragmaText("PRAGMA journal_mode=WAL", "journal mode");
-        if (mode == "wal") {
-            runOnce("PRAGMA synchronous=NORMAL", "synchronous");
-        } else if (mode != "memory") {
-            // No WAL here (e.g. a file system without shared memory): a rollback journal is
-            // only safe against power loss with full syncs.
-            runOnce("PRAGMA synchronous=FULL", "synchronous");
-            if (log) log->write("profile store: WAL unavailable for " + path + ", using " + mode + " journal");
+        if (mode != "wal" && mode != "memory" && log) {
+            log->write("profile store: WAL unavailable for " + path + ", using " + mode + " journal");
         }
-        runOnce("CREATE TABLE IF NOT EXISTS entries("
-                "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID",
-                "create table");
+        // FULL: a commit the player saw return is on the disk, power cut or not.
+        runOnce(options.sync == StoreOptions::Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
+                "synchronous");
+        // Checked before the layout step writes anything, so a damaged file and its -wal are
+        // set aside as they were; entries from before checksums get theirs in the step.
+        if (std::atoi(pragmaText("PRAGMA user_version", "schema version").c_str()) >= kChecksumVersion) verifyEntries();
+        migrate();
 
         all = prepare("SELECT key, kind, value FROM entries ORDER BY key", true);
         get = prepare("SELECT kind, value FROM entries WHERE key = ?1");
         has = prepare("SELECT 1 FROM entries WHERE key = ?1");
-        put = prepare("INSERT OR REPLACE INTO entries(key, kind, value) VALUES(?1, ?2, ?3)");
+        put = prepare("INSERT OR REPLACE INTO entries(key, kind, value, sum) VALUES(?1, ?2, ?3, ?4)");
         del = prepare("DELETE FROM entries");
         begin = prepare("BEGIN IMMEDIATE");
         commit = prepare("COMMIT");
+        rollback = prepare("ROLLBACK");
         checkpoint = prepare("PRAGMA wal_checkpoint(FULL)");
         // The file is sound: from here a normal close may fold the -wal in and remove it.
         check(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr), "open");
@@ -262,31 +514,64 @@ struct ProfileStore::Impl {
         if (rc != SQLITE_DONE) fail(db, what, rc);
     }
 
-    void beginWrite() {
+    // Every access, read or write, runs inside the group's write transaction: reads see no
+    // other writer's changes between them and the writes built on them.
+    void beginGroup() {
         if (!sqlite3_get_autocommit(db)) return;
         Use u(begin);
-        step(begin, "begin group");
+        const int rc = sqlite3_step(begin);
+        if (rc != SQLITE_DONE) throw CommitFailed(causeOf(rc, sqlite3_system_errno(db)), sqlite3_errmsg(db));
+    }
+
+    // A write that failed may have left the group half done, so the group goes.
+    void writeStep(sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) return;
+        const std::string detail = sqlite3_errmsg(db);
+        const int sysErrno = sqlite3_system_errno(db);
+        rollbackGroup();
+        throw CommitFailed(causeOf(rc, sysErrno), detail);
     }
 
     bool inGroup() const { return db && !sqlite3_get_autocommit(db); }
 
+    void rollbackGroup() {
+        if (!inGroup()) return;
+        Use u(rollback);
+        sqlite3_step(rollback);
+    }
+
     void commitGroup() {
         if (!inGroup()) return;
         Use u(commit);
-        step(commit, "commit group");
+        const int rc = sqlite3_step(commit);
+        if (rc == SQLITE_DONE) return;
+        const std::string detail = sqlite3_errmsg(db);
+        const int sysErrno = sqlite3_system_errno(db);
+        rollbackGroup();
+        throw CommitFailed(causeOf(rc, sysErrno), detail);
     }
 };
 
-ProfileStore::ProfileStore(const std::string& path, Log* log) : impl_(std::make_unique<Impl>()) {
+StoreUnwritable::StoreUnwritable(std::string f, std::string c)
+    : StoreError("profile store: cannot save to " + f + ": " + c), file(std::move(f)), cause(std::move(c)) {}
+
+CommitFailed::CommitFailed(std::string c, const std::string& detail)
+    : StoreError("profile store: could not save: " + detail), cause(std::move(c)) {}
+
+ProfileStore::ProfileStore(const std::string& path, Log* log, StoreOptions options)
+    : impl_(std::make_unique<Impl>()) {
     Impl& im = *impl_;
     im.path = path;
     im.log = log;
+    im.options = std::move(options);
     const bool inMemory = path == ":memory:";
     if (!inMemory) {
         const fs::path parent = fs::path(path).parent_path();
         std::error_code ec;
         if (!parent.empty()) fs::create_directories(parent, ec);
-        if (ec) throw StoreError("profile store: cannot create folder " + parent.string() + ": " + ec.message());
+        if (ec) throw StoreUnwritable(parent.string(), "the folder cannot be made: " + ec.message());
+        im.lock();
     }
 
     try {
@@ -317,6 +602,7 @@ ProfileStore::~ProfileStore() {
 
 std::string ProfileStore::getString(std::string_view key, std::string_view defaultValue) const {
     Impl& im = *impl_;
+    im.beginGroup();
     Use u(im.get);
     im.bindKey(im.get, key);
     const int rc = sqlite3_step(im.get);
@@ -328,7 +614,7 @@ std::string ProfileStore::getString(std::string_view key, std::string_view defau
 
 void ProfileStore::setString(std::string_view key, std::string_view value) {
     Impl& im = *impl_;
-    im.beginWrite();
+    im.beginGroup();
     {
         Use u(im.put);
         im.bindKey(im.put, key);
@@ -336,7 +622,8 @@ void ProfileStore::setString(std::string_view key, std::string_view value) {
         im.check(sqlite3_bind_text64(im.put, 3, value.data() ? value.data() : "", value.size(),
                                      SQLITE_STATIC, SQLITE_UTF8),
                  "bind value");
-        im.step(im.put, "write");
+        im.check(sqlite3_bind_int64(im.put, 4, entrySum(key, kText, value)), "bind");
+        im.writeStep(im.put);
     }
     ++im.writes;
     if (afterWrite) afterWrite(im.writes);
@@ -344,6 +631,7 @@ void ProfileStore::setString(std::string_view key, std::string_view value) {
 
 std::int32_t ProfileStore::getInt(std::string_view key, std::int32_t defaultValue) const {
     Impl& im = *impl_;
+    im.beginGroup();
     Use u(im.get);
     im.bindKey(im.get, key);
     const int rc = sqlite3_step(im.get);
@@ -360,13 +648,14 @@ std::int32_t ProfileStore::getInt(std::string_view key, std::int32_t defaultValu
 
 void ProfileStore::setInt(std::string_view key, std::int32_t value) {
     Impl& im = *impl_;
-    im.beginWrite();
+    im.beginGroup();
     {
         Use u(im.put);
         im.bindKey(im.put, key);
         im.check(sqlite3_bind_int(im.put, 2, kInt), "bind");
         im.check(sqlite3_bind_int(im.put, 3, value), "bind value");
-        im.step(im.put, "write");
+        im.check(sqlite3_bind_int64(im.put, 4, entrySum(key, kInt, decimal(value))), "bind");
+        im.writeStep(im.put);
     }
     ++im.writes;
     if (afterWrite) afterWrite(im.writes);
@@ -374,6 +663,7 @@ void ProfileStore::setInt(std::string_view key, std::int32_t value) {
 
 bool ProfileStore::hasKey(std::string_view key) const {
     Impl& im = *impl_;
+    im.beginGroup();
     Use u(im.has);
     im.bindKey(im.has, key);
     const int rc = sqlite3_step(im.has);
@@ -385,10 +675,8 @@ bool ProfileStore::hasKey(std::string_view key) const {
 void ProfileStore::flush() {
     Impl& im = *impl_;
     im.commitGroup();
-    // With synchronous=NORMAL a WAL commit is not synced. A full checkpoint syncs the WAL, copies
-    // every committed page into the main file and syncs that too, so after it nothing durable
-    // depends on the WAL; that covers groups committed earlier as well, which a synchronous=FULL
-    // commit of only the last group would also do, but not when no group is open.
+    // A full checkpoint copies every committed page into the main file and syncs it, so after
+    // it nothing depends on the WAL.
     Use u(im.checkpoint);
     const int rc = sqlite3_step(im.checkpoint);
     if (rc != SQLITE_ROW) fail(im.db, "flush", rc);
@@ -400,10 +688,10 @@ void ProfileStore::flush() {
 
 void ProfileStore::wipe() {
     Impl& im = *impl_;
-    im.beginWrite();
+    im.beginGroup();
     {
         Use u(im.del);
-        im.step(im.del, "wipe");
+        im.writeStep(im.del);
     }
     ++im.writes;
     if (afterWrite) afterWrite(im.writes);
@@ -411,6 +699,7 @@ void ProfileStore::wipe() {
 
 std::vector<std::pair<std::string, std::string>> ProfileStore::entries() const {
     Impl& im = *impl_;
+    im.beginGroup();
     std::vector<std::pair<std::string, std::string>> out;
     Use u(im.all);
     for (;;) {
@@ -429,7 +718,11 @@ std::vector<std::pair<std::string, std::string>> ProfileStore::entries() const {
 
 void ProfileStore::commitGroup() { impl_->commitGroup(); }
 
+void ProfileStore::rollbackGroup() { impl_->rollbackGroup(); }
+
 bool ProfileStore::inGroup() const { return impl_->inGroup(); }
+
+int ProfileStore::schemaVersion() const { return impl_->version; }
 
 const std::string& ProfileStore::path() const { return impl_->path; }
 

@@ -17,20 +17,52 @@ struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Another copy of the game has the profile open.
+struct StoreInUse : StoreError {
+    using StoreError::StoreError;
+};
+
+// The store opened but cannot be written: file is the one in the way, cause says why in words
+// a player can act on ("it belongs to another user", "the disk is full").
+struct StoreUnwritable : StoreError {
+    StoreUnwritable(std::string file, std::string cause);
+    std::string file;
+    std::string cause;
+};
+
+// A group's commit failed; its writes were rolled back. cause is for the player.
+struct CommitFailed : StoreError {
+    explicit CommitFailed(std::string cause, const std::string& detail);
+    std::string cause;
+};
+
+struct StoreOptions {
+    // Full: a commit that returned survives a power cut. Normal only for comparison.
+    enum class Sync { Full, Normal } sync = Sync::Full;
+    // A registered SQLite VFS to open the file through (tests simulate crashes with one).
+    std::string vfs;
+};
+
 // The persistent key-value store: one SQLite table, text or integer values.
 //
-// Writes are visible to the next read at once. They are grouped: the first write opens a
-// transaction and commitGroup() (called by the engine when a step or handler returns) commits
-// it, so a crash never leaves half of one press in the file. flush() commits and makes
-// everything durable against power loss.
+// Writes are visible to the next read at once. They are grouped: the first read or write opens
+// a write transaction and commitGroup() (called by the engine when a step or handler returns)
+// commits it, so a crash never leaves half of one press in the file and a read-modify-write
+// cannot interleave with another writer. Commits are synced (synchronous=FULL).
+//
+// One game per profile: opening takes an exclusive lock on <path>.lock, held until the store
+// is destroyed (the system drops it when a process dies, so a killed copy never blocks).
 //
 // One thread at a time: the connection is opened without its own locking.
 class ProfileStore {
 public:
     // Opens (or creates) the database at path; ":memory:" gives a private in-memory store.
-    // A file that cannot be opened or fails its integrity check is moved aside (with its -wal
-    // and -shm files) under a new name, a fresh store is made, and log says so.
-    ProfileStore(const std::string& path, Log* log);
+    // A file that is not a database, fails PRAGMA integrity_check or holds an entry whose
+    // checksum does not match is moved aside (with its -wal and -shm files) under a new name,
+    // a fresh store is made, and log says so. Brings the layout up to date (Migrations.h).
+    // Throws StoreInUse when another copy holds the profile, StoreUnwritable when it cannot be
+    // written, StoreError for anything else.
+    ProfileStore(const std::string& path, Log* log, StoreOptions options = {});
     ~ProfileStore();
     ProfileStore(const ProfileStore&) = delete;
     ProfileStore& operator=(const ProfileStore&) = delete;
@@ -50,8 +82,11 @@ public:
     // Every entry, sorted by key; integers as their decimal text.
     std::vector<std::pair<std::string, std::string>> entries() const;
 
+    // Throws CommitFailed, with the group rolled back, when the commit fails.
     void commitGroup();
+    void rollbackGroup();
     bool inGroup() const;
+    int schemaVersion() const;
 
     const std::string& path() const;
     // The name the damaged file was moved to at open, if it was.

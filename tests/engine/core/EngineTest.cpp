@@ -177,8 +177,8 @@ TEST_F(EngineTest, FailureEndsOnlyThatStepAndKeepsEarlierWrites) {
     t.frames(2);
     EXPECT_EQ(t.log.count("Failure in update of A: bad count"), 2u);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "update other"), 2);
-    EXPECT_EQ(t.store->getString("before", ""), "kept");
     EXPECT_FALSE(t.store->inGroup());
+    EXPECT_EQ(t.store->getString("before", ""), "kept");
 }
 
 struct Flag {

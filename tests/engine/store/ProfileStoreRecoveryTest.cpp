@@ -57,7 +57,33 @@ protected:
     engine::Log log;
 };
 
-enum class Damage { Garbage, Header, Truncated, Scrambled, ForeignLayout };
+enum class Damage {
+    Garbage,
+    OneByte,
+    ShortGarbage,
+    Header,
+    FormatVersionBytes,
+    UnsupportedSchemaFormat,
+    Truncated,
+    Scrambled,
+    KeyOutOfOrder,
+    ValueBitFlip,
+    ForeignLayout
+};
+
+std::size_t linesWith(const engine::Log& log, const std::string& text) {
+    std::size_t n = 0;
+    for (const auto& line : log.captured()) n += line.find(text) != std::string::npos;
+    return n;
+}
+
+// Replaces the first occurrence of from (which must be there) by to, of the same length.
+void patch(std::string& bytes, const std::string& from, const std::string& to) {
+    const auto at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    ASSERT_EQ(from.size(), to.size());
+    bytes.replace(at, to.size(), to);
+}
 
 void damage(Damage kind, const std::string& path) {
     std::string bytes = readFile(path);
@@ -65,8 +91,30 @@ void damage(Damage kind, const std::string& path) {
         case Damage::Garbage:
             bytes = randomBytes(8192, 1);
             break;
+        case Damage::OneByte:
+            bytes = "x";
+            break;
+        case Damage::ShortGarbage:
+            bytes = randomBytes(300, 5);
+            break;
         case Damage::Header:
             bytes.replace(0, 16, "definitely not a");
+            break;
+        case Damage::FormatVersionBytes:
+            bytes[18] = 3;  // a write version SQLite does not know: it would open read-only
+            bytes[19] = 3;
+            break;
+        case Damage::UnsupportedSchemaFormat:
+            bytes[47] = 9;  // schema format number (big-endian at 44)
+            break;
+        case Damage::KeyOutOfOrder:
+            // Structurally sound pages, but a row out of key order: quick_check passes it and
+            // the rows after it become unreachable by key.
+            patch(bytes, "box.500", "box.zzz");
+            break;
+        case Damage::ValueBitFlip:
+            // Invisible to every SQLite check: only the entry checksum sees it.
+            patch(bytes, std::string(300, 'k'), std::string(299, 'k') + "j");
             break;
         case Damage::Truncated:
             bytes.resize(bytes.size() / 2 + 100);
@@ -94,7 +142,13 @@ TEST_F(ProfileStoreRecoveryTest, DamagedFileIsSetAsideWithItsSidecarsAndAFreshSt
         const char* name;
     } cases[] = {
         {Damage::Garbage, "garbage"},
+        {Damage::OneByte, "one byte"},
+        {Damage::ShortGarbage, "300 bytes of garbage"},
         {Damage::Header, "header"},
+        {Damage::FormatVersionBytes, "header bytes 18 and 19"},
+        {Damage::UnsupportedSchemaFormat, "unsupported file format"},
+        {Damage::KeyOutOfOrder, "row out of key order"},
+        {Damage::ValueBitFlip, "a flipped bit inside a value"},
         {Damage::Truncated, "truncated"},
         {Damage::Scrambled, "scrambled pages"},
         {Damage::ForeignLayout, "foreign table layout"},
@@ -134,6 +188,102 @@ TEST_F(ProfileStoreRecoveryTest, DamagedFileIsSetAsideWithItsSidecarsAndAFreshSt
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         EXPECT_EQ(log.captured().size(), 1u);
     }
+}
+
+// A file from before layout versions: the entries table alone, at user_version 0.
+void makeUnversionedStore(const std::string& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
+                           "WITHOUT ROWID;"
+                           "INSERT INTO entries VALUES('coins', 0, '120'), ('gems', 1, 7), ('name', 0, 'Ada'),"
+                           "('Cindro6', 0, '3'), ('empty', 0, '');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+int userVersion(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    int v = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        v = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return v;
+}
+
+TEST_F(ProfileStoreRecoveryTest, AnOlderLayoutIsBroughtUpToDateKeepingEveryEntry) {
+    makeUnversionedStore(dbPath);
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    const Entries before = store_test::peekEntries(dbPath);
+    {
+        ProfileStore store(dbPath, &log);
+        EXPECT_FALSE(store.setAsidePath().has_value());
+        EXPECT_EQ(store.schemaVersion(), 2);
+        EXPECT_EQ(store.entries(), before);
+        EXPECT_EQ(store.getInt("gems", 0), 7);
+        EXPECT_EQ(linesWith(log, "updated to layout 2 (entry checksums)"), 1u) << (log.captured().empty() ? "" : log.captured()[0]);
+    }
+    EXPECT_EQ(userVersion(dbPath), 2);
+    // Up to date, it opens as it is: no second migration, and the checksums it got hold.
+    log.clearCaptured();
+    ProfileStore again(dbPath, &log);
+    EXPECT_FALSE(again.setAsidePath().has_value());
+    EXPECT_EQ(again.entries(), before);
+    EXPECT_TRUE(log.captured().empty());
+}
+
+TEST_F(ProfileStoreRecoveryTest, AnEntryChangedBehindTheStoresBackIsDamage) {
+    {
+        ProfileStore store(dbPath, nullptr);
+        store.setString("coins", "120");
+        store.setInt("gems", 7);
+    }
+    // Value, kind or key changed without the checksum: each is a file not to be trusted.
+    for (const char* sql : {"UPDATE entries SET value = '9120' WHERE key = 'coins'",
+                            "UPDATE entries SET kind = 0, value = '7' WHERE key = 'gems'",
+                            "UPDATE entries SET key = 'coinz' WHERE key = 'coins'",
+                            "UPDATE entries SET sum = NULL WHERE key = 'coins'"}) {
+        SCOPED_TRACE(sql);
+        {
+            ProfileStore store(dbPath, nullptr);
+            store.setString("coins", "120");
+            store.setInt("gems", 7);
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        log.clearCaptured();
+        ProfileStore store(dbPath, &log);
+        ASSERT_TRUE(store.setAsidePath().has_value());
+        EXPECT_EQ(linesWith(log, "does not match its checksum"), 1u);
+        EXPECT_TRUE(store.entries().empty());
+    }
+}
+
+TEST_F(ProfileStoreRecoveryTest, AFileFromANewerGameIsRefusedAndLeftAsItIs) {
+    {
+        ProfileStore store(dbPath, nullptr);
+        store.setString("coins", "5");
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string bytes = readFile(dbPath);
+    try {
+        ProfileStore store(dbPath, &log);
+        ADD_FAILURE() << "opened a layout it does not know";
+    } catch (const engine::StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("newer version"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(readFile(dbPath) == bytes);
+    EXPECT_EQ(userVersion(dbPath), 99);
 }
 
 TEST_F(ProfileStoreRecoveryTest, SoundFilesAreLeftAlone) {

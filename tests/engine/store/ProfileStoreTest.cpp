@@ -53,7 +53,7 @@ TEST_F(ProfileStoreTest, AbsentKeysGiveDefaults) {
     EXPECT_EQ(store.getInt("missing", -7), -7);
     EXPECT_FALSE(store.hasKey("missing"));
     EXPECT_TRUE(store.entries().empty());
-    EXPECT_FALSE(store.inGroup());
+    EXPECT_TRUE(store.inGroup());  // reads too run inside the group
     EXPECT_EQ(store.path(), ":memory:");
     EXPECT_FALSE(store.setAsidePath().has_value());
     store.flush();  // no file to sync: still fine
@@ -171,18 +171,11 @@ TEST_F(ProfileStoreTest, WritesAreVisibleAtOnceButOnlyCommittedGroupsToOthers) {
     EXPECT_TRUE(store.hasKey("name"));
     EXPECT_EQ(store.entries(), (Entries{{"coins", "10"}, {"name", "Ada"}}));
 
-    {
-        // Another connection, as another process would be, sees none of the open group.
-        ProfileStore peek(dbPath, nullptr);
-        EXPECT_FALSE(peek.hasKey("name"));
-    }
+    // Another connection, as another process would be, sees none of the open group.
+    EXPECT_EQ(store_test::peekEntries(dbPath), Entries{});
     store.commitGroup();
     EXPECT_FALSE(store.inGroup());
-    {
-        ProfileStore peek(dbPath, nullptr);
-        EXPECT_EQ(peek.getString("name"), "Ada");
-        EXPECT_EQ(peek.getInt("coins", 0), 10);
-    }
+    EXPECT_EQ(store_test::peekEntries(dbPath), (Entries{{"coins", "10"}, {"name", "Ada"}}));
     store.setString("name", "Grace");
     EXPECT_TRUE(store.inGroup());
     EXPECT_EQ(store.getString("name"), "Grace");
@@ -263,10 +256,7 @@ TEST_F(ProfileStoreTest, WipeRemovesEveryKeyAsPartOfTheGroup) {
         EXPECT_TRUE(store.entries().empty());
         EXPECT_FALSE(store.hasKey("a"));
         EXPECT_EQ(store.getInt("b", -1), -1);
-        {
-            ProfileStore peek(dbPath, nullptr);  // not yet committed
-            EXPECT_EQ(peek.entries().size(), 2u);
-        }
+        EXPECT_EQ(store_test::peekEntries(dbPath).size(), 2u);  // not yet committed
         store.setString("fresh", "start");
         store.commitGroup();
     }
@@ -315,11 +305,13 @@ TEST_F(ProfileStoreTest, UnusableLocationThrows) {
 
 TEST_F(ProfileStoreTest, FailedWriteThrowsWithSqliteMessageAndStoreRecovers) {
     ProfileStore store(dbPath, nullptr);
-    ProfileStore other(dbPath, nullptr);  // as a second copy of the game would
+    // Another program holding the database's write lock until it commits.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO entries(key, kind, value, sum) "
+                                  "VALUES('theirs', 0, '1', 0)", nullptr, nullptr, nullptr), SQLITE_OK);
     std::uint64_t writes = 0;
     store.afterWrite = [&](std::uint64_t n) { writes = n; };
-
-    other.setString("theirs", "1");  // holds the write lock until it commits
     try {
         store.setString("mine", "2");
         ADD_FAILURE() << "write went through while another connection held the lock";
@@ -328,13 +320,13 @@ TEST_F(ProfileStoreTest, FailedWriteThrowsWithSqliteMessageAndStoreRecovers) {
     }
     EXPECT_EQ(writes, 0u);
     EXPECT_FALSE(store.inGroup());
-    EXPECT_FALSE(store.hasKey("mine"));
 
-    other.commitGroup();
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
     store.setString("mine", "2");
     store.commitGroup();
     EXPECT_EQ(writes, 1u);
-    EXPECT_EQ(store.entries(), (Entries{{"mine", "2"}, {"theirs", "1"}}));
+    EXPECT_EQ(store.entries(), (Entries{{"mine", "2"}}));
 }
 
 // Sets or clears environment variables for one test and puts them back afterwards.

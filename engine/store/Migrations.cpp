@@ -1,0 +1,21 @@
+#include "engine/store/Migrations.h"
+
+namespace engine {
+
+namespace {
+// Append only: a released step never changes, since files out there already have it.
+constexpr Migration kMigrations[] = {
+    // Files made before versions existed have this table already, at version 0.
+    {1, "entries table",
+     "CREATE TABLE IF NOT EXISTS entries("
+     "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID"},
+    // SQLite keeps no checksum of row contents: a flipped bit in a value would be read as data.
+    {2, "entry checksums",
+     "ALTER TABLE entries ADD COLUMN sum INTEGER;"
+     "UPDATE entries SET sum = entry_sum(key, kind, value)"},
+};
+}  // namespace
+
+std::span<const Migration> migrations() { return kMigrations; }
+
+}  // namespace engine

@@ -91,6 +91,10 @@ engine::Object* LootSystem::drawFrom(DrawGroup g) {
         // The level stays: a character drawn again only gains points.
         store.setString(pointsKey, std::to_string(checkedSum(pointsKey, parsedCount(pointsKey, points), n)));
     }
+    credit_.rosterKey = std::string(member.rosterKey);
+    credit_.group = g;
+    credit_.isNew = nuevoVantor != 0;
+    credit_.points = nuevoVantor != 0 ? 0 : n;
     if (nuevoVantor == 0) {
         img_power_points->setActive(true);
         cant_power_points->setText("+" + std::to_string(n));
@@ -172,7 +176,11 @@ void LootSystem::toHub() {
         store.setString(keys::kTickets,
                         std::to_string(checkedSum(keys::kTickets, parsedCount(keys::kTickets, tickets), Gtickets)));
         cant_tickets->setText("x" + std::to_string(Gtickets));
+        credit_.tickets = Gtickets;
     }
+    credit_.coins = Gmon;
+    credit_.gems = Ggem;
+    BoxReceipt::of(engine()).pending = credit_;
     btn_change_scene(kReturnScreen);
 }
 

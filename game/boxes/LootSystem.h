@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/Component.h"
+#include "game/boxes/BoxReceipt.h"
 #include "game/boxes/BoxTables.h"
 #include "game/profile/Roster.h"
 
@@ -79,6 +80,7 @@ private:
     engine::AudioSource& source();
 
     engine::Object* PJ = nullptr;
+    BoxCredit credit_;  // handed to the hub with the last tap
     std::int32_t nuevoVantor = 0;
     std::int32_t Gmon = 0;
     std::int32_t Ggem = 0;

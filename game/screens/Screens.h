@@ -23,6 +23,8 @@ void registerScreens(engine::Engine& engine);
 // The screen designs, one builder each.
 void buildProfileScreen(engine::Object& root);
 void buildHubScreen(engine::Object& root);
+// The hub's card of what the last box credited.
+void buildBoxSummary(engine::Object& root);
 void buildBoxScreen(engine::Object& root);
 void buildShopScreen(engine::Object& root);
 

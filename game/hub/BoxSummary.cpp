@@ -1,0 +1,53 @@
+#include "game/hub/BoxSummary.h"
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Widgets.h"
+#include "game/boxes/BoxReceipt.h"
+#include "game/content/Portraits.h"
+#include "game/content/Rarity.h"
+
+namespace game {
+
+namespace {
+std::string plural(std::int32_t n, const char* one, const char* many) {
+    return "+" + std::to_string(n) + " " + (n == 1 ? one : many);
+}
+}  // namespace
+
+void BoxSummaryCard::onStart() {
+    std::optional<BoxCredit> credit = BoxReceipt::of(engine()).take();
+    if (!credit) {
+        object().setActive(false);
+        return;
+    }
+    const RosterEntry* who = findRosterEntry(credit->rosterKey);
+    const std::string name = who ? std::string(who->displayName) : credit->rosterKey;
+    const std::string rarity(rarityName(credit->group));
+    if (portrait) portrait->picture = game::portrait(credit->rosterKey);
+    if (stripe) stripe->color = rarityColor(credit->group);
+    title->setText(credit->isNew ? "New Vantor!" : "Box opened");
+    vantor->setText(credit->isNew ? name + " joins you (" + rarity + ")"
+                                  : name + " (" + rarity + ") " + plural(credit->points, "power point", "power points"));
+    coins->setText(plural(credit->coins, "coin", "coins"));
+    gems->setText(plural(credit->gems, "gem", "gems"));
+    ticketsRow->setActive(credit->tickets > 0);
+    if (credit->tickets > 0) tickets->setText(plural(credit->tickets, "ticket", "tickets"));
+    object().setActive(true);
+    startRoutine(closeLater());
+}
+
+engine::Routine BoxSummaryCard::closeLater() {
+    co_await engine::WaitSeconds{seconds};
+    dismiss();
+}
+
+void BoxSummaryCard::onUpdate() {
+    // The tap that opened the hub went to the reveal's last frame; this one is the player's.
+    if (engine().input().tappedScreen()) dismiss();
+}
+
+void BoxSummaryCard::dismiss() { object().setActive(false); }
+
+}  // namespace game

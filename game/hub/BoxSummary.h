@@ -1,0 +1,37 @@
+#pragma once
+#include "engine/core/Routine.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+class Image;
+class Object;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+// The card on the hub that lists what the box just opened credited: the character (new, or its
+// power points), the coins, the gems and any tickets. It shows once, for a few seconds or until
+// the player taps, so nothing a box pays goes unseen.
+class BoxSummaryCard : public engine::Component {
+public:
+    // Screen design.
+    engine::Image* portrait = nullptr;
+    engine::Image* stripe = nullptr;  // takes the rarity's colour
+    engine::Text* title = nullptr;
+    engine::Text* vantor = nullptr;
+    engine::Text* coins = nullptr;
+    engine::Text* gems = nullptr;
+    engine::Object* ticketsRow = nullptr;
+    engine::Text* tickets = nullptr;
+    double seconds = 5.0;
+
+    void onStart() override;
+    void onUpdate() override;
+    void dismiss();
+
+private:
+    engine::Routine closeLater();
+};
+
+}  // namespace game

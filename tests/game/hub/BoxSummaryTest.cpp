@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "game/profile/Profile.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+// A box opened through its three taps, then the hub.
+struct BoxSummaryTest : testing_support::GameFixture {
+    void SetUp() override {
+        GameFixture::SetUp();
+        game::seedProfile(store(), "Ana");
+        store().commitGroup();
+    }
+    void put(const std::string& key, const std::string& value) {
+        store().setString(key, value);
+        store().commitGroup();
+    }
+    void openThrough(const char* chest, std::vector<int> script) {
+        put("Chest", chest);
+        e().random().script(std::move(script));
+        e().loadScreen("Scene1");
+        t.frames(1);
+        for (int i = 0; i < 3; ++i) tap();
+        ASSERT_EQ(e().currentScreen(), "Scene3");
+    }
+    void tap() {
+        e().injectPointerDown();
+        t.frames(1);
+    }
+    bool shown(const std::string& path) { return the(path).shown(); }
+};
+
+TEST_F(BoxSummaryTest, ListsEverythingABoxWithATicketWinCredited) {
+    put("tickets", "3");
+    // Ad box: legendary Pyrra (new), 120 coins, 7 gems, 5 tickets won.
+    openThrough("1", {97, 100, 30, 120, 7, 5, 5});
+    ASSERT_TRUE(shown("BoxSummary"));
+    EXPECT_EQ(textOf("BoxSummary/Title"), "New Vantor!");
+    EXPECT_EQ(textOf("BoxSummary/Vantor"), "Pyrra joins you (Legendary)");
+    EXPECT_EQ(textOf("BoxSummary/Coins"), "+120 coins");
+    EXPECT_EQ(textOf("BoxSummary/Gems"), "+7 gems");
+    EXPECT_TRUE(shown("BoxSummary/TicketsRow/Tickets"));
+    EXPECT_EQ(textOf("BoxSummary/TicketsRow/Tickets"), "+5 tickets");
+    // The card agrees with the store.
+    EXPECT_EQ(store().getString("tickets", ""), "8");
+    EXPECT_EQ(store().getString("coins", ""), "120");
+    EXPECT_EQ(store().getString("gems", ""), "7");
+
+    tap();
+    EXPECT_FALSE(shown("BoxSummary")) << "a tap closes it";
+    e().loadScreen("Scene3");
+    t.frames(1);
+    EXPECT_FALSE(shown("BoxSummary")) << "it shows once";
+}
+
+TEST_F(BoxSummaryTest, AnOwnedCharacterShowsItsPointsAndTheCardClosesByItself) {
+    put("Pyrra2", "4");
+    put("Pyrra3", "1");
+    // The same legendary Pyrra, now owned: 30 points; 120 coins, 7 gems, no ticket win.
+    openThrough("1", {97, 100, 30, 120, 7, 5, 4});
+    ASSERT_TRUE(shown("BoxSummary"));
+    EXPECT_EQ(textOf("BoxSummary/Title"), "Box opened");
+    EXPECT_EQ(textOf("BoxSummary/Vantor"), "Pyrra (Legendary) +30 power points");
+    EXPECT_FALSE(shown("BoxSummary/TicketsRow"));
+    t.frames(60 * 6);
+    EXPECT_FALSE(shown("BoxSummary"));
+}
+
+TEST_F(BoxSummaryTest, AHubReachedAnotherWayShowsNoCard) {
+    e().loadScreen("Scene3");
+    t.frames(1);
+    EXPECT_FALSE(shown("BoxSummary"));
+}
+
+}  // namespace

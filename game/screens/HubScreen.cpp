@@ -102,18 +102,18 @@ void buildBoxSummary(engine::Object& root) {
     summary.stripe = &ui::panel(card, "SummaryStripe", {0, 0, 840, 22}, theme::kGold, 11);
     summary.title = &ui::label(card, "Title", {40, 40, 760, 90}, "", 64, theme::kGold, HAlign::Center, true);
     summary.portrait = &ui::picture(card, "Portrait", {40, 160, 300, 300}, nullptr);
-    auto& vantor = ui::label(card, "Vantor", {370, 160, 440, 300}, "", 44, theme::kInk, HAlign::Left, true);
+    auto& vantor = ui::label(card, "VantorLine", {370, 160, 440, 300}, "", 44, theme::kInk, HAlign::Left, true);
     vantor.style.wrap = true;
     summary.vantor = &vantor;
     auto row = [&](engine::Object& parent, const char* name, float y, const char* iconName) -> engine::Text& {
         ui::picture(parent, std::string(name) + "Icon", {60, y, 80, 80}, icon(iconName));
         return ui::label(parent, name, {160, y, 300, 80}, "", 52, theme::kInk, HAlign::Left, true);
     };
-    summary.coins = &row(card, "Coins", 490, "coin");
-    summary.gems = &row(card, "Gems", 580, "gem");
+    summary.coins = &row(card, "CoinsLine", 490, "coin");
+    summary.gems = &row(card, "GemsLine", 580, "gem");
     engine::Object& tickets = ui::node(card, "TicketsRow", {420, 0, 420, 700});
     summary.ticketsRow = &tickets;
-    summary.tickets = &row(tickets, "Tickets", 490, "ticket");
+    summary.tickets = &row(tickets, "TicketsLine", 490, "ticket");
     ui::label(card, "Hint", {420, 600, 380, 60}, "Tap to continue", 34, theme::kMutedInk, HAlign::Right);
 }
 

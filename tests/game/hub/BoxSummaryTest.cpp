@@ -37,11 +37,11 @@ TEST_F(BoxSummaryTest, ListsEverythingABoxWithATicketWinCredited) {
     openThrough("1", {97, 100, 30, 120, 7, 5, 5});
     ASSERT_TRUE(shown("BoxSummary"));
     EXPECT_EQ(textOf("BoxSummary/Title"), "New Vantor!");
-    EXPECT_EQ(textOf("BoxSummary/Vantor"), "Pyrra joins you (Legendary)");
-    EXPECT_EQ(textOf("BoxSummary/Coins"), "+120 coins");
-    EXPECT_EQ(textOf("BoxSummary/Gems"), "+7 gems");
-    EXPECT_TRUE(shown("BoxSummary/TicketsRow/Tickets"));
-    EXPECT_EQ(textOf("BoxSummary/TicketsRow/Tickets"), "+5 tickets");
+    EXPECT_EQ(textOf("BoxSummary/VantorLine"), "Pyrra joins you (Legendary)");
+    EXPECT_EQ(textOf("BoxSummary/CoinsLine"), "+120 coins");
+    EXPECT_EQ(textOf("BoxSummary/GemsLine"), "+7 gems");
+    EXPECT_TRUE(shown("BoxSummary/TicketsRow/TicketsLine"));
+    EXPECT_EQ(textOf("BoxSummary/TicketsRow/TicketsLine"), "+5 tickets");
     // The card agrees with the store.
     EXPECT_EQ(store().getString("tickets", ""), "8");
     EXPECT_EQ(store().getString("coins", ""), "120");
@@ -61,7 +61,7 @@ TEST_F(BoxSummaryTest, AnOwnedCharacterShowsItsPointsAndTheCardClosesByItself) {
     openThrough("1", {97, 100, 30, 120, 7, 5, 4});
     ASSERT_TRUE(shown("BoxSummary"));
     EXPECT_EQ(textOf("BoxSummary/Title"), "Box opened");
-    EXPECT_EQ(textOf("BoxSummary/Vantor"), "Pyrra (Legendary) +30 power points");
+    EXPECT_EQ(textOf("BoxSummary/VantorLine"), "Pyrra (Legendary) +30 power points");
     EXPECT_FALSE(shown("BoxSummary/TicketsRow"));
     t.frames(60 * 6);
     EXPECT_FALSE(shown("BoxSummary"));

@@ -327,15 +327,52 @@ void paintBackground(PixelBuffer& px) {
     fillCircle(px, {w * 0.5f, h * 0.18f}, w * 0.9f,
                Paint::radial({w * 0.5f, h * 0.18f}, w * 0.9f,
                              {{0.0f, Color{255, 255, 255, 60}}, {1.0f, Color{255, 255, 255, 0}}}));
-    // Faint diamonds on a staggered grid.
+}
+
+// One tile of the faint diamond pattern that drifts over the backdrop; it repeats seamlessly.
+void paintPattern(PixelBuffer& px) {
+    using namespace engine::raster;
+    const float s = static_cast<float>(px.width);
+    fill(px, Color{255, 255, 255, 0});
     Path dots;
-    const float step = 30.0f;
-    for (int row = 0; row * step < h + step; ++row)
-        for (int col = 0; col * step < w + step; ++col) {
-            const float x = col * step + (row % 2) * step * 0.5f, y = row * step;
-            dots.addPolygon({{x, y - 5}, {x + 5, y}, {x, y + 5}, {x - 5, y}});
-        }
-    fillPath(px, dots, Color{255, 255, 255, 18});
+    auto diamond = [&](float x, float y, float r) { dots.addPolygon({{x, y - r}, {x + r, y}, {x, y + r}, {x - r, y}}); };
+    diamond(s * 0.25f, s * 0.25f, s * 0.09f);
+    diamond(s * 0.75f, s * 0.75f, s * 0.09f);
+    fillPath(px, dots, Color{255, 255, 255, 20});
+}
+
+// Light rays from the centre, fading out, for turning behind a reveal or the wheel.
+void paintRays(PixelBuffer& px) {
+    using namespace engine::raster;
+    const float s = static_cast<float>(px.width);
+    const engine::Vec2 c{s / 2, s / 2};
+    fill(px, Color{255, 255, 255, 0});
+    Path rays;
+    constexpr int kRays = 16;
+    for (int i = 0; i < kRays; ++i) {
+        const float a0 = 360.0f / kRays * static_cast<float>(i);
+        rays.addArcBand(c, s * 0.5f, 0.0f, a0, a0 + 360.0f / kRays * 0.45f);
+    }
+    engine::AlphaMask m = pathMask(rays, px.width, px.height);
+    stampMask(px, m, 0, 0,
+              Paint::radial(c, s * 0.5f,
+                            {{0.0f, Color{255, 255, 255, 150}}, {0.55f, Color{255, 255, 255, 60}}, {1.0f, Color{255, 255, 255, 0}}}));
+}
+
+// A four-pointed glint, growing and fading over four frames.
+template <int Frame>
+void paintSparkle(PixelBuffer& px) {
+    using namespace engine::raster;
+    const float s = static_cast<float>(px.width);
+    constexpr float kSize[4] = {0.25f, 0.5f, 0.42f, 0.15f};
+    constexpr std::uint8_t kAlpha[4] = {160, 255, 200, 90};
+    fill(px, Color{255, 255, 255, 0});
+    const engine::Vec2 c{s / 2, s / 2};
+    fillCircle(px, c, s * kSize[Frame] * 0.6f,
+               Paint::radial(c, s * kSize[Frame] * 0.6f, {{0.0f, Color{255, 255, 255, kAlpha[Frame]}}, {1.0f, Color{255, 255, 255, 0}}}));
+    Path star;
+    star.addStar(c, 4, s * kSize[Frame], s * kSize[Frame] * 0.18f, -90.0f);
+    fillPath(px, star, Color{255, 255, 255, kAlpha[Frame]});
 }
 
 struct IconDef {
@@ -344,7 +381,7 @@ struct IconDef {
     void (*paint)(PixelBuffer&);
 };
 
-constexpr std::array<IconDef, 11> kIcons = {{
+constexpr std::array<IconDef, 17> kIcons = {{
     {"coin", 128, 128, paintCoinIcon},
     {"gem", 128, 128, paintGemIcon},
     {"ticket", 128, 128, paintTicket},
@@ -356,6 +393,12 @@ constexpr std::array<IconDef, 11> kIcons = {{
     {"box_gems80", 384, 384, paintBoxGems80},
     {"box_gems40", 384, 384, paintBoxGems40},
     {"background", 270, 480, paintBackground},
+    {"pattern", 64, 64, paintPattern},
+    {"rays", 512, 512, paintRays},
+    {"sparkle0", 64, 64, paintSparkle<0>},
+    {"sparkle1", 64, 64, paintSparkle<1>},
+    {"sparkle2", 64, 64, paintSparkle<2>},
+    {"sparkle3", 64, 64, paintSparkle<3>},
 }};
 
 constexpr std::array<std::string_view, kIcons.size()> kNames = [] {

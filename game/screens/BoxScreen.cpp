@@ -124,7 +124,7 @@ Object& rewardStage(Object& root, const std::string& name, const char* heading, 
 }  // namespace
 
 void buildBoxScreen(Object& root) {
-    ui::backdrop(root);
+    ui::backdrop(root, ui::Backdrop::Rays);
     auto& loot = root.add<LootSystem>();
     auto& chest = root.add<visibilidadCofre>();
     loot.myclip = clickSound();

@@ -1,6 +1,9 @@
 #include "game/screens/Ui.h"
 
 #include "game/content/Icons.h"
+#include "game/content/Sounds.h"
+#include "game/presentation/Backgrounds.h"
+#include "game/presentation/ClickSound.h"
 
 namespace game::ui {
 
@@ -46,13 +49,30 @@ engine::Button& button(Object& parent, std::string name, Rect r, std::string tex
     b.label = std::move(text);
     b.color = c;
     if (onPress) b.addPressHandler(std::move(onPress));
+    b.object().add<ClickSound>().sound = clickSound();
     return b;
 }
 
-void backdrop(Object& root) {
+void backdrop(Object& root, Backdrop kind) {
     auto& bg = picture(root, "Background", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight},
                        icon("background"), false);
     bg.color = Color{};
+    if (kind == Backdrop::Drifting) {
+        // A faint pattern drifts slowly over the gradient; tiles of 90 units.
+        auto& pattern = picture(root, "BackgroundPattern", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight},
+                                icon("pattern"), false);
+        pattern.uv = {0, 0, engine::kCanvasWidth / 90.0f, engine::kCanvasHeight / 90.0f};
+        auto& drift = pattern.object().add<MovimientoFondo>();
+        drift.scrollableImage = &pattern;
+        drift.scrollSpeed = 0.12f;
+        drift.scrollDirection = {1.0f, -0.6f};
+    } else if (kind == Backdrop::Rays) {
+        const float size = 1700.0f;
+        auto& rays = picture(root, "BackgroundRays",
+                             {(engine::kCanvasWidth - size) / 2, 760 - size / 2, size, size}, icon("rays"), false);
+        rays.color = Color{255, 255, 255, 70};
+        rays.object().add<RotarFondo>().RotationSpeed = 12.0f;
+    }
 }
 
 Object& modal(Object& root, std::string name) {

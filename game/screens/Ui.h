@@ -34,8 +34,10 @@ engine::Text& label(engine::Object& parent, std::string name, engine::Rect r, st
                     engine::HAlign align = engine::HAlign::Center, bool bold = false);
 engine::Button& button(engine::Object& parent, std::string name, engine::Rect r, std::string text,
                        engine::Color c, std::function<void()> onPress);
-// The screen's full-canvas backdrop.
-void backdrop(engine::Object& root);
+// The screen's full-canvas backdrop: the gradient, with a drifting pattern over it or turning
+// light rays behind the stage.
+enum class Backdrop { Plain, Drifting, Rays };
+void backdrop(engine::Object& root, Backdrop kind = Backdrop::Drifting);
 // A full-canvas modal layer (dims and blocks what is under it), inactive until opened.
 engine::Object& modal(engine::Object& root, std::string name);
 

@@ -13,13 +13,16 @@ namespace {
 struct Expected {
     std::string_view name;
     int width, height;
+    double minCoverage = 0.15;  // overlays (a pattern, rays, a glint) are mostly clear
 };
 
 constexpr Expected kExpected[] = {
     {"coin", 128, 128},         {"gem", 128, 128},        {"ticket", 128, 128},
     {"trophy", 128, 128},       {"power_points", 128, 128}, {"box_free", 384, 384},
     {"box_ad", 384, 384},       {"box_coins", 384, 384},  {"box_gems80", 384, 384},
-    {"box_gems40", 384, 384},   {"background", 270, 480},
+    {"box_gems40", 384, 384},   {"background", 270, 480}, {"pattern", 64, 64, 0.002},
+    {"rays", 512, 512, 0.05},   {"sparkle0", 64, 64, 0.01}, {"sparkle1", 64, 64, 0.01},
+    {"sparkle2", 64, 64, 0.01}, {"sparkle3", 64, 64, 0.004},
 };
 
 double coverage(const engine::PixelBuffer& p) {
@@ -43,7 +46,7 @@ TEST(Icons, EveryNameMakesItsPicture) {
         ASSERT_EQ(p.width, x.width);
         ASSERT_EQ(p.height, x.height);
         // Something is drawn, and icons leave their surroundings clear.
-        EXPECT_GT(coverage(p), 0.15);
+        EXPECT_GT(coverage(p), x.minCoverage);
         if (x.name != "background") {
             EXPECT_EQ(p.at(0, 0)[3], 0);
         }

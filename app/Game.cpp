@@ -1,9 +1,12 @@
 #include "app/Game.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iostream>
 
 #include "app/Driver.h"
+#include "app/Simulate.h"
 #include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/core/Engine.h"
 #include "engine/net/AddressOpener.h"
@@ -23,6 +26,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         out << kAppName << " " << VANTOR_VERSION << "\n";
         return 0;
     }
+
+    if (options.simulate) return runSimulation(options, out, err, &err == &std::cerr && isatty(STDERR_FILENO));
 
     std::ifstream script;
     if (options.headless) {

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 namespace app {
@@ -18,11 +19,25 @@ double number(const std::string& option, const std::string& v, double lo, double
         throw std::invalid_argument(option + " needs " + what + ", not \"" + v + "\"");
     return n;
 }
+unsigned long long whole(const std::string& option, const std::string& v, unsigned long long lo,
+                         unsigned long long hi, const char* what) {
+    std::size_t used = 0;
+    unsigned long long n = 0;
+    try {
+        n = std::stoull(v, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (v.empty() || v[0] == '-' || used != v.size() || n < lo || n > hi)
+        throw std::invalid_argument(option + " needs " + what + ", not \"" + v + "\"");
+    return n;
+}
 }  // namespace
 
 std::string usage() {
     return "Usage: vantor-boxes [--profile PATH] [--seed N] [ADVERT OPTIONS]\n"
            "       vantor-boxes --headless --script FILE [--profile PATH] [--seed N] [ADVERT OPTIONS]\n"
+           "       vantor-boxes --simulate N [--box TYPE|all] [--seed S] [--threads T] [--csv] [--complete]\n"
            "\n"
            "  --profile PATH   the profile store file (default: $XDG_DATA_HOME/vantor-boxes/profile.db)\n"
            "  --seed N         seed the random source (boxes, wheel) for a repeatable game\n"
@@ -34,12 +49,24 @@ std::string usage() {
            "                   game time the simulated ad network takes to answer (default 0.5)\n"
            "  --headless       run without a window (needs --script)\n"
            "  --script FILE    play an automation script headless, then exit\n"
+           "  --simulate N     open N boxes of each type through the game's own draws, touching no\n"
+           "                   profile, and check the rarities, characters, amounts and ticket wins\n"
+           "                   against the tables (chi-square); with --complete, N fresh collections\n"
+           "                   of each type are filled and the mean boxes to complete is reported\n"
+           "  --box TYPE|all   the box type to simulate: 0 free, 1 video, 2 coin, 3 80-gem,\n"
+           "                   4 40-gem (may be repeated; default all)\n"
+           "  --threads T      threads of the simulation, each with its own seeded source (default:\n"
+           "                   every core); a seed and a thread count always give the same result\n"
+           "  --csv            print the simulation as comma-separated rows with a header\n"
+           "  --complete       simulate whole collections instead of single boxes\n"
            "  --help           show this text\n"
            "  --version        show the version\n";
 }
 
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
+    std::string simulationOnly;  // the last option that means nothing without --simulate
+    bool allBoxes = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* what) -> const std::string& {
@@ -54,17 +81,7 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.profile = value("a path");
             if (o.profile.empty()) throw std::invalid_argument("--profile needs a path");
         } else if (a == "--seed") {
-            const std::string& v = value("a number");
-            std::size_t used = 0;
-            unsigned long long n = 0;
-            try {
-                n = std::stoull(v, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (used != v.size() || v.empty() || v[0] == '-')
-                throw std::invalid_argument("--seed needs a non-negative number, not \"" + v + "\"");
-            o.seed = n;
+            o.seed = whole(a, value("a number"), 0, UINT64_MAX, "a non-negative number");
         } else if (a == "--consent-endpoint") {
             const std::string& v = value("an address");
             if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
@@ -74,6 +91,27 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.adsFill = number(a, value("a rate"), 0.0, 1.0, "a rate from 0 to 1");
         } else if (a == "--ads-latency") {
             o.adsLatency = number(a, value("seconds"), 0.0, 3600.0, "seconds from 0 to 3600");
+        } else if (a == "--simulate") {
+            o.simulate = whole(a, value("a count"), 1, 1'000'000'000'000ULL, "a count from 1 to 10^12");
+        } else if (a == "--box") {
+            const std::string& v = value("a box type");
+            if (v == "all") {
+                allBoxes = true;
+            } else if (v.size() == 1 && v[0] >= '0' && v[0] <= '4') {
+                o.simulateBoxes.push_back(v);
+            } else {
+                throw std::invalid_argument("--box needs a box type from 0 to 4 or \"all\", not \"" + v + "\"");
+            }
+            simulationOnly = a;
+        } else if (a == "--threads") {
+            o.threads = static_cast<unsigned>(whole(a, value("a count"), 1, 1024, "a thread count from 1 to 1024"));
+            simulationOnly = a;
+        } else if (a == "--csv") {
+            o.csv = true;
+            simulationOnly = a;
+        } else if (a == "--complete") {
+            o.complete = true;
+            simulationOnly = a;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
@@ -82,6 +120,10 @@ Options parseOptions(const std::vector<std::string>& args) {
             throw std::invalid_argument("unknown option \"" + a + "\"");
         }
     }
+    if (allBoxes && !o.simulateBoxes.empty()) throw std::invalid_argument("--box all and --box TYPE do not go together");
+    if (!simulationOnly.empty() && !o.simulate) throw std::invalid_argument(simulationOnly + " needs --simulate N");
+    if (o.simulate && (o.headless || !o.profile.empty()))
+        throw std::invalid_argument("--simulate touches no profile and opens no window: drop --headless and --profile");
     if (o.headless && o.script.empty() && !o.help && !o.version)
         throw std::invalid_argument("--headless needs --script FILE");
     if (!o.headless && !o.script.empty()) throw std::invalid_argument("--script needs --headless");

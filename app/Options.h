@@ -14,6 +14,12 @@ struct Options {
     std::optional<std::string> consentEndpoint;  // base address of the consent-region lookup
     std::optional<double> adsFill;               // the simulated ad network's fill rate, 0 to 1
     std::optional<double> adsLatency;            // its seconds from a load to the answer
+    // The odds simulator: boxes (or with `complete`, collections) of each type, no window.
+    std::optional<std::uint64_t> simulate;
+    std::vector<std::string> simulateBoxes;  // box types as stored under "Chest"; empty: all
+    std::optional<unsigned> threads;         // default: every core
+    bool csv = false;
+    bool complete = false;
     bool help = false;
     bool version = false;
 };

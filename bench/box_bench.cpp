@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BareBoxLoop.h"
 #include "engine/core/Random.h"
 #include "game/boxes/BoxTables.h"
 #include "game/profile/Profile.h"
@@ -50,25 +51,9 @@ BENCHMARK(BM_OpenBoxThroughTheScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosec
 
 // The same random draws and table look-ups as one box, and nothing else.
 void BM_DrawsAndTableLookupsOnly(benchmark::State& state) {
-    using namespace game::boxes;
     engine::Random random;
     random.seed(42);
-    int type = 0;
-    for (auto _ : state) {
-        const BoxInfo& box = *findBox(boxTypes()[static_cast<std::size_t>(type)].chest);
-        type = (type + 1) % 5;
-        const int d = random.range(0, 100);
-        const GroupTable& group = groupTable(*rollOutcome(*box.roll, d));
-        const int m = random.range(group.draw.lo, group.draw.hi);
-        const int points = random.range(box.powerPoints.lo, box.powerPoints.hi);
-        const GroupMember& member = *pickMember(group, m);
-        benchmark::DoNotOptimize(game::rosterIndex(member.rosterKey));
-        const int coins = random.range(box.coins.lo, box.coins.hi);
-        const int gems = random.range(box.gems.lo, box.gems.hi);
-        const int tickets = random.range(box.tickets.lo, box.tickets.hi);
-        const int r = random.range(kTicketRoll.lo, kTicketRoll.hi);
-        benchmark::DoNotOptimize(points + coins + gems + (tickets == r ? tickets : 0));
-    }
+    for (auto _ : state) bench::bareBoxLoop(random, 1);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DrawsAndTableLookupsOnly);

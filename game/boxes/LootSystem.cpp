@@ -1,5 +1,7 @@
 #include "game/boxes/LootSystem.h"
 
+#include "game/boxes/BoxDraw.h"
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Widgets.h"
@@ -36,12 +38,10 @@ void LootSystem::onStart() {
 }
 
 std::string LootSystem::CalidadVantor() {
-    // The roll comes first, also for a box type that turns out to be unknown.
-    const int d = engine().random().range(0, 100);
     const BoxInfo* box = boxes::findBox(engine().store().getString(keys::kChest, ""));
+    auto group = boxes::rollRarity(box, engine().random());
     if (!box) return "";
     engine().log().write(box->logLine);
-    auto group = boxes::rollOutcome(*box->roll, d);
     return group ? std::string(drawGroupLabel(*group)) : std::string();
 }
 
@@ -66,11 +66,10 @@ engine::Object* LootSystem::CalidadChromatic() { return drawFrom(DrawGroup::Chro
 
 engine::Object* LootSystem::drawFrom(DrawGroup g) {
     auto& store = engine().store();
-    const boxes::GroupTable& table = boxes::groupTable(g);
-    const int d = engine().random().range(table.draw.lo, table.draw.hi);
-    // Drawn for every box, also when the character turns out to be new and gets one point.
-    const std::int32_t n = GenerarPowerpoints();
-    const boxes::GroupMember& member = *boxes::pickMember(table, d);
+    // Each amount reads the box type afresh, as the store has it now.
+    const boxes::CharacterDraw draw = boxes::drawCharacter(g, chestBox(), engine().random());
+    const std::int32_t n = draw.points;
+    const boxes::GroupMember& member = *draw.member;
     VantorObjects& objects = vantors[*rosterIndex(member.rosterKey)];
 
     const std::string pointsKey = keys::recordKey(member.rosterKey, keys::Field::PowerPoints);
@@ -104,18 +103,11 @@ engine::Object* LootSystem::drawFrom(DrawGroup g) {
 
 // ---- amounts -----------------------------------------------------------------------------
 
-std::int32_t LootSystem::amountFor(boxes::DrawRange BoxInfo::*which) {
-    // Each amount reads the box type afresh, as the store has it now.
-    const BoxInfo* box = boxes::findBox(engine().store().getString(keys::kChest, ""));
-    if (!box) return 0;
-    const boxes::DrawRange r = box->*which;
-    return engine().random().range(r.lo, r.hi);
-}
+// Each amount reads the box type afresh, as the store has it now.
+const BoxInfo* LootSystem::chestBox() { return boxes::findBox(engine().store().getString(keys::kChest, "")); }
 
-std::int32_t LootSystem::GenerarPowerpoints() { return amountFor(&BoxInfo::powerPoints); }
-std::int32_t LootSystem::GenerarMonedas() { return amountFor(&BoxInfo::coins); }
-std::int32_t LootSystem::GenerarGems() { return amountFor(&BoxInfo::gems); }
-std::int32_t LootSystem::GenerarTickets() { return amountFor(&BoxInfo::tickets); }
+std::int32_t LootSystem::GenerarMonedas() { return boxes::drawAmount(chestBox(), &BoxInfo::coins, engine().random()); }
+std::int32_t LootSystem::GenerarGems() { return boxes::drawAmount(chestBox(), &BoxInfo::gems, engine().random()); }
 
 // ---- taps --------------------------------------------------------------------------------
 
@@ -166,9 +158,9 @@ void LootSystem::toHub() {
     clickSound();
     const std::int32_t gems = parsedCount(keys::kGems, store.getString(keys::kGems, ""));
     store.setString(keys::kGems, std::to_string(checkedSum(keys::kGems, gems, Ggem)));
-    Gtickets = GenerarTickets();
-    const int r = engine().random().range(boxes::kTicketRoll.lo, boxes::kTicketRoll.hi);
-    if (Gtickets == r) {
+    const boxes::TicketDraw won = boxes::drawTickets(chestBox(), engine().random());
+    Gtickets = won.amount;
+    if (won.won) {
         if (myclip) source().playOneShot(*myclip);
         img_tickets->setActive(true);
         const std::string tickets = store.getString(keys::kTickets, "");

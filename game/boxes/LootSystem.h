@@ -66,12 +66,10 @@ private:
     // The one scheme behind the seven draws.
     engine::Object* drawFrom(DrawGroup g);
 
-    std::int32_t GenerarPowerpoints();
     std::int32_t GenerarMonedas();
     std::int32_t GenerarGems();
-    std::int32_t GenerarTickets();
-    // One amount of the stored box type; 0, with no draw, for an unrecognised type.
-    std::int32_t amountFor(boxes::DrawRange boxes::BoxInfo::*which);
+    // The stored box type; null when unrecognised.
+    const boxes::BoxInfo* chestBox();
 
     void toCoins();
     void toGems();

@@ -4,6 +4,7 @@
 #include "game/content/Portraits.h"
 #include "game/hub/BoxSummary.h"
 #include "game/hub/CargarDatos.h"
+#include "game/presentation/Links.h"
 #include "game/screens/Screens.h"
 #include "game/screens/Ui.h"
 
@@ -46,6 +47,8 @@ void buildHubScreen(engine::Object& root) {
               "Choose a Vantor in your Collection to stand here", 44, theme::kMutedInk,
               HAlign::Center)
         .style.wrap = true;
+    // E hides and shows the hint, for players who know their way.
+    root.add<Prueba>().Object = root.childNamed("PjHint");
     auto& pj = ui::picture(root, "Pj", {215, 500, 650, 650}, nullptr);
     pj.object().setActive(false);
     ctrl.Pj = &pj.object();
@@ -73,7 +76,12 @@ void buildHubScreen(engine::Object& root) {
                                [&ctrl] { AdsController::instance(ctrl.engine()).UpdateGDPRConsentState(); });
     privacy.labelSize = 34;
     privacy.cornerRadius = 38;
-    auto& example = ui::label(root, "Example", {760, 1684, 230, 76}, "", 32, theme::kMutedInk);
+    auto& about = ui::button(root, "AboutButton", {760, 1684, 230, 76}, "About", theme::kQuiet, nullptr);
+    about.labelSize = 34;
+    about.cornerRadius = 38;
+    auto& toAbout = about.object().add<ChangeScene>();
+    about.addPressHandler([&toAbout] { toAbout.btn_change_scene(kAboutScreen); });
+    auto& example = ui::label(root, "Example", {660, 200, 350, 36}, "", 28, theme::kMutedInk);
     ctrl.ejemploText = &example;
 
     // Wiping is behind a confirmation.

@@ -2,6 +2,7 @@
 #include "engine/core/Engine.h"
 #include "game/ads/AdsController.h"
 #include "game/content/Portraits.h"
+#include "game/presentation/Links.h"
 #include "game/profile/NombreUsuario.h"
 #include "game/profile/Roster.h"
 #include "game/screens/Screens.h"
@@ -25,13 +26,14 @@ void placeAdsController(engine::Object& root) {
     ads.androidRewarededId = "vantor-boxes/rewarded";
     ads.bannerPosition = AdsController::BannerPosition::Bottom;
     ads.bannerSize = AdsController::BannerSize::SmartBanner;
-    ads.privacyPolicyURL = "https://vantor-boxes.example/privacy";
+    ads.privacyPolicyURL = kPrivacyPolicyAddress;
 }
 }  // namespace
 
 void buildProfileScreen(engine::Object& root) {
     ui::backdrop(root);
     auto& ctrl = root.add<nombre_usuario>();
+    root.add<hola_mundo>();
     // Without an ad network (tests of other screens) there is nothing to advertise with.
     if (auto* e = root.engine(); e && e->service<engine::ads::AdNetwork>()) placeAdsController(root);
 

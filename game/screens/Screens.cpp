@@ -11,6 +11,8 @@ void registerScreens(engine::Engine& engine) {
     engine.registerScreen(kHubScreen, buildHubScreen);
     engine.registerScreen(kBoxScreen, buildBoxScreen);
     engine.registerScreen(kShopScreen, buildShopScreen);
+    engine.registerScreen(kAboutScreen, buildAboutScreen);
+    registerAboutTemplates(engine);
     engine.registerTemplate(std::string(GDPRCanvas::kTemplateName), buildConsentDialog);
 }
 

@@ -16,6 +16,21 @@ inline constexpr const char* kSheetScreen = "VerVantor";
 inline constexpr const char* kShopScreen = "Shop";
 inline constexpr const char* kCollectionScreen = "Collection";
 inline constexpr const char* kWheelScreen = "Wheel";
+inline constexpr const char* kAboutScreen = "About";
+
+// Templates of the About screen's shortcut row.
+inline constexpr const char* kShortcutShopTemplate = "Shortcut Shop";
+inline constexpr const char* kShortcutCollectionTemplate = "Shortcut Collection";
+
+// Link addresses of the design. A real build sets its own.
+inline constexpr const char* kPrivacyPolicyAddress = "https://vantor-boxes.example/privacy";
+inline constexpr const char* kWebsiteAddress = "https://vantor-boxes.example/";
+
+#ifdef VANTOR_VERSION
+inline constexpr const char* kGameVersion = VANTOR_VERSION;
+#else
+inline constexpr const char* kGameVersion = "unknown";
+#endif
 
 // Registers every screen and template of the game. The first screen is kProfileScreen.
 void registerScreens(engine::Engine& engine);
@@ -27,6 +42,9 @@ void buildHubScreen(engine::Object& root);
 void buildBoxSummary(engine::Object& root);
 void buildBoxScreen(engine::Object& root);
 void buildShopScreen(engine::Object& root);
+void buildAboutScreen(engine::Object& root);
+void registerAboutTemplates(engine::Engine& engine);
+
 
 // The consent dialog, the template "GDPR Canvas".
 std::unique_ptr<engine::Object> buildConsentDialog();

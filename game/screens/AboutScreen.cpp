@@ -1,0 +1,111 @@
+#include "engine/core/Engine.h"
+#include "engine/ui/Widgets.h"
+#include "game/content/Icons.h"
+#include "game/presentation/Links.h"
+#include "game/presentation/PopulateGrid.h"
+#include "game/screens/Screens.h"
+#include "game/screens/Ui.h"
+
+namespace game {
+
+using engine::HAlign;
+namespace theme = ui::theme;
+
+namespace {
+
+// Lays the filler's copies side by side once they exist (the filler makes them when it starts,
+// just before this).
+class ShortcutRow : public engine::Component {
+public:
+    float spacing = 40.0f;
+    void onStart() override {
+        engine::Object& row = object();
+        float x = 0.0f;
+        for (std::size_t i = 0; i < row.childCount(); ++i) {
+            engine::Object* c = row.child(i);
+            if (!c->activeSelf()) continue;
+            c->rect.x = x;
+            c->rect.y = 0.0f;
+            x += c->rect.w + spacing;
+        }
+        const float used = x > 0.0f ? x - spacing : 0.0f;
+        // Centred in the row.
+        for (std::size_t i = 0; i < row.childCount(); ++i) row.child(i)->rect.x += (row.rect.w - used) / 2;
+    }
+};
+
+// What the game ships with, and under which terms.
+constexpr const char* kLicences =
+    "SDL2, SDL2_ttf, SDL2_image and SDL2_mixer: zlib licence. "
+    "SQLite: public domain. libcurl: curl licence (MIT style). "
+    "nlohmann/json: MIT licence. fontconfig and FreeType: MIT style and FreeType licence. "
+    "DejaVu Sans: Bitstream Vera and public-domain changes. "
+    "Fallback fonts for Chinese, Japanese and emoji: SIL Open Font Licence or Apache 2.0, "
+    "as their Debian packages state.";
+
+constexpr const char* kCredits =
+    "Game, code, pictures, music and sounds: the Vantor Boxes team. "
+    "Every picture and sound is made by the game's own code.";
+
+// A shortcut of the grid filler's row: a button that goes to a screen.
+std::unique_ptr<engine::Object> shortcut(const char* name, const char* label, const char* screen) {
+    auto o = std::make_unique<engine::Object>(name);
+    o->rect = {0, 0, 420, 120};
+    auto& scene = o->add<ChangeScene>();
+    auto& b = o->add<engine::Button>();
+    b.label = label;
+    b.color = theme::kSecondary;
+    b.labelSize = 44;
+    b.addPressHandler([&scene, screen] { scene.btn_change_scene(screen); });
+    return o;
+}
+
+}  // namespace
+
+void registerAboutTemplates(engine::Engine& engine) {
+    engine.registerTemplate(kShortcutShopTemplate, [] { return shortcut("ShortcutShop", "Box Shop", kShopScreen); });
+    engine.registerTemplate(kShortcutCollectionTemplate,
+                            [] { return shortcut("ShortcutCollection", "Collection", kCollectionScreen); });
+}
+
+void buildAboutScreen(engine::Object& root) {
+    ui::backdrop(root);
+    auto& scene = root.add<ChangeScene>();
+
+    ui::label(root, "Title", {40, 60, 1000, 120}, "Vantor Boxes", 92, theme::kGold, HAlign::Center, true);
+    ui::label(root, "Version", {40, 180, 1000, 60}, std::string("Version ") + kGameVersion, 40, theme::kMutedInk);
+
+    ui::panel(root, "CreditsCard", {40, 270, 1000, 250}, theme::kCard, 36);
+    ui::label(root, "CreditsTitle", {80, 290, 920, 60}, "Credits", 46, theme::kInk, HAlign::Left, true);
+    ui::label(root, "Credits", {80, 355, 920, 150}, kCredits, 36, theme::kMutedInk, HAlign::Left).style.wrap = true;
+
+    ui::panel(root, "LicencesCard", {40, 540, 1000, 440}, theme::kCard, 36);
+    ui::label(root, "LicencesTitle", {80, 560, 920, 60}, "Licences", 46, theme::kInk, HAlign::Left, true);
+    ui::label(root, "Licences", {80, 625, 920, 340}, kLicences, 32, theme::kMutedInk, HAlign::Left).style.wrap = true;
+
+    // Links.
+    auto link = [&](const char* name, const char* text, float x, const char* address) {
+        auto& b = ui::button(root, name, {x, 1005, 490, 120}, text, theme::kQuiet, nullptr);
+        b.labelSize = 42;
+        auto& opener = b.object().add<AbrirUrl>();
+        opener.URL = address;
+        b.addPressHandler([&opener] { opener.AbrirPagina(); });
+    };
+    link("PrivacyLink", "Privacy policy", 40, kPrivacyPolicyAddress);
+    link("WebsiteLink", "Website", 550, kWebsiteAddress);
+
+    // The grid filler's row of shortcuts: copies of the two templates whose flags read "0".
+    auto& holder = ui::node(root, "ShortcutTemplates", {});
+    holder.setActive(false);
+    auto& row = ui::node(root, "Shortcuts", {90, 1475, 900, 120});
+    auto& filler = row.add<PopulateGrid>();
+    for (const char* t : {kShortcutShopTemplate, kShortcutCollectionTemplate})
+        if (engine::Object* made = holder.instantiateChild(t)) filler.plantillas.push_back(made->get<engine::Button>());
+    row.add<ShortcutRow>();
+
+    auto& back = ui::button(root, "BackButton", {290, 1620, 500, 120}, "Back", theme::kPrimary,
+                            [&scene] { scene.btn_change_scene(kHubScreen); });
+    back.backControl = true;
+}
+
+}  // namespace game

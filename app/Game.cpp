@@ -48,12 +48,13 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
 
-    const engine::WindowOptions window;
+    engine::WindowOptions window;
+    window.title = kAppName;
     const int pixelWidth = window.width, pixelHeight = window.height;
     std::unique_ptr<engine::Backend> backend;
     try {
-        backend = options.headless ? engine::makeHeadlessBackend(pixelWidth, pixelHeight)
-                                   : engine::makeWindowBackend(window);
+        backend = options.headless ? engine::makeHeadlessBackend(pixelWidth, pixelHeight, &log)
+                                   : engine::makeWindowBackend(window, &log);
     } catch (const std::exception& e) {
         err << "cannot start: " << e.what() << "\n";
         return 1;

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Log;
+
 // What happened since the last poll, already in engine terms. Pointer positions are logical
 // canvas units; a mouse and a touch are the same primary pointer.
 struct InputFrame {
@@ -48,14 +50,16 @@ public:
 };
 
 struct WindowOptions {
-    std::string title = "Vantor Boxes";
+    std::string title;
     int width = 540;   // initial window size in screen points
     int height = 960;
 };
 
+// The backends write their diagnostics to log (standard error without one); it must outlive them.
 // A real, resizable window (SDL2). Throws std::runtime_error when no window can be had.
-std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options);
+std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, Log* log = nullptr);
 // No display needed; draws into an offscreen surface of the given pixel size on demand.
-std::unique_ptr<Backend> makeHeadlessBackend(int pixelWidth = 540, int pixelHeight = 960);
+std::unique_ptr<Backend> makeHeadlessBackend(int pixelWidth = 540, int pixelHeight = 960,
+                                             Log* log = nullptr);
 
 }  // namespace engine

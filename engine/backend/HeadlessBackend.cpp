@@ -1,6 +1,5 @@
 #include <SDL.h>
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "engine/backend/Backend.h"
@@ -16,7 +15,8 @@ namespace {
 // display or X server is needed.
 class HeadlessBackend final : public Backend, public sdl::CanvasOwner {
 public:
-    HeadlessBackend(int w, int h) : width_(w), height_(h), start_(SDL_GetPerformanceCounter()) {
+    HeadlessBackend(int w, int h, Log* log)
+        : runtime_(log), width_(w), height_(h), start_(SDL_GetPerformanceCounter()) {
         canvas_.begin(computeViewport(width_, height_));  // measuring works before any frame
     }
     ~HeadlessBackend() override {
@@ -56,7 +56,7 @@ private:
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
         if (!renderer_) {
-            std::fprintf(stderr, "vantor: no offscreen target (%s)\n", SDL_GetError());
+            sdl::diagnose(std::string("no offscreen target (") + SDL_GetError() + ")");
             if (surface_) SDL_FreeSurface(surface_);
             surface_ = nullptr;
             return false;
@@ -77,10 +77,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> makeHeadlessBackend(int pixelWidth, int pixelHeight) {
+std::unique_ptr<Backend> makeHeadlessBackend(int pixelWidth, int pixelHeight, Log* log) {
     if (pixelWidth <= 0 || pixelHeight <= 0)
         throw std::invalid_argument("headless backend needs a positive pixel size");
-    return std::make_unique<HeadlessBackend>(pixelWidth, pixelHeight);
+    return std::make_unique<HeadlessBackend>(pixelWidth, pixelHeight, log);
 }
 
 }  // namespace engine

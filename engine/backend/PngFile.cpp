@@ -10,7 +10,7 @@
 namespace engine {
 
 bool readPng(const std::string& path, PixelBuffer& out) {
-    sdl::RuntimeRef runtime;  // may run with no backend alive
+    sdl::RuntimeRef runtime(nullptr);  // may run with no backend alive
     const sdl::ImageLibrary* img = sdl::pngLibrary();
     if (!img) return false;
     SDL_Surface* loaded = img->load(path.c_str());
@@ -33,7 +33,7 @@ bool readPng(const std::string& path, PixelBuffer& out) {
 bool writePng(const std::string& path, const PixelBuffer& pixels) {
     const std::size_t need = static_cast<std::size_t>(pixels.width) * pixels.height * 4;
     if (pixels.width <= 0 || pixels.height <= 0 || pixels.rgba.size() < need) return false;
-    sdl::RuntimeRef runtime;
+    sdl::RuntimeRef runtime(nullptr);
     const sdl::ImageLibrary* img = sdl::pngLibrary();
     if (!img) return false;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(

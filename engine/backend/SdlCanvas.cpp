@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -250,8 +249,7 @@ void SdlCanvas::drawPicture(const Picture& p, const Rect& dst, const Rect& uv, C
             ++pictureUploads_;
         } else {
             // Kept anyway, so a picture that cannot be uploaded is not repainted every frame.
-            std::fprintf(stderr, "vantor: picture \"%s\" could not be uploaded: %s\n",
-                         p.name().c_str(), SDL_GetError());
+            diagnose("picture \"" + p.name() + "\" could not be uploaded: " + SDL_GetError());
         }
         p.releasePixels();  // the texture has them now
         cached = made.get();

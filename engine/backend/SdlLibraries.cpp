@@ -1,7 +1,9 @@
 #include "engine/backend/SdlLibraries.h"
 
-#include <cstdio>
 #include <initializer_list>
+#include <string>
+
+#include "engine/backend/SdlRuntime.h"
 
 namespace engine::sdl {
 
@@ -28,7 +30,7 @@ const ImageLibrary* imageLibrary() {
                              "libSDL2_image-2.0.0.dylib", "SDL2_image.dll"});
         bool bound = h && bind(h, lib.init, "IMG_Init") && bind(h, lib.quit, "IMG_Quit") &&
                      bind(h, lib.load, "IMG_Load") && bind(h, lib.savePng, "IMG_SavePNG");
-        if (!bound) std::fprintf(stderr, "vantor: SDL_image not available: %s\n", SDL_GetError());
+        if (!bound) diagnose(std::string("SDL_image not available: ") + SDL_GetError());
         return bound;
     }();
     return ok ? &lib : nullptr;
@@ -48,7 +50,7 @@ const MixerLibrary* mixerLibrary() {
                      bind(h, lib.playChannelTimed, "Mix_PlayChannelTimed") &&
                      bind(h, lib.haltChannel, "Mix_HaltChannel") &&
                      bind(h, lib.groupOldest, "Mix_GroupOldest");
-        if (!bound) std::fprintf(stderr, "vantor: SDL_mixer not available: %s\n", SDL_GetError());
+        if (!bound) diagnose(std::string("SDL_mixer not available: ") + SDL_GetError());
         return bound;
     }();
     return ok ? &lib : nullptr;

@@ -1,12 +1,16 @@
-#include <mutex>
 #include "engine/backend/SdlRuntime.h"
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
+
+#include "engine/core/Log.h"
 
 #include "engine/backend/SdlLibraries.h"
 #include "engine/backend/SdlText.h"
@@ -52,6 +56,8 @@ private:
 };
 
 int gRefs = 0;
+std::mutex gLogsMutex;
+std::vector<Log*> gLogs;  // of the live refs, oldest first
 FontLibrary* gFonts = nullptr;
 TtfRasterizer* gRasterizer = nullptr;
 bool gImageInit = false;
@@ -118,7 +124,22 @@ const std::shared_future<FontPaths>& fontLookup() {
 
 }  // namespace
 
-RuntimeRef::RuntimeRef() {
+void diagnose(std::string_view line) {
+    std::lock_guard<std::mutex> lock(gLogsMutex);
+    auto it = std::find_if(gLogs.rbegin(), gLogs.rend(), [](Log* l) { return l != nullptr; });
+    if (it != gLogs.rend()) {
+        (*it)->write(line);
+    } else {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+}
+
+RuntimeRef::RuntimeRef(Log* log) : log_(log) {
+    {
+        std::lock_guard<std::mutex> lock(gLogsMutex);
+        gLogs.push_back(log_);
+    }
     if (gRefs > 0) {
         ++gRefs;
         return;
@@ -126,7 +147,7 @@ RuntimeRef::RuntimeRef() {
     SDL_SetMainReady();
     // No subsystem here: the headless backend needs none, the window adds video itself.
     if (SDL_Init(0) != 0) throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
-    if (TTF_Init() != 0) std::fprintf(stderr, "vantor: TTF_Init failed: %s\n", TTF_GetError());
+    if (TTF_Init() != 0) diagnose(std::string("TTF_Init failed: ") + TTF_GetError());
     fontLookup();
     gFonts = new FontLibrary;
     gRasterizer = new TtfRasterizer;
@@ -135,6 +156,11 @@ RuntimeRef::RuntimeRef() {
 }
 
 RuntimeRef::~RuntimeRef() {
+    {
+        std::lock_guard<std::mutex> lock(gLogsMutex);
+        if (auto it = std::find(gLogs.rbegin(), gLogs.rend(), log_); it != gLogs.rend())
+            gLogs.erase(std::next(it).base());
+    }
     if (--gRefs > 0) return;
     if (textRasterizer() == gRasterizer) setTextRasterizer(nullptr);
     delete gRasterizer;
@@ -176,10 +202,8 @@ TTF_Font* FontLibrary::get(int pixelSize, bool bold) {
     if (!font) {
         if (!warned_) {
             warned_ = true;
-            std::fprintf(stderr,
-                         "vantor: no usable font (fontconfig \"DejaVu Sans\", %s): text is not "
-                         "drawn\n",
-                         kFallbackRegular);
+            diagnose(std::string("no usable font (fontconfig \"DejaVu Sans\", ") +
+                     kFallbackRegular + "): text is not drawn");
         }
         return nullptr;
     }
@@ -198,7 +222,7 @@ const ImageLibrary* pngLibrary() {
     if (img && !gImageInit) {
         // A build with PNG compiled in can save without it, so a failure here is only noted.
         if ((img->init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
-            std::fprintf(stderr, "vantor: IMG_Init(PNG): %s\n", SDL_GetError());
+            diagnose(std::string("IMG_Init(PNG): ") + SDL_GetError());
         gImageInit = true;
     }
     return img;
@@ -215,7 +239,7 @@ bool saveRendererPng(SDL_Renderer* renderer, const std::string& path) {
     bool ok =
         SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) == 0 &&
         img->savePng(s, path.c_str()) == 0;
-    if (!ok) std::fprintf(stderr, "vantor: saving %s failed: %s\n", path.c_str(), SDL_GetError());
+    if (!ok) diagnose("saving " + path + " failed: " + SDL_GetError());
     SDL_FreeSurface(s);
     return ok;
 }

@@ -5,6 +5,11 @@
 
 #include <list>
 #include <string>
+#include <string_view>
+
+namespace engine {
+class Log;
+}
 
 namespace engine::sdl {
 
@@ -12,11 +17,19 @@ namespace engine::sdl {
 // takes them down again (so several headless backends can come and go in one process).
 class RuntimeRef {
 public:
-    RuntimeRef();
+    // The log takes the backend's diagnostics while this ref lives (null: standard error).
+    explicit RuntimeRef(Log* log);
     ~RuntimeRef();
     RuntimeRef(const RuntimeRef&) = delete;
     RuntimeRef& operator=(const RuntimeRef&) = delete;
+
+private:
+    Log* log_;
 };
+
+// One line of the backend's diagnostics, to the log of the newest live backend that has one,
+// else to standard error. Safe from any thread.
+void diagnose(std::string_view line);
 
 // Open TrueType fonts by pixel size, at most a few at a time (least recently used go first).
 // The font files are looked up through fontconfig once per process.
@@ -25,7 +38,7 @@ public:
     static constexpr std::size_t kMaxOpen = 12;
 
     ~FontLibrary();
-    // Null when no font file could be found or opened; the first failure warns on stderr.
+    // Null when no font file could be found or opened; the first failure is diagnosed.
     TTF_Font* get(int pixelSize, bool bold);
     std::size_t openCount() const { return open_.size(); }
 

@@ -1,6 +1,5 @@
 #include <SDL.h>
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "engine/backend/Backend.h"
@@ -15,7 +14,8 @@ namespace {
 
 class WindowBackend final : public Backend, public sdl::CanvasOwner {
 public:
-    explicit WindowBackend(const WindowOptions& options) : start_(SDL_GetPerformanceCounter()) {
+    WindowBackend(const WindowOptions& options, Log* log)
+        : runtime_(log), start_(SDL_GetPerformanceCounter()) {
         // One pointer: a mouse must not also arrive as a finger. (A finger still arrives as
         // a mouse too; those copies are told apart by their id and dropped in poll.)
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -34,8 +34,8 @@ public:
         renderer_ =
             SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) {
-            std::fprintf(stderr, "vantor: no accelerated renderer (%s); drawing in software\n",
-                         SDL_GetError());
+            sdl::diagnose(std::string("no accelerated renderer (") + SDL_GetError() +
+                          "); drawing in software");
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         }
         if (!renderer_) fail("no renderer");
@@ -80,8 +80,7 @@ public:
     bool saveFrame(const std::string& pngPath) override {
         // A GPU back buffer is undefined once presented; a software one still holds the frame.
         if (!inFrame_ && accelerated_) {
-            std::fprintf(stderr, "vantor: %s not saved: save between beginFrame and endFrame\n",
-                         pngPath.c_str());
+            sdl::diagnose(pngPath + " not saved: save between beginFrame and endFrame");
             return false;
         }
         return sdl::saveRendererPng(renderer_, pngPath);
@@ -198,8 +197,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options) {
-    return std::make_unique<WindowBackend>(options);
+std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, Log* log) {
+    return std::make_unique<WindowBackend>(options, log);
 }
 
 }  // namespace engine

@@ -593,24 +593,19 @@ void Engine::paintNewPictures() {
     for (auto& f : done) f.wait();
 }
 
-void Engine::draw() {
+void Engine::draw() { drawFrame(nullptr); }
+
+bool Engine::drawFrame(const std::string* pngPath) {
     paintNewPictures();
     backend_.beginFrame(clear_);
     Canvas& c = backend_.canvas();
     if (screen_) drawTree(*screen_, c, {});
     for (std::size_t i = 0; i < kept_.size(); ++i) drawTree(*kept_[i], c, {});
+    bool saved = pngPath && backend_.saveFrame(*pngPath);
     backend_.endFrame();
+    return saved;
 }
 
-bool Engine::screenshot(const std::string& pngPath) {
-    paintNewPictures();
-    backend_.beginFrame(clear_);
-    Canvas& c = backend_.canvas();
-    if (screen_) drawTree(*screen_, c, {});
-    for (std::size_t i = 0; i < kept_.size(); ++i) drawTree(*kept_[i], c, {});
-    bool ok = backend_.saveFrame(pngPath);
-    backend_.endFrame();
-    return ok;
-}
+bool Engine::screenshot(const std::string& pngPath) { return drawFrame(&pngPath); }
 
 }  // namespace engine

@@ -159,6 +159,8 @@ private:
     void runRoutines();
     void runCompletions();
     void draw();
+    // Draws the current state; with pngPath also writes it there (false when that fails).
+    bool drawFrame(const std::string* pngPath);
     void paintNewPictures();
     void flushDestroyed();
     bool resume(RoutineSlot& slot);  // false when the routine is over

@@ -6,6 +6,7 @@
 namespace engine {
 
 void Log::write(std::string_view line) {
+    std::lock_guard<std::mutex> lock(mutex_);
     if (echo_) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,7 +8,7 @@
 namespace engine {
 
 // The engine's log: one line a call. In the game it goes to standard error as written;
-// tests capture it.
+// tests capture it. Writing is safe from any thread.
 class Log {
 public:
     void write(std::string_view line);
@@ -19,6 +20,7 @@ public:
     std::size_t count(std::string_view line) const;
 
 private:
+    std::mutex mutex_;
     bool echo_ = true;
     bool capture_ = false;
     std::vector<std::string> lines_;

@@ -9,6 +9,7 @@
 #include "engine/backend/BackendStats.h"
 #include "engine/backend/NullAudio.h"
 #include "engine/backend/PngFile.h"
+#include "engine/core/Log.h"
 #include "tests/engine/backend/EnvOverride.h"
 
 namespace engine {
@@ -352,6 +353,24 @@ TEST(PngFile, RoundTripsPixels) {
     EXPECT_EQ(back.rgba, px.rgba);
     EXPECT_FALSE(readPng(tempPng("missing"), back));
     EXPECT_FALSE(writePng(path, PixelBuffer{}));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(HeadlessBackend, WritesItsDiagnosticsToTheLogItWasGiven) {
+    Log log;
+    log.setEcho(false);
+    log.setCapture(true);
+    auto b = makeHeadlessBackend(54, 96, &log);
+    b->beginFrame(kClear);
+    b->endFrame();
+    EXPECT_FALSE(b->saveFrame("/nonexistent-folder/frame.png"));
+    ASSERT_EQ(log.captured().size(), 1u);
+    EXPECT_NE(log.captured()[0].find("/nonexistent-folder/frame.png"), std::string::npos);
 }
 
 }  // namespace

@@ -358,25 +358,325 @@ void paintFrame(PixelBuffer& px, DrawGroup group) {
     }
 }
 
-// The initials as a tight mask; empty while no text rasteriser is installed.
-engine::AlphaMask initialsMask(std::string_view name) {
-    engine::TextRasterizer* text = engine::textRasterizer();
-    const std::string letters = portraitInitials(name);
-    if (!text || letters.empty()) return {};
-    return engine::raster::trimMask(text->rasterize(letters, 100, true));
+// ---- the character: a face of its own ---------------------------------------------------------
+
+// Features picked per character. Each list is walked with a different stride through the roster,
+// so neighbours in the roster never share a whole face.
+struct Face {
+    int head;     // shape of the head
+    int hair;     // hair or headgear
+    int eyes;
+    int mouth;
+    int ears;
+    Color skin, skinShade, hairColor, outfit, outfitShade, eyeGlow;
+};
+
+constexpr std::array<std::uint32_t, 12> kSkins = {0xF2C9A0, 0xD9A577, 0xA86B43, 0x6E4127, 0xF7DCC8, 0xC9B07A,
+                                                  0x7FBF6A, 0x6FA8DC, 0xA98BD8, 0xB8BEC8, 0xF0A05A, 0xF2A7B8};
+constexpr std::array<std::uint32_t, 10> kHairs = {0x2B1B12, 0x6B3A1E, 0xE8C35A, 0xC8452F, 0xF2F2F2,
+                                                  0x3B57C4, 0x2E9E6B, 0xD94FA0, 0x191922, 0x8A5BD1};
+
+Face faceFor(const RosterEntry& e, const Look& k) {
+    using engine::raster::darken;
+    using engine::raster::hsv;
+    const std::size_t i = rosterIndex(e.key).value_or(mixBits(hashKey(e.key)) % kRosterSize);
+    const std::uint64_t h = mixBits(hashKey(e.key) ^ 0x9E3779B97F4A7C15ull);
+    Face f{};
+    f.head = static_cast<int>((i * 5 + (h & 1)) % 6);
+    f.hair = static_cast<int>((i * 3 + ((h >> 3) & 1)) % 8);
+    f.eyes = static_cast<int>((i * 7 + 2) % 6);
+    f.mouth = static_cast<int>((i * 11 + 1) % 6);
+    f.ears = static_cast<int>((h >> 9) % 3);
+    f.skin = Color::rgb(kSkins[(i * 5 + 3) % kSkins.size()]);
+    f.skinShade = darken(f.skin, 0.22f);
+    f.hairColor = Color::rgb(kHairs[(i * 7 + (h >> 13) % 3) % kHairs.size()]);
+    // The outfit takes the background's opposite hue, so the figure stands out from it.
+    f.outfit = hsv(std::fmod(k.hue + 180.0f + static_cast<float>((h >> 17) % 60) - 30.0f, 360.0f), 0.65f, 0.78f);
+    f.outfitShade = darken(f.outfit, 0.35f);
+    f.eyeGlow = hsv(std::fmod(k.hue + 120.0f, 360.0f), 0.8f, 1.0f);
+    return f;
 }
 
-void paintInitials(PixelBuffer& px, const Look& k, const engine::AlphaMask& glyphs) {
-    engine::raster::StampStyle style;
-    const Rect box{20.0f, 150.0f, 216.0f, 84.0f};
-    style.paint = Paint::vertical(box.y + 6.0f, box.y + box.h - 6.0f, Color{255, 255, 255, 255},
-                                  engine::raster::hsv(k.hue, 0.22f, 0.95f));
-    style.outline = 6;
-    style.outlineColor = k.letterShade;
-    style.shadowColor = Color{0, 0, 0, 130};
-    style.shadowOffset = {0.0f, 6.0f};
-    style.shadowBlur = 3;
-    engine::raster::stampMaskCentered(px, glyphs, box, style);
+constexpr Vec2 kHead{128.0f, 116.0f};
+
+// The outline of the head; the face is drawn inside it.
+Path headPath(int shape) {
+    Path p;
+    switch (shape) {
+        case 0: p.addCircle(kHead, 66.0f); break;
+        case 1: p.addEllipse(kHead, 56.0f, 74.0f); break;
+        case 2: p.addEllipse(kHead, 76.0f, 60.0f); break;
+        case 3: p.addRoundRect({kHead.x - 62.0f, kHead.y - 66.0f, 124.0f, 134.0f}, 34.0f); break;
+        case 4:  // a broad jaw under a rounder crown
+            p.addEllipse({kHead.x, kHead.y - 12.0f}, 58.0f, 56.0f);
+            p.addRoundRect({kHead.x - 66.0f, kHead.y - 6.0f, 132.0f, 72.0f}, 30.0f);
+            break;
+        default:  // egg: wide above, narrow chin
+            p.addEllipse({kHead.x, kHead.y - 10.0f}, 66.0f, 58.0f);
+            p.addPolygon({{kHead.x - 60.0f, kHead.y}, {kHead.x + 60.0f, kHead.y}, {kHead.x + 22.0f, kHead.y + 70.0f},
+                          {kHead.x - 22.0f, kHead.y + 70.0f}});
+            break;
+    }
+    return p;
+}
+
+void paintBody(PixelBuffer& px, const Face& f) {
+    using namespace engine::raster;
+    fillRect(px, {kHead.x - 20.0f, kHead.y + 50.0f, 40.0f, 50.0f}, f.skinShade);
+    Path body;
+    body.addEllipse({128.0f, 292.0f}, 112.0f, 104.0f);
+    fillPath(px, body, Paint::vertical(196.0f, 256.0f, f.outfit, f.outfitShade));
+    Path collar;
+    collar.addPolygon({{100.0f, 192.0f}, {156.0f, 192.0f}, {128.0f, 226.0f}});
+    fillPath(px, collar, f.skinShade);
+}
+
+void paintHairBehind(PixelBuffer& px, const Face& f) {
+    using namespace engine::raster;
+    if (f.hair != 6) return;  // long hair falls behind the head to the shoulders
+    Path p;
+    p.addRoundRect({kHead.x - 80.0f, kHead.y - 70.0f, 160.0f, 160.0f}, 60.0f);
+    fillPath(px, p, darken(f.hairColor, 0.1f));
+}
+
+void paintEars(PixelBuffer& px, const Face& f) {
+    using namespace engine::raster;
+    Path p;
+    if (f.ears == 0) {
+        p.addEllipse({kHead.x - 66.0f, kHead.y + 6.0f}, 13.0f, 18.0f);
+        p.addEllipse({kHead.x + 66.0f, kHead.y + 6.0f}, 13.0f, 18.0f);
+    } else if (f.ears == 1) {  // pointed
+        p.addPolygon({{kHead.x - 56.0f, kHead.y - 8.0f}, {kHead.x - 96.0f, kHead.y - 34.0f}, {kHead.x - 58.0f, kHead.y + 22.0f}});
+        p.addPolygon({{kHead.x + 56.0f, kHead.y - 8.0f}, {kHead.x + 96.0f, kHead.y - 34.0f}, {kHead.x + 58.0f, kHead.y + 22.0f}});
+    } else {
+        return;
+    }
+    fillPath(px, p, f.skinShade);
+}
+
+void paintHead(PixelBuffer& px, const Face& f) {
+    using namespace engine::raster;
+    StampStyle st;
+    st.paint = Paint::radial({kHead.x - 18.0f, kHead.y - 26.0f}, 110.0f, {{0.0f, lighten(f.skin, 0.12f)}, {1.0f, f.skinShade}});
+    st.outline = 3;
+    st.outlineColor = darken(f.skin, 0.55f);
+    st.shadowColor = Color{0, 0, 0, 80};
+    st.shadowOffset = {0.0f, 5.0f};
+    st.shadowBlur = 3;
+    fillPathStyled(px, headPath(f.head), st);
+}
+
+void paintHair(PixelBuffer& px, const Face& f) {
+    using namespace engine::raster;
+    const Color c = f.hairColor;
+    const Color shade = darken(c, 0.3f);
+    Path p;
+    const float top = kHead.y - 64.0f;
+    switch (f.hair) {
+        case 0:  // spikes
+            for (int s = 0; s < 5; ++s) {
+                const float x = kHead.x - 56.0f + 28.0f * static_cast<float>(s);
+                p.addPolygon({{x - 20.0f, top + 30.0f}, {x + 4.0f, top - 26.0f - 6.0f * static_cast<float>(s % 2)}, {x + 22.0f, top + 30.0f}});
+            }
+            p.addEllipse({kHead.x, top + 26.0f}, 62.0f, 24.0f);
+            break;
+        case 1:  // bowl
+            p.addArcBand({kHead.x, kHead.y - 4.0f}, 72.0f, 0.0f, 180.0f, 360.0f);
+            p.addRect({kHead.x - 72.0f, kHead.y - 8.0f, 144.0f, 10.0f});
+            break;
+        case 2:  // a crest down the middle
+            p.addRoundRect({kHead.x - 14.0f, top - 34.0f, 28.0f, 76.0f}, 12.0f);
+            break;
+        case 3:  // a bun on top
+            p.addCircle({kHead.x, top - 16.0f}, 24.0f);
+            p.addArcBand({kHead.x, kHead.y - 10.0f}, 68.0f, 0.0f, 200.0f, 340.0f);
+            break;
+        case 4:  // horns
+            p.addPolygon({{kHead.x - 40.0f, top + 20.0f}, {kHead.x - 78.0f, top - 40.0f}, {kHead.x - 18.0f, top + 8.0f}});
+            p.addPolygon({{kHead.x + 40.0f, top + 20.0f}, {kHead.x + 78.0f, top - 40.0f}, {kHead.x + 18.0f, top + 8.0f}});
+            fillPath(px, p, Color::rgb(0xF3E9D2));
+            return;
+        case 5: {  // bald, with a shine
+            fillPath(px, Path().addEllipse({kHead.x - 22.0f, top + 22.0f}, 18.0f, 9.0f), Color{255, 255, 255, 110});
+            return;
+        }
+        case 6:  // long hair: a fringe over the brow
+            p.addArcBand({kHead.x, kHead.y - 2.0f}, 70.0f, 0.0f, 190.0f, 350.0f);
+            break;
+        default:  // antenna
+            p.addLine({kHead.x + 10.0f, top + 8.0f}, {kHead.x + 34.0f, top - 34.0f}, 6.0f);
+            p.addCircle({kHead.x + 36.0f, top - 38.0f}, 11.0f);
+            fillPath(px, p, shade);
+            fillPath(px, Path().addCircle({kHead.x + 36.0f, top - 38.0f}, 6.0f), f.eyeGlow);
+            return;
+    }
+    StampStyle st;
+    st.paint = Paint::vertical(top - 40.0f, kHead.y, lighten(c, 0.15f), shade);
+    st.outline = 2;
+    st.outlineColor = darken(c, 0.6f);
+    fillPathStyled(px, p, st);
+}
+
+void paintEyes(PixelBuffer& px, const Face& f) {
+    using namespace engine::raster;
+    const float y = kHead.y - 6.0f;
+    const float dx = 26.0f;
+    const Color ink = Color::rgb(0x1A1426);
+    switch (f.eyes) {
+        case 0:  // round, looking ahead
+            for (float s : {-1.0f, 1.0f}) {
+                fillCircle(px, {kHead.x + s * dx, y}, 13.0f, Color{255, 255, 255, 255});
+                fillCircle(px, {kHead.x + s * dx + 2.0f, y + 1.0f}, 7.0f, ink);
+            }
+            break;
+        case 1:  // big and bright
+            for (float s : {-1.0f, 1.0f}) {
+                fillEllipse(px, {kHead.x + s * dx, y}, 14.0f, 19.0f, ink);
+                fillEllipse(px, {kHead.x + s * dx, y + 4.0f}, 9.0f, 11.0f, f.eyeGlow);
+                fillCircle(px, {kHead.x + s * dx - 4.0f, y - 7.0f}, 4.5f, Color{255, 255, 255, 255});
+            }
+            break;
+        case 2: {  // narrow, under frowning brows
+            Path p;
+            for (float s : {-1.0f, 1.0f}) {
+                p.addLine({kHead.x + s * (dx - 12.0f), y + 2.0f}, {kHead.x + s * (dx + 12.0f), y + 2.0f}, 5.0f);
+                p.addLine({kHead.x + s * (dx - 14.0f), y - 10.0f}, {kHead.x + s * (dx + 14.0f), y - 18.0f}, 6.0f);
+            }
+            fillPath(px, p, ink);
+            break;
+        }
+        case 3:  // a visor across both
+            fillRoundRect(px, {kHead.x - 50.0f, y - 12.0f, 100.0f, 24.0f}, 12.0f, ink);
+            fillRoundRect(px, {kHead.x - 44.0f, y - 6.0f, 88.0f, 10.0f}, 5.0f, f.eyeGlow);
+            break;
+        case 4:  // one great eye
+            fillCircle(px, {kHead.x, y}, 22.0f, Color{255, 255, 255, 255});
+            fillCircle(px, {kHead.x, y}, 13.0f, f.eyeGlow);
+            fillCircle(px, {kHead.x, y}, 6.0f, ink);
+            break;
+        default:  // small dots and rosy cheeks
+            for (float s : {-1.0f, 1.0f}) {
+                fillCircle(px, {kHead.x + s * dx, y}, 6.5f, ink);
+                fillEllipse(px, {kHead.x + s * (dx + 12.0f), y + 24.0f}, 11.0f, 6.0f, Color{240, 90, 110, 110});
+            }
+            break;
+    }
+}
+
+void paintMouth(PixelBuffer& px, const Face& f) {
+    using namespace engine::raster;
+    const float y = kHead.y + 34.0f;
+    const Color ink = Color::rgb(0x3A1420);
+    Path p;
+    switch (f.mouth) {
+        case 0: p.addArcBand({kHead.x, y - 12.0f}, 22.0f, 16.0f, 20.0f, 160.0f); break;  // smile
+        case 1: p.addLine({kHead.x - 16.0f, y}, {kHead.x + 16.0f, y}, 5.0f); break;      // set
+        case 2: p.addEllipse({kHead.x, y}, 9.0f, 12.0f); break;                            // "oh"
+        case 3:  // a wide grin
+            fillRoundRect(px, {kHead.x - 24.0f, y - 8.0f, 48.0f, 18.0f}, 8.0f, ink);
+            fillRect(px, {kHead.x - 20.0f, y - 6.0f, 40.0f, 6.0f}, Color{255, 255, 255, 255});
+            return;
+        case 4:  // fangs
+            p.addArcBand({kHead.x, y - 10.0f}, 20.0f, 15.0f, 20.0f, 160.0f);
+            fillPath(px, p, ink);
+            fillPath(px, Path().addPolygon({{kHead.x - 12.0f, y + 4.0f}, {kHead.x - 6.0f, y + 4.0f}, {kHead.x - 9.0f, y + 13.0f}})
+                              .addPolygon({{kHead.x + 6.0f, y + 4.0f}, {kHead.x + 12.0f, y + 4.0f}, {kHead.x + 9.0f, y + 13.0f}}),
+                     Color{255, 255, 255, 255});
+            return;
+        default: p.addLine({kHead.x - 14.0f, y + 3.0f}, {kHead.x + 16.0f, y - 5.0f}, 5.0f); break;  // smirk
+    }
+    fillPath(px, p, ink);
+}
+
+// What the class carries: the same accessory for every member of a class.
+void paintAccessory(PixelBuffer& px, const Look& k, const Face& f) {
+    using namespace engine::raster;
+    const Color metal = Color::rgb(0xC9CED8);
+    const Color dark = Color::rgb(0x2A2733);
+    const float eyeY = kHead.y - 6.0f;
+    switch (k.emblem) {
+        case Emblem::Crosshair: {  // a scope over one eye
+            const Vec2 c{kHead.x + 26.0f, eyeY};
+            fillPath(px, Path().addCircle(c, 22.0f).addCircle(c, 16.0f, true), metal);
+            fillPath(px, Path().addLine({c.x - 16.0f, c.y}, {c.x + 16.0f, c.y}, 2.0f).addLine({c.x, c.y - 16.0f}, {c.x, c.y + 16.0f}, 2.0f),
+                     Color{220, 40, 40, 230});
+            fillPath(px, Path().addLine({c.x + 20.0f, c.y + 6.0f}, {kHead.x + 66.0f, kHead.y + 10.0f}, 4.0f), dark);
+            break;
+        }
+        case Emblem::Burst: {  // a headband with its knot
+            fillRect(px, {kHead.x - 64.0f, eyeY - 38.0f, 128.0f, 14.0f}, Color::rgb(0xE0313C));
+            fillPath(px, Path().addPolygon({{kHead.x + 58.0f, eyeY - 34.0f}, {kHead.x + 92.0f, eyeY - 48.0f}, {kHead.x + 88.0f, eyeY - 26.0f}})
+                              .addPolygon({{kHead.x + 58.0f, eyeY - 30.0f}, {kHead.x + 90.0f, eyeY - 14.0f}, {kHead.x + 80.0f, eyeY - 4.0f}}),
+                     Color::rgb(0xB81F2A));
+            break;
+        }
+        case Emblem::Block: {  // a heavy helmet
+            Path p;
+            p.addArcBand({kHead.x, kHead.y - 14.0f}, 74.0f, 0.0f, 180.0f, 360.0f);
+            p.addRect({kHead.x - 76.0f, kHead.y - 18.0f, 152.0f, 12.0f});
+            fillPath(px, p, Paint::vertical(kHead.y - 90.0f, kHead.y, lighten(metal, 0.2f), darken(metal, 0.35f)));
+            fillPath(px, Path().addRect({kHead.x - 4.0f, kHead.y - 88.0f, 8.0f, 70.0f}), darken(metal, 0.45f));
+            break;
+        }
+        case Emblem::Arc: {  // the ball ready to throw
+            const Vec2 b{206.0f, 206.0f};
+            fillCircle(px, b, 26.0f, Color::rgb(0xF4F1E8));
+            fillPath(px, Path().addArcBand({b.x - 30.0f, b.y}, 24.0f, 20.0f, -50.0f, 50.0f)
+                              .addArcBand({b.x + 30.0f, b.y}, 24.0f, 20.0f, 130.0f, 230.0f),
+                     Color::rgb(0xD0343A));
+            fillEllipse(px, {b.x - 18.0f, b.y + 18.0f}, 16.0f, 12.0f, f.skin);
+            break;
+        }
+        case Emblem::Cross: {  // a halo and a badge
+            fillPath(px, Path().addEllipse({kHead.x, kHead.y - 86.0f}, 48.0f, 13.0f).addEllipse({kHead.x, kHead.y - 86.0f}, 38.0f, 7.0f, true),
+                     Color::rgb(0xFFD94A));
+            fillPath(px, Path().addRect({160.0f, 220.0f, 8.0f, 24.0f}).addRect({152.0f, 228.0f, 24.0f, 8.0f}), Color::rgb(0xFFFFFF));
+            break;
+        }
+        case Emblem::Blade: {  // a mask over the lower face
+            Path p;
+            p.addRoundRect({kHead.x - 62.0f, kHead.y + 10.0f, 124.0f, 52.0f}, 22.0f);
+            fillPath(px, p, Paint::vertical(kHead.y + 10.0f, kHead.y + 62.0f, Color::rgb(0x3A3550), Color::rgb(0x1E1A2E)));
+            break;
+        }
+        case Emblem::Shield: {  // shoulder plates
+            for (float s : {-1.0f, 1.0f})
+                fillPath(px, Path().addEllipse({128.0f + s * 78.0f, 214.0f}, 44.0f, 26.0f),
+                         Paint::vertical(190.0f, 240.0f, lighten(metal, 0.15f), darken(metal, 0.4f)));
+            break;
+        }
+        case Emblem::Bat: {  // a cap with its brim
+            Path p;
+            p.addArcBand({kHead.x, kHead.y - 20.0f}, 68.0f, 0.0f, 180.0f, 360.0f);
+            p.addRoundRect({kHead.x - 10.0f, kHead.y - 28.0f, 96.0f, 16.0f}, 8.0f);
+            fillPath(px, p, Paint::vertical(kHead.y - 90.0f, kHead.y - 12.0f, lighten(f.outfit, 0.1f), f.outfitShade));
+            break;
+        }
+        case Emblem::Bomb: {  // goggles pushed up
+            fillRect(px, {kHead.x - 66.0f, eyeY - 42.0f, 132.0f, 10.0f}, dark);
+            for (float s : {-1.0f, 1.0f}) {
+                fillCircle(px, {kHead.x + s * 26.0f, eyeY - 38.0f}, 17.0f, dark);
+                fillCircle(px, {kHead.x + s * 26.0f, eyeY - 38.0f}, 11.0f, Color::rgb(0xFF9A3C));
+            }
+            break;
+        }
+        case Emblem::Gem:  // a stone on the brow
+            fillPath(px, Path().addPolygon({{kHead.x, eyeY - 46.0f}, {kHead.x + 12.0f, eyeY - 34.0f}, {kHead.x, eyeY - 22.0f}, {kHead.x - 12.0f, eyeY - 34.0f}}),
+                     f.eyeGlow);
+            break;
+    }
+}
+
+// The class emblem, small, in a corner badge.
+void paintClassBadge(PixelBuffer& px, const Look& k) {
+    using namespace engine::raster;
+    const Vec2 c{50.0f, 50.0f};
+    fillCircle(px, c, 27.0f, Color{0, 0, 0, 90});
+    fillCircle(px, c, 24.0f, k.rim);
+    const Path emblem = emblemPath(k, false);
+    // emblemPath centres the emblem at (128, 124) at 0.95 of its design size.
+    const float s = 0.19f;
+    fillPath(px, emblem.transformed(s, {c.x - 128.0f * s, c.y - 124.0f * s}), k.emblemBottom);
 }
 
 void paintPortrait(PixelBuffer& px, const RosterEntry& e) {
@@ -386,23 +686,22 @@ void paintPortrait(PixelBuffer& px, const RosterEntry& e) {
              Paint::radial({128.0f, 96.0f}, 190.0f, {{0.0f, k.bgCentre}, {1.0f, k.bgEdge}}));
     paintPattern(px, k);
 
-    StampStyle emblem;
-    emblem.paint = Paint::vertical(24.0f, 164.0f, k.emblemTop, k.emblemBottom);
-    emblem.outline = 4;
-    emblem.outlineColor = k.rim;
-    emblem.shadowColor = Color{0, 0, 0, 90};
-    emblem.shadowOffset = {0.0f, 7.0f};
-    emblem.shadowBlur = 4;
-    const engine::AlphaMask glyphs = initialsMask(e.displayName);
-    const bool letters = glyphs.width > 0;
-    fillPathStyled(px, emblemPath(k, letters), emblem);
+    const Face f = faceFor(e, k);
+    paintHairBehind(px, f);
+    paintBody(px, f);
+    paintEars(px, f);
+    paintHead(px, f);
+    paintEyes(px, f);
+    paintMouth(px, f);
+    paintHair(px, f);
+    paintAccessory(px, k, f);
+    paintClassBadge(px, k);
 
     // The two rarest groups sparkle.
     if (rarityTier(e.group) >= rarityTier(DrawGroup::Legendario)) {
-        fillPath(px, Path().addStar({36.0f, 38.0f}, 4, 11.0f, 2.6f), Color{255, 255, 255, 225});
-        fillPath(px, Path().addStar({222.0f, 30.0f}, 4, 7.0f, 1.8f), Color{255, 255, 255, 200});
+        fillPath(px, Path().addStar({214.0f, 44.0f}, 4, 13.0f, 3.0f), Color{255, 255, 255, 235});
+        fillPath(px, Path().addStar({192.0f, 26.0f}, 4, 7.0f, 1.8f), Color{255, 255, 255, 200});
     }
-    if (letters) paintInitials(px, k, glyphs);
     paintFrame(px, e.group);
     // Round the corners off.
     Path outer;
@@ -411,25 +710,6 @@ void paintPortrait(PixelBuffer& px, const RosterEntry& e) {
 }
 
 }  // namespace
-
-std::string portraitInitials(std::string_view displayName) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < displayName.size()) {
-        while (i < displayName.size() && !std::isalnum(static_cast<unsigned char>(displayName[i]))) ++i;
-        const std::size_t start = i;
-        while (i < displayName.size() && std::isalnum(static_cast<unsigned char>(displayName[i]))) ++i;
-        if (i > start) words.push_back(displayName.substr(start, i - start));
-    }
-    std::string out;
-    if (words.size() >= 2) {
-        out = {words[0][0], words[1][0]};
-    } else if (words.size() == 1) {
-        out = words[0].substr(0, 2);
-    }
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 engine::PictureRef makePortrait(const RosterEntry& entry) {
     // Own copies, so the picture does not depend on where the entry came from.

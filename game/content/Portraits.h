@@ -12,9 +12,9 @@ namespace game {
 
 inline constexpr int kPortraitSize = 256;
 
-// A character's portrait, named exactly its display name and painted on first draw: background
-// from the character, emblem from its class, frame from its rarity, initials on top (left out
-// while no text rasteriser is installed). Each call makes a new picture.
+// A character's portrait, named exactly its display name and painted on first draw: a face of
+// its own (head, hair, eyes, mouth, palette), the accessory and corner badge of its class, and the
+// frame of its rarity. Each call makes a new picture.
 engine::PictureRef makePortrait(const RosterEntry& entry);
 
 // One shared portrait per key, made on first request; null for a key not in the roster.
@@ -24,9 +24,5 @@ engine::PictureRef portrait(std::string_view key);
 std::vector<engine::PictureRef> portraits(std::span<const std::string_view> keys);
 // All of them, in roster order.
 std::vector<engine::PictureRef> allPortraits();
-
-// The letters shown on a portrait: first characters of the first two words of the name, or the
-// first two of a one-word name, upper case ("3-Zett" -> "3Z", "Major Tavo" -> "MT").
-std::string portraitInitials(std::string_view displayName);
 
 }  // namespace game

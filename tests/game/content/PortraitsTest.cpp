@@ -15,17 +15,6 @@ namespace {
 
 using game::DrawGroup;
 
-// Answers every request with a solid block and remembers what it was asked for.
-class BlockText : public engine::TextRasterizer {
-public:
-    engine::AlphaMask rasterize(std::string_view utf8, int pixelSize, bool) override {
-        asked.emplace_back(utf8);
-        const int w = pixelSize * static_cast<int>(utf8.size()) * 3 / 4;
-        return {w, pixelSize, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * pixelSize, 255)};
-    }
-    std::vector<std::string> asked;
-};
-
 // Installs a rasteriser (or none) for one test and puts the previous one back.
 class TextScope {
 public:
@@ -51,13 +40,6 @@ double meanDifference(const engine::PixelBuffer& a, const engine::PixelBuffer& b
 }
 
 const std::uint8_t* px(const engine::PixelBuffer& b, int x, int y) { return b.at(x, y); }
-
-TEST(Portraits, InitialsComeFromTheDisplayName) {
-    const std::map<std::string, std::string> cases = {
-        {"3-Zett", "3Z"}, {"Major Tavo", "MT"}, {"Dravik", "DR"}, {"Quorr.T", "QT"},
-        {"x", "X"},       {"  lone  ", "LO"},   {"", ""},         {"--", ""}};
-    for (const auto& [name, letters] : cases) EXPECT_EQ(game::portraitInitials(name), letters) << name;
-}
 
 TEST(Portraits, OneDistinctPictureNamedAsEachCharacter) {
     const auto all = game::allPortraits();
@@ -98,35 +80,19 @@ TEST(Portraits, PaintsWithoutATextRasteriser) {
     EXPECT_EQ(px(p, 255, 255)[3], 0);
 }
 
-TEST(Portraits, PaintsInitialsOnlyWhenDrawn) {
-    BlockText text;
-    TextScope scope(&text);
-    const auto pic = game::makePortrait(entry("Zett"));
-    EXPECT_TRUE(text.asked.empty());  // nothing painted yet
-    const engine::PixelBuffer with = pic->pixels();
-    EXPECT_EQ(text.asked, std::vector<std::string>{"3Z"});
-
-    TextScope none(nullptr);
-    const engine::PixelBuffer without = game::makePortrait(entry("Zett"))->pixels();
-    EXPECT_GT(meanDifference(with, without), 1.0);
-}
-
-TEST(Portraits, CharactersOfOneClassLookClearlyDifferent) {
-    TextScope none(nullptr);  // letters aside, the pictures themselves must differ
-    std::map<std::string, std::vector<std::size_t>> byClass;
+// Told apart at a glance: every two portraits differ by more than 12 on average per channel
+// (0 to 255, over all pixels), whatever their class or rarity.
+TEST(Portraits, EveryTwoPortraitsDifferClearly) {
     std::vector<engine::PixelBuffer> pixels;
-    for (std::size_t i = 0; i < game::kRosterSize; ++i) {
-        const auto& e = game::roster()[i];
-        std::string label(e.classLabel);
-        for (char& c : label) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        byClass[label].push_back(i);
-        pixels.push_back(game::makePortrait(e)->pixels());
-    }
-    for (const auto& [label, members] : byClass)
-        for (std::size_t a = 0; a < members.size(); ++a)
-            for (std::size_t b = a + 1; b < members.size(); ++b)
-                EXPECT_GT(meanDifference(pixels[members[a]], pixels[members[b]]), 12.0)
-                    << game::roster()[members[a]].key << " vs " << game::roster()[members[b]].key;
+    for (const auto& e : game::roster()) pixels.push_back(game::makePortrait(e)->pixels());
+    double closest = 1e9;
+    for (std::size_t a = 0; a < pixels.size(); ++a)
+        for (std::size_t b = a + 1; b < pixels.size(); ++b) {
+            const double d = meanDifference(pixels[a], pixels[b]);
+            closest = std::min(closest, d);
+            EXPECT_GT(d, 12.0) << game::roster()[a].key << " vs " << game::roster()[b].key;
+        }
+    RecordProperty("closest", std::to_string(closest));
 }
 
 TEST(Portraits, FrameTakesTheRarityColour) {

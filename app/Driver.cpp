@@ -12,6 +12,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Widgets.h"
+#include "game/profile/History.h"
 
 namespace app {
 
@@ -202,6 +203,16 @@ void Driver::execute(const std::string& rawLine) {
     } else if (verb == "wipe") {
         store.wipe();
         store.commitGroup();
+    } else if (verb == "history") {
+        // The history as its CSV rows, without the header.
+        const std::string csv = game::history::csvText(game::history::entries(store));
+        std::istringstream rows(csv);
+        std::string row;
+        std::getline(rows, row);
+        while (std::getline(rows, row)) {
+            if (!row.empty() && row.back() == '\r') row.pop_back();
+            print(row);
+        }
     } else if (verb == "store") {
         for (const auto& [k, v] : store.entries()) print(k + "=" + escapeValue(v));
     } else if (verb == "text" || verb == "shown") {

@@ -13,6 +13,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/store/ProfileStore.h"
 #include "game/ads/AdsSettings.h"
+#include "game/profile/History.h"
 #include "game/screens/Screens.h"
 
 namespace app {
@@ -42,10 +43,20 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     std::string path = options.profile.empty() ? engine::defaultStorePath(kAppFolder) : options.profile;
     std::unique_ptr<engine::ProfileStore> store;
     try {
-        store = std::make_unique<engine::ProfileStore>(path, &log);
+        store = std::make_unique<engine::ProfileStore>(path, &log, game::history::storeOptions());
     } catch (const std::exception& e) {
         err << "cannot open the profile store \"" << path << "\": " << e.what() << "\n";
         return 1;
+    }
+    if (!options.exportHistory.empty()) {
+        try {
+            game::history::exportCsv(*store, options.exportHistory);
+            store->commitGroup();
+        } catch (const std::exception& e) {
+            err << "vantor-boxes: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
     }
 
     engine::WindowOptions window;

@@ -37,6 +37,7 @@ unsigned long long whole(const std::string& option, const std::string& v, unsign
 std::string usage() {
     return "Usage: vantor-boxes [--profile PATH] [--seed N] [ADVERT OPTIONS]\n"
            "       vantor-boxes --headless --script FILE [--profile PATH] [--seed N] [ADVERT OPTIONS]\n"
+           "       vantor-boxes --export-history FILE [--profile PATH]\n"
            "       vantor-boxes --simulate N [--box TYPE|all] [--seed S] [--threads T] [--csv] [--complete]\n"
            "\n"
            "  --profile PATH   the profile store file (default: $XDG_DATA_HOME/vantor-boxes/profile.db)\n"
@@ -59,6 +60,8 @@ std::string usage() {
            "                   every core); a seed and a thread count always give the same result\n"
            "  --csv            print the simulation as comma-separated rows with a header\n"
            "  --complete       simulate whole collections instead of single boxes\n"
+           "  --export-history FILE\n"
+           "                   write every box and wheel spin of the profile to FILE as CSV, then exit\n"
            "  --help           show this text\n"
            "  --version        show the version\n";
 }
@@ -112,6 +115,9 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--complete") {
             o.complete = true;
             simulationOnly = a;
+        } else if (a == "--export-history") {
+            o.exportHistory = value("a file");
+            if (o.exportHistory.empty()) throw std::invalid_argument("--export-history needs a file");
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
@@ -124,6 +130,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     if (!simulationOnly.empty() && !o.simulate) throw std::invalid_argument(simulationOnly + " needs --simulate N");
     if (o.simulate && (o.headless || !o.profile.empty()))
         throw std::invalid_argument("--simulate touches no profile and opens no window: drop --headless and --profile");
+    if (!o.exportHistory.empty() && (o.headless || o.simulate))
+        throw std::invalid_argument("--export-history goes with --profile only");
     if (o.headless && o.script.empty() && !o.help && !o.version)
         throw std::invalid_argument("--headless needs --script FILE");
     if (!o.headless && !o.script.empty()) throw std::invalid_argument("--script needs --headless");

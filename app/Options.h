@@ -20,6 +20,7 @@ struct Options {
     std::optional<unsigned> threads;         // default: every core
     bool csv = false;
     bool complete = false;
+    std::string exportHistory;  // write the profile's history as CSV to this file, then exit
     bool help = false;
     bool version = false;
 };

@@ -13,6 +13,8 @@ constexpr Migration kMigrations[] = {
     {2, "entry checksums",
      "ALTER TABLE entries ADD COLUMN sum INTEGER;"
      "UPDATE entries SET sum = entry_sum(key, kind, value)"},
+    {3, "application layouts",
+     "CREATE TABLE layouts(name TEXT PRIMARY KEY NOT NULL, version INTEGER NOT NULL) WITHOUT ROWID"},
 };
 }  // namespace
 

@@ -14,4 +14,13 @@ struct Migration {
 
 std::span<const Migration> migrations();
 
+// Tables of the application's own beside the entries. Their steps run after the store's, in the
+// same transaction, and the version each layout has reached is kept under its name in the store's
+// layouts table, so the store and the application add steps independently.
+struct TableLayout {
+    const char* name;                 // for the layouts table and the log
+    std::span<const Migration> steps;  // versions 1, 2, ... of this layout, append only
+    std::span<const char* const> tables;  // emptied by wipe()
+};
+
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 namespace engine {
@@ -232,6 +233,7 @@ struct ProfileStore::Impl {
     sqlite3_stmt* commit = nullptr;
     sqlite3_stmt* rollback = nullptr;
     sqlite3_stmt* checkpoint = nullptr;
+    std::map<std::string, sqlite3_stmt*, std::less<>> statements;  // the application's, by text
 
     ~Impl() {
         close();
@@ -243,6 +245,8 @@ struct ProfileStore::Impl {
             sqlite3_finalize(*s);
             *s = nullptr;
         }
+        for (auto& [sql, s] : statements) sqlite3_finalize(s);
+        statements.clear();
         if (db) sqlite3_close(db);
         db = nullptr;
     }
@@ -391,11 +395,77 @@ struct ProfileStore::Impl {
             done.push_back(std::to_string(m.version) + " (" + m.what + ")");
         }
         run(("PRAGMA user_version = " + std::to_string(latest)).c_str());
+        for (const TableLayout& layout : options.layouts) {
+            for (const std::string& d : migrateLayout(layout, run)) done.push_back(d);
+        }
         run("COMMIT");
         version = latest;
         // A fresh file is not news; bringing a player's data up to date is.
         if (log && (hadEntries || from > 0)) {
             for (const std::string& d : done) log->write("profile store: " + path + " updated to layout " + d);
+        }
+    }
+
+    // The steps of one application layout after the version the layouts table has for it.
+    template <class Run>
+    std::vector<std::string> migrateLayout(const TableLayout& layout, Run& run) {
+        int have = 0;
+        {
+            sqlite3_stmt* s = nullptr;
+            check(sqlite3_prepare_v2(db, "SELECT version FROM layouts WHERE name = ?1", -1, &s, nullptr), "layouts");
+            sqlite3_bind_text(s, 1, layout.name, -1, SQLITE_STATIC);
+            if (sqlite3_step(s) == SQLITE_ROW) have = sqlite3_column_int(s, 0);
+            sqlite3_finalize(s);
+        }
+        const int latest = layout.steps.empty() ? 0 : layout.steps.back().version;
+        if (have > latest) {
+            throw StoreError("profile store: " + path + " has the " + layout.name + " tables of a newer version of " +
+                             "the game (layout " + std::to_string(have) + ", this one knows up to " +
+                             std::to_string(latest) + ")");
+        }
+        std::vector<std::string> done;
+        for (const Migration& m : layout.steps) {
+            if (m.version <= have) continue;
+            run(m.sql);
+            done.push_back(std::string(layout.name) + " " + std::to_string(m.version) + " (" + m.what + ")");
+        }
+        if (latest != have) {
+            sqlite3_stmt* s = nullptr;
+            check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO layouts(name, version) VALUES(?1, ?2)", -1, &s, nullptr),
+                  "layouts");
+            sqlite3_bind_text(s, 1, layout.name, -1, SQLITE_STATIC);
+            sqlite3_bind_int(s, 2, latest);
+            const int rc = sqlite3_step(s);
+            sqlite3_finalize(s);
+            if (rc != SQLITE_DONE) fail(db, "update layout", rc);
+        }
+        return done;
+    }
+
+    sqlite3_stmt* statement(std::string_view sql) {
+        auto it = statements.find(sql);
+        if (it != statements.end()) return it->second;
+        sqlite3_stmt* s = nullptr;
+        const int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s,
+                                          nullptr);
+        check(rc, "prepare");
+        statements.emplace(std::string(sql), s);
+        return s;
+    }
+
+    void bindCells(sqlite3_stmt* s, std::span<const Cell> params) const {
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            const int at = static_cast<int>(i + 1);
+            const Cell& c = params[i];
+            int rc = SQLITE_OK;
+            if (const auto* n = std::get_if<std::int64_t>(&c)) {
+                rc = sqlite3_bind_int64(s, at, *n);
+            } else if (const auto* t = std::get_if<std::string>(&c)) {
+                rc = sqlite3_bind_text64(s, at, t->data(), t->size(), SQLITE_STATIC, SQLITE_UTF8);
+            } else {
+                rc = sqlite3_bind_null(s, at);
+            }
+            check(rc, "bind");
         }
     }
 
@@ -693,8 +763,55 @@ void ProfileStore::wipe() {
         Use u(im.del);
         im.writeStep(im.del);
     }
+    for (const TableLayout& layout : im.options.layouts)
+        for (const char* table : layout.tables) {
+            // The name is the application's own constant, never outside input; quoted all the same.
+            std::string quoted = "\"";
+            for (const char* c = table; *c; ++c) quoted += *c == '"' ? std::string("\"\"") : std::string(1, *c);
+            sqlite3_stmt* s = im.statement("DELETE FROM " + quoted + "\"");
+            Use u(s);
+            im.writeStep(s);
+        }
     ++im.writes;
     if (afterWrite) afterWrite(im.writes);
+}
+
+std::vector<Row> ProfileStore::query(std::string_view sql, std::span<const Cell> params) const {
+    Impl& im = *impl_;
+    im.beginGroup();
+    sqlite3_stmt* s = im.statement(sql);
+    Use u(s);
+    im.bindCells(s, params);
+    std::vector<Row> rows;
+    for (;;) {
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) fail(im.db, "query", rc);
+        Row row;
+        for (int c = 0; c < sqlite3_column_count(s); ++c) {
+            switch (sqlite3_column_type(s, c)) {
+                case SQLITE_NULL: row.emplace_back(std::monostate{}); break;
+                case SQLITE_INTEGER: row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(s, c))); break;
+                default: row.emplace_back(std::string(columnText(s, c))); break;
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::int64_t ProfileStore::execute(std::string_view sql, std::span<const Cell> params) {
+    Impl& im = *impl_;
+    im.beginGroup();
+    sqlite3_stmt* s = im.statement(sql);
+    {
+        Use u(s);
+        im.bindCells(s, params);
+        im.writeStep(s);
+    }
+    ++im.writes;
+    if (afterWrite) afterWrite(im.writes);
+    return sqlite3_last_insert_rowid(im.db);
 }
 
 std::vector<std::pair<std::string, std::string>> ProfileStore::entries() const {

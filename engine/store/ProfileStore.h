@@ -3,11 +3,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
+
+#include "engine/store/Migrations.h"
 
 namespace engine {
 
@@ -41,7 +45,13 @@ struct StoreOptions {
     enum class Sync { Full, Normal } sync = Sync::Full;
     // A registered SQLite VFS to open the file through (tests simulate crashes with one).
     std::string vfs;
+    // The application's own tables, brought up to date at open.
+    std::vector<TableLayout> layouts;
 };
+
+// One value of a row of an application table: NULL, an integer or a text.
+using Cell = std::variant<std::monostate, std::int64_t, std::string>;
+using Row = std::vector<Cell>;
 
 // The persistent key-value store: one SQLite table, text or integer values.
 //
@@ -77,7 +87,15 @@ public:
     void setInt(std::string_view key, std::int32_t value);
     bool hasKey(std::string_view key) const;
     void flush();
+    // Every entry, and every row of the application's tables.
     void wipe();
+
+    // A statement on the application's own tables (TableLayout), inside the group like every
+    // access. sql is the application's fixed text, prepared once and kept; every value goes in
+    // as a bound parameter (?1, ?2, ...), never into the text.
+    std::vector<Row> query(std::string_view sql, std::span<const Cell> params = {}) const;
+    // The same for a statement that writes; a write of the group. Returns the last inserted rowid.
+    std::int64_t execute(std::string_view sql, std::span<const Cell> params = {});
 
     // Every entry, sorted by key; integers as their decimal text.
     std::vector<std::pair<std::string, std::string>> entries() const;

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/profile/Counts.h"
+#include "game/profile/History.h"
 #include "game/profile/Keys.h"
 #include "game/profile/Ownership.h"
 
@@ -84,11 +85,13 @@ engine::Object* LootSystem::drawFrom(DrawGroup g) {
         store.setString(pointsKey, "1");
         store.setString(levelKey, "1");
         nuevoVantor = 1;
+        historyRow = history::recordBox(store, {store.getString(keys::kChest, ""), g, member.rosterKey, true, 0});
     } else {
         PJ = objects.character;
         PJ->setActive(true);
         // The level stays: a character drawn again only gains points.
         store.setString(pointsKey, std::to_string(checkedSum(pointsKey, parsedCount(pointsKey, points), n)));
+        historyRow = history::recordBox(store, {store.getString(keys::kChest, ""), g, member.rosterKey, false, n});
     }
     credit_.rosterKey = std::string(member.rosterKey);
     credit_.group = g;
@@ -150,6 +153,7 @@ void LootSystem::toGems() {
     const std::int32_t c = parsedCount(keys::kCoins, coins);
     log.write("aqui" + std::to_string(c));
     store.setString(keys::kCoins, std::to_string(checkedSum(keys::kCoins, c, Gmon)));
+    history::recordCoins(store, historyRow, Gmon);
     cant_gems->setText("x" + std::to_string(Ggem));
 }
 
@@ -158,6 +162,7 @@ void LootSystem::toHub() {
     clickSound();
     const std::int32_t gems = parsedCount(keys::kGems, store.getString(keys::kGems, ""));
     store.setString(keys::kGems, std::to_string(checkedSum(keys::kGems, gems, Ggem)));
+    history::recordGems(store, historyRow, Ggem);
     const boxes::TicketDraw won = boxes::drawTickets(chestBox(), engine().random());
     Gtickets = won.amount;
     if (won.won) {
@@ -170,6 +175,7 @@ void LootSystem::toHub() {
         cant_tickets->setText("x" + std::to_string(Gtickets));
         credit_.tickets = Gtickets;
     }
+    history::recordTickets(store, historyRow, won.won ? Gtickets : 0);
     credit_.coins = Gmon;
     credit_.gems = Ggem;
     BoxReceipt::of(engine()).pending = credit_;

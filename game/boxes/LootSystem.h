@@ -83,6 +83,7 @@ private:
     std::int32_t Gmon = 0;
     std::int32_t Ggem = 0;
     std::int32_t Gtickets = 0;
+    std::int64_t historyRow = 0;  // this box's row of the history, once drawn
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/boxes/BoxTables.h"
+#include "game/boxes/Completion.h"
 #include "game/boxes/Odds.h"
 #include "game/boxes/ShopPrices.h"
 #include "game/boxes/detectChest.h"
@@ -156,6 +157,10 @@ Object& oddsPanel(Object& root, const boxes::BoxInfo& box, const boxes::BoxOdds&
         }
         y += kRow * static_cast<float>((r.characters.size() + kColumns - 1) / kColumns) + kGap;
     }
+    // What a whole collection costs from this box, for a player who owns nothing yet.
+    ui::label(panel, "OddsComplete", {kPanelLeft, y + 4, kPanelWidth, 56},
+              boxes::completionText(boxes::boxesToComplete(odds.type, boxes::OwnedSet{})), 31, theme::kGold,
+              HAlign::Center, true);
     return panel;
 }
 

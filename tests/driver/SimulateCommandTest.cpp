@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,6 +65,26 @@ TEST(SimulateCommand, TextReportAndBadOptions) {
     EXPECT_EQ(code("--csv"), 2);
     EXPECT_EQ(code("--simulate 10 --threads 0"), 2);
     EXPECT_EQ(code("--simulate 10 --profile x.db"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExportHistoryCommand, WritesTheFileOrSaysWhyNot) {
+    testing_support::ScratchDir dir{"export"};
+    std::ofstream(dir.path / "s.txt") << "press AcceptButton\ntype NameInput Ana\npress SaveButton\nseed 4\n"
+                                         "set Chest 0\nload Scene1\ntap\ntap\ntap\n";
+    ASSERT_EQ(testing_support::runGame(dir.path, "--headless --script s.txt --profile p.db").code, 0);
+    auto p = testing_support::runGame(dir.path, "--export-history h.csv --profile p.db");
+    EXPECT_EQ(p.code, 0) << p.err;
+    const std::string csv = testing_support::slurp(dir.path / "h.csv");
+    EXPECT_EQ(csv.rfind("id,time,kind,box,", 0), 0u);
+    EXPECT_NE(csv.find(",box,0,"), std::string::npos) << csv;
+
+    p = testing_support::runGame(dir.path, "--export-history no/such/dir/h.csv --profile p.db");
+    EXPECT_EQ(p.code, 1);
+    EXPECT_NE(p.err.find("cannot write the history to \"no/such/dir/h.csv\""), std::string::npos) << p.err;
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/store/ProfileStore.h"
+#include "game/profile/History.h"
 #include "tests/support/TestBackend.h"
 
 namespace testing_support {
 
-// An engine on an in-memory store with a captured log, the game's screens not registered.
+// An engine on an in-memory store (with the game's tables) and a captured log, the game's screens
+// not registered.
 struct TestEngine {
     engine::Log log;
     TestBackend backend;
@@ -17,7 +19,7 @@ struct TestEngine {
     explicit TestEngine(const std::string& storePath = ":memory:") {
         log.setEcho(false);
         log.setCapture(true);
-        store = std::make_unique<engine::ProfileStore>(storePath, &log);
+        store = std::make_unique<engine::ProfileStore>(storePath, &log, game::history::storeOptions());
         engine = std::make_unique<engine::Engine>(backend, *store, log);
     }
     ~TestEngine() {

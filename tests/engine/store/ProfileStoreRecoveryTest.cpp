@@ -223,12 +223,12 @@ TEST_F(ProfileStoreRecoveryTest, AnOlderLayoutIsBroughtUpToDateKeepingEveryEntry
     {
         ProfileStore store(dbPath, &log);
         EXPECT_FALSE(store.setAsidePath().has_value());
-        EXPECT_EQ(store.schemaVersion(), 2);
+        EXPECT_EQ(store.schemaVersion(), engine::migrations().back().version);
         EXPECT_EQ(store.entries(), before);
         EXPECT_EQ(store.getInt("gems", 0), 7);
         EXPECT_EQ(linesWith(log, "updated to layout 2 (entry checksums)"), 1u) << (log.captured().empty() ? "" : log.captured()[0]);
     }
-    EXPECT_EQ(userVersion(dbPath), 2);
+    EXPECT_EQ(userVersion(dbPath), engine::migrations().back().version);
     // Up to date, it opens as it is: no second migration, and the checksums it got hold.
     log.clearCaptured();
     ProfileStore again(dbPath, &log);

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "game/boxes/BoxTables.h"
+#include "game/profile/History.h"
+#include "game/profile/Keys.h"
+#include "game/profile/Profile.h"
+#include "game/screens/Screens.h"
+#include "tests/support/GameFixture.h"
+#include "tests/support/PlayGame.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using game::history::Entry;
+
+long count(engine::ProfileStore& s, std::string_view key) { return std::stol(s.getString(key, "0")); }
+
+// Plays one box of the stored type through the real screen; taps as asked (3 ends on the hub).
+void openBox(testing_support::TestEngine& t, const std::string& chest, int taps = 3) {
+    t.store->setString("Chest", chest);
+    t.store->commitGroup();
+    t.engine->loadScreen(game::kBoxScreen);
+    t.frames(1);
+    for (int i = 0; i < taps; ++i) {
+        t.engine->injectPointerDown();
+        t.frames(1);
+    }
+}
+
+struct HistoryTest : testing_support::GameFixture {
+    void SetUp() override {
+        GameFixture::SetUp();
+        game::seedProfile(store(), "Ana");
+        store().commitGroup();
+        e().start(game::kHubScreen);
+    }
+};
+
+TEST_F(HistoryTest, RowsEqualTheCreditsOfARoadOfBoxes) {
+    e().random().seed(2024);
+    const std::regex utc(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)");
+    for (int i = 0; i < 40; ++i) {
+        const std::string chest = std::to_string(i % 5);
+        const long coins = count(store(), "coins"), gems = count(store(), "gems"), tickets = count(store(), "tickets");
+        // Every character's points before the box.
+        std::map<std::string, std::string> points;
+        for (const auto& r : game::roster())
+            points[std::string(r.key)] = store().getString(game::keys::recordKey(r.key, game::keys::Field::PowerPoints));
+
+        openBox(t, chest);
+        ASSERT_EQ(e().currentScreen(), game::kHubScreen);
+        const auto rows = game::history::entries(store());
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(i + 1));
+        const Entry& row = rows.back();
+        SCOPED_TRACE("box " + std::to_string(i) + " " + row.vantor);
+        EXPECT_EQ(row.kind, "box");
+        EXPECT_EQ(row.box, chest);
+        EXPECT_TRUE(std::regex_match(row.time, utc)) << row.time;
+        EXPECT_EQ(*row.coins, count(store(), "coins") - coins);
+        EXPECT_EQ(*row.gems, count(store(), "gems") - gems);
+        EXPECT_EQ(*row.tickets, count(store(), "tickets") - tickets);
+        const game::RosterEntry* drawn = game::findRosterEntry(row.vantor);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(game::drawGroupLabel(drawn->group), row.rarity);
+        const std::string now = store().getString(game::keys::recordKey(row.vantor, game::keys::Field::PowerPoints));
+        const std::string before = points[row.vantor];
+        if (*row.isNew) {
+            EXPECT_TRUE(before == "0" || before.empty());
+            EXPECT_EQ(now, "1");
+            EXPECT_FALSE(row.points.has_value());
+        } else {
+            EXPECT_EQ(std::stol(now) - std::stol(before), *row.points);
+        }
+    }
+}
+
+TEST_F(HistoryTest, AWipeClearsTheHistory) {
+    e().random().seed(5);
+    openBox(t, "0");
+    openBox(t, "2");
+    ASSERT_EQ(game::history::entries(store()).size(), 2u);
+    press("DeleteButton");
+    press("ConfirmDeleteButton");
+    EXPECT_TRUE(game::history::entries(store()).empty());
+    EXPECT_TRUE(store().entries().empty());
+}
+
+// A road cut short in another process, which ends with no clean-up at all, as a killed game does.
+struct CutRoad : ::testing::Test {
+    testing_support::ScratchDir dir{"history-cut"};
+    std::string path() const { return (dir.path / "profile.db").string(); }
+
+    // Runs the box in a child that dies where cut() says, after `taps` whole taps.
+    void playAndDie(int taps, bool dieInsideNextTap) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            testing_support::TestEngine t(path());
+            game::registerScreens(*t.engine);
+            game::seedProfile(*t.store, "Ana");
+            t.store->setString("coins", "600");
+            t.store->commitGroup();
+            t.engine->random().seed(77);
+            t.engine->start(game::kHubScreen);
+            openBox(t, "2", taps);
+            if (dieInsideNextTap) {
+                // The next write is the first credit of the tap: die right after it, before
+                // anything else of the tap is written or committed.
+                t.store->afterWrite = [](std::uint64_t) { _exit(0); };
+                t.engine->injectPointerDown();
+                t.frames(1);
+                _exit(3);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+    }
+};
+
+TEST_F(CutRoad, KilledBetweenTheSecondAndThirdTaps) {
+    playAndDie(2, false);
+    testing_support::TestEngine t(path());
+    const auto rows = game::history::entries(*t.store);
+    ASSERT_EQ(rows.size(), 1u);
+    const Entry& row = rows.front();
+    // The character and the coins were credited; the gems and tickets never were.
+    EXPECT_EQ(row.box, "2");
+    ASSERT_TRUE(row.coins.has_value());
+    EXPECT_EQ(count(*t.store, "coins"), 600 + *row.coins);
+    EXPECT_FALSE(row.gems.has_value());
+    EXPECT_FALSE(row.tickets.has_value());
+    EXPECT_EQ(t.store->getString("gems"), "0");
+    EXPECT_EQ(t.store->getString("tickets"), "0");
+    EXPECT_EQ(t.store->getString(game::keys::recordKey(row.vantor, game::keys::Field::PowerPoints)), "1");
+}
+
+TEST_F(CutRoad, KilledInsideTheThirdTapKeepsNeitherTheGemsNorTheirRecord) {
+    playAndDie(2, true);
+    testing_support::TestEngine t(path());
+    const auto rows = game::history::entries(*t.store);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows.front().coins.has_value());
+    EXPECT_FALSE(rows.front().gems.has_value());
+    EXPECT_EQ(t.store->getString("gems"), "0");
+}
+
+// A profile made by the game before the history existed.
+TEST(HistoryMigration, AProfileFromBeforeKeepsEveryKey) {
+    testing_support::ScratchDir dir{"history-fixture"};
+    const fs::path fixtures = fs::path(VANTOR_SOURCE_DIR) / "tests/fixtures";
+    const fs::path copy = dir.path / "profile.db";
+    fs::copy_file(fixtures / "profile-before-history.db", copy);
+    std::vector<std::pair<std::string, std::string>> before;
+    {
+        std::ifstream in(fixtures / "profile-before-history.txt");
+        for (std::string line; std::getline(in, line);) {
+            const auto eq = line.find('=');
+            before.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+        }
+    }
+    ASSERT_GT(before.size(), 400u);
+
+    testing_support::TestEngine t(copy.string());
+    EXPECT_FALSE(t.store->setAsidePath().has_value());
+    EXPECT_EQ(t.store->schemaVersion(), engine::migrations().back().version);
+    EXPECT_EQ(t.store->entries(), before);
+    EXPECT_TRUE(game::history::entries(*t.store).empty());
+    bool logged = false;
+    for (const auto& l : t.log.captured()) logged = logged || l.find("history 1 (box and wheel history)") != std::string::npos;
+    EXPECT_TRUE(logged);
+
+    // And it plays on, recording from here.
+    game::registerScreens(*t.engine);
+    t.engine->start(game::kHubScreen);
+    openBox(t, "0");
+    EXPECT_EQ(game::history::entries(*t.store).size(), 1u);
+}
+
+TEST(HistoryExport, CsvByTheRulesToATemporaryFileRenamed) {
+    testing_support::ScratchDir dir{"history-export"};
+    testing_support::TestEngine t;
+    game::history::BoxDrawn box{"2", game::DrawGroup::Epico, "Kessa", false, 25};
+    const auto row = game::history::recordBox(*t.store, box);
+    game::history::recordCoins(*t.store, row, 40);
+    game::history::recordSpin(*t.store, 30, "tickets", 3);
+    t.store->commitGroup();
+
+    const fs::path out = dir.path / "history.csv";
+    game::history::exportCsv(*t.store, out.string());
+    const std::string csv = testing_support::slurp(out);
+    const std::regex expected(
+        "id,time,kind,box,rarity,vantor,new,points,coins,gems,tickets,prize_code,prize,amount\r\n"
+        "1,[0-9TZ:-]+,box,2,Epico,Kessa,0,25,40,,,,,\r\n"
+        "2,[0-9TZ:-]+,wheel,,,,,,,,,30,tickets,3\r\n");
+    EXPECT_TRUE(std::regex_match(csv, expected)) << csv;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+
+    // Fields with commas, quotes or line ends are quoted, quotes doubled.
+    Entry odd;
+    odd.id = 7;
+    odd.kind = "box";
+    odd.vantor = "a,\"b\"\nc";
+    EXPECT_NE(game::history::csvText({odd}).find(",\"a,\"\"b\"\"\nc\","), std::string::npos);
+
+    // A file that cannot be written: a clear error, and nothing left behind.
+    fs::create_directories(dir.path / "locked");
+    fs::permissions(dir.path / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const bool rootIgnoresModes = access((dir.path / "locked").c_str(), W_OK) == 0;
+    for (const fs::path& bad : {dir.path / "missing" / "h.csv", dir.path / "locked" / "h.csv"}) {
+        if (rootIgnoresModes && bad.parent_path().filename() == "locked") continue;
+        try {
+            game::history::exportCsv(*t.store, bad.string());
+            ADD_FAILURE() << bad << " was written";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("cannot write the history to \"" + bad.string() + "\""),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    fs::permissions(dir.path / "locked", fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_empty(dir.path / "locked"));
+}
+
+}  // namespace

@@ -259,6 +259,8 @@ void SdlCanvas::drawPicture(const Picture& p, const Rect& dst, const Rect& uv, C
 
     SDL_SetTextureColorMod(cached->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(cached->texture, tint.a);
+    // An opaque picture faded by its tint (a backdrop fading out) still needs blending.
+    SDL_SetTextureBlendMode(cached->texture, p.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 
     // The uv rectangle may run backwards to mirror the picture; outside 0..1 the picture
     // repeats, one copy per whole cell of uv space it reaches into.

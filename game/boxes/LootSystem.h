@@ -50,6 +50,8 @@ public:
     // What the draw showed (null before it, or when the box type was not recognised).
     engine::Object* drawn() const { return PJ; }
     bool drewNewVantor() const { return nuevoVantor != 0; }
+    // What the draw gave (and, after the last tap, what the box credited).
+    const BoxCredit& credit() const { return credit_; }
 
 private:
     using DrawOperation = engine::Object* (LootSystem::*)();

@@ -27,34 +27,58 @@ double UnlockReveal::elapsed() const {
 }
 
 void UnlockReveal::onStart() {
+    if (portrait) portraitRect_ = portrait->rect;
+    if (burst) burstRect_ = burst->rect;
+    if (caption)
+        caption->forEach([this](engine::Object& x) {
+            if (auto* t = x.get<engine::Text>()) fades_.push_back({&t->style.color, t->style.color.a});
+            if (auto* img = x.get<engine::Image>()) fades_.push_back({&img->color, img->color.a});
+        });
+    if (delay_ > 0.0) startRoutine(holdThenBegin());
+    else begin();
+}
+
+void UnlockReveal::beginAfter(double seconds) {
+    delay_ = seconds;
+    if (!started()) return;  // onStart will wait
+    stopAllRoutines();
+    startRoutine(holdThenBegin());
+}
+
+engine::Routine UnlockReveal::holdThenBegin() {
+    // Held at its first look until the wait is over.
+    begun_ = false;
+    burstOpen_ = 0.0f;
+    if (portrait) portrait->rect = scaledAbout(portraitRect_, 0.0f);
+    if (burst) burst->rect = scaledAbout(burstRect_, 0.0f);
+    for (const Fade& fade : fades_) fade.color->a = 0;
+    co_await engine::WaitSeconds{delay_};
+    begin();
+}
+
+void UnlockReveal::begin() {
     begun_ = true;
     startedAt_ = engine().time().time();
     const engine::Time& time = engine().time();
     const engine::Curve pop = engine::Curve::backOut(kOvershoot);
     if (portrait) {
-        portraitRect_ = portrait->rect;
         startRoutine(engine::tween(time, growSeconds, pop, [this](float k) {
             portrait->rect = scaledAbout(portraitRect_, engine::lerp(startScale, 1.0f, k));
         }));
     }
     if (burst) {
-        burstRect_ = burst->rect;
         // The burst opens a little ahead of the portrait and never overshoots.
         startRoutine(engine::tween(time, growSeconds / 1.4, pop, [this](float k) {
             burstOpen_ = std::min(1.0f, engine::lerp(startScale * 2.0f, 1.0f, k));
             placeBurst();
         }));
     }
-    if (caption) {
-        caption->forEach([this](engine::Object& x) {
-            if (auto* t = x.get<engine::Text>()) fades_.push_back({&t->style.color, t->style.color.a});
-            if (auto* img = x.get<engine::Image>()) fades_.push_back({&img->color, img->color.a});
-        });
-        startRoutine(fadeInCaption());
-    }
+    if (caption) startRoutine(fadeInCaption());
 }
 
-void UnlockReveal::onUpdate() { placeBurst(); }
+void UnlockReveal::onUpdate() {
+    if (begun_) placeBurst();
+}
 
 engine::Routine UnlockReveal::fadeInCaption() {
     auto show = [this](float k) {

@@ -30,12 +30,17 @@ public:
 
     // Seconds since the reveal began; 0 before it has.
     double elapsed() const;
+    // Holds the first look for that long before growing in (the box opens first).
+    void beginAfter(double seconds);
 
 private:
     engine::Routine fadeInCaption();
+    engine::Routine holdThenBegin();
+    void begin();
     void placeBurst();
 
     bool begun_ = false;
+    double delay_ = 0.0;
     double startedAt_ = 0.0;
     engine::Rect portraitRect_;
     engine::Rect burstRect_;

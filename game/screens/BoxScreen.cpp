@@ -2,6 +2,7 @@
 #include <cctype>
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "game/boxes/BoxTables.h"
 #include "game/boxes/LootSystem.h"
@@ -10,7 +11,9 @@
 #include "game/content/Portraits.h"
 #include "game/content/Rarity.h"
 #include "game/content/Sounds.h"
+#include "game/presentation/Backgrounds.h"
 #include "game/presentation/RevealArt.h"
+#include "game/presentation/RevealDirector.h"
 #include "game/presentation/UnlockReveal.h"
 #include "game/screens/Screens.h"
 #include "game/screens/Ui.h"
@@ -174,6 +177,51 @@ void buildBoxScreen(Object& root) {
         &rewardStage(root, "img_gems", "GEMS", "gem", Color::rgb(0x62F2C4, 170), loot.cant_gems, "cant_gems");
     loot.img_tickets =
         &amountPill(root, "img_tickets", {320, 1250, 440, 120}, "ticket", loot.cant_tickets, "cant_tickets");
+
+    // Coins pour into the coin stage; glints play round the gem.
+    auto& director = root.add<RevealDirector>();
+    director.loot = &loot;
+    auto& voice = ui::node(root, "RevealVoice", {}).add<engine::AudioSource>();
+    voice.playOnEnable = false;
+    director.voice = &voice;
+    director.stageCentre = kStage;
+    director.coinStage = loot.img_coins;
+    director.gemStage = loot.img_gems;
+    Object& pour = ui::node(*loot.img_coins, "Pour", kFull);
+    for (int i = 0; i < 12; ++i) {
+        auto& c = ui::picture(pour, "Drop" + std::to_string(i), around(kStage, 90, 90), icon("coin"));
+        c.object().setActive(false);
+        director.coinDrops.push_back(&c);
+    }
+    Object& glints = ui::node(*loot.img_gems, "Glints", kFull);
+    const std::array<engine::Vec2, 6> glintAt = {{{-170, -150}, {190, -110}, {-200, 90}, {160, 170}, {20, -230}, {-40, 220}}};
+    for (std::size_t i = 0; i < glintAt.size(); ++i) {
+        auto& g = ui::picture(glints, "Glint" + std::to_string(i),
+                              around({kStage.x + glintAt[i].x, kStage.y + glintAt[i].y}, 120, 120), icon("sparkle1"), false);
+        g.object().setActive(false);
+        auto& frames = g.object().add<GIFS>();
+        frames.frames = {icon("sparkle0"), icon("sparkle1"), icon("sparkle2"), icon("sparkle3")};
+        frames.fps = static_cast<std::int32_t>(8 + i % 3);
+        director.gemSparkles.push_back(&g.object());
+    }
+
+    // The box opening, over everything drawn so far until it has burst.
+    Object& opening = ui::node(root, "Opening", kFull);
+    opening.setActive(false);
+    director.opening = &opening;
+    director.curtain = &ui::picture(opening, "Curtain", kFull, icon("background"), false);
+    director.curtain->color = Color{};
+    auto& beams = ui::picture(opening, "Beams", around(kStage, 1900, 1900), icon("rays"), false);
+    beams.object().add<RotarFondo>().RotationSpeed = 45.0f;
+    director.beams = &beams;
+    director.glow = &ui::picture(opening, "BoxGlow", around(kStage, 820, 820), art::softGlow(), false);
+    director.box = &ui::picture(opening, "BigBox", around(kStage, 440, 440), nullptr);
+    for (int i = 0; i < 27; ++i) {
+        auto& p = ui::picture(opening, "Spark" + std::to_string(i), around(kStage, 80, 80), icon("sparkle1"), false);
+        director.particles.push_back(&p);
+    }
+    director.flash = &ui::panel(opening, "Flash", kFull, Color{255, 255, 255, 0});
+    for (const BoxLook& look : looks) director.chestObjects.push_back(chest.*look.field);
 
     ui::label(root, "Hint", {0, 1676, 1080, 70}, "Tap to continue", 44, theme::kMutedInk, HAlign::Center);
 }

@@ -30,7 +30,16 @@ public:
 class NullAudio : public engine::AudioDevice {
 public:
     int played = 0;
-    void playOneShot(const engine::AudioClip&) override { ++played; }
+    std::vector<std::string> clips;  // names, in the order they played
+    void playOneShot(const engine::AudioClip& c) override {
+        ++played;
+        clips.push_back(c.name);
+    }
+    int count(const std::string& name) const {
+        int n = 0;
+        for (const auto& c : clips) n += c == name;
+        return n;
+    }
     void stopAll() override {}
 };
 

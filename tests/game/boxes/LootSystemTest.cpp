@@ -10,6 +10,8 @@
 #include "game/boxes/LootSystem.h"
 #include "game/content/Rarity.h"
 #include "game/profile/Profile.h"
+#include "game/content/Rarity.h"
+#include "game/presentation/RevealDirector.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -239,14 +241,14 @@ TEST_F(BoxTest, StagesWriteDrawLogAndClickInOrder) {
     put("Chest", "1");
     recordWrites();
     std::size_t from = t.log.captured().size();
-    auto& clicks = t.backend.audioDev.played;
+    auto clicks = [this] { return t.backend.audioDev.count("myclip"); };
     // Ad box: legendary Pyrra (new), 30 points unused, 120 coins, 7 gems, 5 tickets won.
     open(nullptr, {97, 100, 30, 120, 7, 5, 5});
     EXPECT_EQ(writes, (std::vector<std::string>{"Pyrra2=1", "Pyrra3=1"})) << "the record is written at setup";
     EXPECT_TRUE(shown("ClipPyrra"));
     EXPECT_TRUE(shown("VantorsLegendary"));
     EXPECT_FALSE(shown("img_coins"));
-    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(clicks(), 0);
 
     writes.clear();
     tap();
@@ -258,19 +260,19 @@ TEST_F(BoxTest, StagesWriteDrawLogAndClickInOrder) {
     EXPECT_EQ(textOf("cant_coins"), "x120");
     EXPECT_EQ(draws, (std::vector<std::string>{"[0,100)", "[0,129)", "[30,100)", "[50,200)", "[5,20)"}))
         << "the gem amount is drawn with the coins";
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks(), 1);
 
     tap();
     EXPECT_EQ(writes, (std::vector<std::string>{"coins=720"}));
     EXPECT_FALSE(shown("img_coins"));
     EXPECT_TRUE(shown("img_gems"));
     EXPECT_EQ(textOf("cant_gems"), "x7");
-    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(clicks(), 2);
 
     writes.clear();
     tap();
     EXPECT_EQ(writes, (std::vector<std::string>{"gems=7", "tickets=8"}));
-    EXPECT_EQ(clicks, 4) << "a ticket win clicks once more";
+    EXPECT_EQ(clicks(), 4) << "a ticket win clicks once more";
     EXPECT_EQ(e().currentScreen(), "Scene3");
     EXPECT_EQ(logSince(from), (std::vector<std::string>{"Cofre AD", "Legendario", "600", "aqui600", "3",
                                                         "Cambiando Scena"}));
@@ -289,7 +291,7 @@ TEST_F(BoxTest, TheClickPlaysThroughTheScreensOwnAudioSource) {
     EXPECT_GT(loot().myclip->samples.size(), 1000u);
     EXPECT_LT(loot().myclip->samples.size(), static_cast<std::size_t>(engine::kAudioRate / 4)) << "a short click";
     t.frames(3);
-    EXPECT_EQ(t.backend.audioDev.played, 1) << "it does not play by itself when it starts";
+    EXPECT_EQ(t.backend.audioDev.count("myclip"), 1) << "it does not play by itself when it starts";
 }
 
 TEST_F(BoxTest, TicketsAreWonWhenTheRollMatchesTheAmount) {
@@ -469,6 +471,10 @@ TEST_F(BoxTest, TheUnlockClipGrowsInAndStaysUntilTheFirstTap) {
     const float full = portrait.rect.w;  // the design's size: the reveal starts with the next frame
     t.frames(1);
     EXPECT_LT(portrait.rect.w, full * 0.5f) << "it starts small";
+    // The box opens first; the portrait waits behind it.
+    const int opening = static_cast<int>(game::RevealDirector::openingSeconds(game::rarityTier(game::DrawGroup::Chromatic)) * 60);
+    t.frames(opening - 2);
+    EXPECT_LT(portrait.rect.w, full * 0.5f) << "held while the box opens";
     t.frames(20);
     const float mid = portrait.rect.w;
     EXPECT_GT(mid, full * 0.5f);

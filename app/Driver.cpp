@@ -4,12 +4,16 @@
 #include <chrono>
 #include <cstdint>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/profile/History.h"
@@ -50,17 +54,23 @@ long parseLong(const std::string& s, const char* what) {
     return v;
 }
 
-double parseSeconds(const std::string& s) {
+// The number s spells out in full, if it does.
+std::optional<double> fullNumber(const std::string& s) {
     std::size_t used = 0;
     double v = 0;
     try {
         v = std::stod(s, &used);
     } catch (const std::exception&) {
-        used = 0;
+        return std::nullopt;
     }
-    if (s.empty() || used != s.size() || !(v >= 0) || !std::isfinite(v))
-        throw std::runtime_error("seconds must be a non-negative number, not \"" + s + "\"");
+    if (s.empty() || used != s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
+}
+
+double parseSeconds(const std::string& s) {
+    auto v = fullNumber(s);
+    if (!v || !(*v >= 0)) throw std::runtime_error("seconds must be a non-negative number, not \"" + s + "\"");
+    return *v;
 }
 
 const std::string* textOf(const Object& o) {
@@ -79,22 +89,358 @@ void printTree(std::ostream& os, const Object& o, int depth) {
     for (std::size_t i = 0; i < o.childCount(); ++i) printTree(os, *o.child(i), depth + 1);
 }
 
+float parseCoordinate(const std::string& s, const char* what) {
+    auto v = fullNumber(s);
+    if (!v || *v < 0 || *v > 100000)
+        throw std::runtime_error(std::string(what) + " must be a canvas coordinate, not \"" + s + "\"");
+    return static_cast<float>(*v);
+}
+
+engine::Vec2 parsePoint(const Driver::Args& a) {
+    auto w = a.words();
+    if (w.size() != 2) throw std::runtime_error(a.verb + " needs X and Y");
+    return {parseCoordinate(w[0], "X"), parseCoordinate(w[1], "Y")};
+}
+
+const char* kindName(engine::ads::AdKind k) {
+    switch (k) {
+        case engine::ads::AdKind::Banner: return "banner";
+        case engine::ads::AdKind::Interstitial: return "interstitial";
+        case engine::ads::AdKind::Rewarded: return "rewarded";
+        case engine::ads::AdKind::RewardedVideo: return "rewarded-video";
+    }
+    return "?";
+}
+
+std::string describe(const engine::ads::RecordedRequest& r) {
+    std::string line = std::string(" npa=") + r.request.extra("npa").value_or("-") + " test=";
+    const auto& marks = r.request.testDevices();
+    if (marks.empty()) line += "-";
+    for (std::size_t i = 0; i < marks.size(); ++i) line += (i ? "," : "") + marks[i];
+    return line;
+}
+
+constexpr int kMaxCallDepth = 16;
+
 }  // namespace
 
+const std::string& Driver::Args::need(const char* what) const {
+    if (rest.empty()) throw std::runtime_error(verb + " needs " + what);
+    return rest;
+}
+
+std::pair<std::string, std::string> Driver::Args::split() const {
+    std::size_t b = after.find_first_not_of(" \t");
+    if (b == std::string::npos) return {"", ""};
+    std::size_t sp = after.find(' ', b);
+    if (sp == std::string::npos) return {after.substr(b), ""};
+    return {after.substr(b, sp - b), after.substr(sp + 1)};
+}
+
+std::vector<std::string> Driver::Args::words() const {
+    std::vector<std::string> out;
+    std::istringstream in(rest);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+const std::vector<Driver::Command>& Driver::commands() {
+    using A = const Args&;
+    static const std::vector<Command> table = {
+        {"frames", "N", "run N frames of 1/60 s of game time",
+         [](Driver& d, A a) {
+             long n = parseLong(a.need("a count"), "frames");
+             if (n < 0) throw std::runtime_error("frames must not be negative");
+             d.runFrames(n);
+         }},
+        {"seconds", "S", "run frames of 1/60 s for S seconds of game time",
+         [](Driver& d, A a) {
+             d.runFrames(static_cast<long>(std::ceil(parseSeconds(a.need("a duration")) * 60.0 - 1e-9)));
+         }},
+        {"wait", "S", "run frames in real time for S seconds",
+         [](Driver& d, A a) {
+             double s = parseSeconds(a.need("a duration"));
+             auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(s);
+             while (std::chrono::steady_clock::now() < until && !d.engine_.quitRequested()) {
+                 d.engine_.frame();
+                 std::this_thread::sleep_for(std::chrono::milliseconds(16));
+             }
+         }},
+        {"until", "NAME shown|hidden S",
+         "run frames of game time until NAME is shown (or hidden or gone); fail after S seconds",
+         [](Driver& d, A a) {
+             auto w = a.words();
+             if (w.size() != 3 || (w[1] != "shown" && w[1] != "hidden"))
+                 throw std::runtime_error("until needs NAME shown|hidden SECONDS");
+             const bool wantShown = w[1] == "shown";
+             const double s = parseSeconds(w[2]);
+             const long budget = static_cast<long>(std::ceil(s * 60.0 - 1e-9));
+             auto reached = [&] {
+                 bool shown = false;
+                 for (Object* o : d.engine_.findAll(w[0])) shown = shown || o->shown();
+                 return shown == wantShown;
+             };
+             for (long i = 0; !reached(); ++i) {
+                 if (i >= budget || d.engine_.quitRequested())
+                     throw std::runtime_error(w[0] + " still not " + w[1] + " after " + w[2] + " seconds");
+                 d.engine_.frame();
+             }
+         }},
+        {"press", "NAME",
+         "press the one active button named NAME (or a path A/B), then run a frame; fails when an "
+         "advert, a dialog or a modal panel covers it",
+         [](Driver& d, A a) {
+             const std::string& name = a.need("a control name");
+             std::vector<engine::Button*> found;
+             for (Object* o : d.engine_.findAll(name))
+                 if (auto* b = o->get<engine::Button>(); b && b->enabled() && o->shown()) found.push_back(b);
+             if (found.empty()) throw std::runtime_error("no active button named \"" + name + "\"");
+             if (found.size() > 1)
+                 throw std::runtime_error(std::to_string(found.size()) + " active buttons named \"" + name + "\"");
+             if (const Object* cover = d.engine_.coverOf(found.front()->object()))
+                 throw std::runtime_error("\"" + name + "\" is covered by \"" + cover->path() + "\"");
+             d.engine_.press(*found.front());
+             d.runFrames(1);
+         }},
+        {"type", "NAME TEXT", "set the text input NAME to the rest of the line",
+         [](Driver& d, A a) {
+             auto [name, text] = a.split();
+             a.need("an input name");
+             std::vector<engine::TextInput*> found;
+             for (Object* o : d.engine_.findAll(name))
+                 if (auto* t = o->get<engine::TextInput>()) found.push_back(t);
+             if (found.size() != 1)
+                 throw std::runtime_error(found.empty() ? "no text input named \"" + name + "\""
+                                                        : "several text inputs named \"" + name + "\"");
+             d.engine_.focus(found.front());
+             found.front()->setText(text);
+         }},
+        {"tap", "[X Y]",
+         "the pointer goes down (at X Y on the 1080 x 1920 canvas) in the next frame and up in the "
+         "one after; both run. Without X Y it goes down off the canvas for one frame",
+         [](Driver& d, A a) {
+             if (a.rest.empty()) {
+                 d.engine_.injectPointerDown();
+                 d.runFrames(1);
+                 return;
+             }
+             d.engine_.injectPointerDown(parsePoint(a), true);
+             d.runFrames(1);
+             d.engine_.injectPointerUp();
+             d.runFrames(1);
+         }},
+        {"down", "X Y", "the pointer goes down at X Y and stays held; one frame runs",
+         [](Driver& d, A a) {
+             d.engine_.injectPointerDown(parsePoint(a), true);
+             d.runFrames(1);
+         }},
+        {"up", "", "the held pointer goes up where it is; one frame runs",
+         [](Driver& d, A) {
+             d.engine_.injectPointerUp();
+             d.runFrames(1);
+         }},
+        {"key", "KEY", "the key (`Escape`, `Return`, `E`) goes down in the next frame, which runs",
+         [](Driver& d, A a) {
+             d.engine_.injectKey(a.need("a key name"));
+             d.runFrames(1);
+         }},
+        {"load", "SCREEN", "ask for a screen; one frame runs",
+         [](Driver& d, A a) {
+             d.engine_.loadScreen(a.need("a screen name"));
+             d.runFrames(1);
+         }},
+        {"screen", "", "prints `screen NAME`",
+         [](Driver& d, A) { d.print("screen " + d.engine_.currentScreen()); }},
+        {"get", "KEY", "prints `KEY=VALUE` or `KEY absent`",
+         [](Driver& d, A a) {
+             const std::string& key = a.need("a key");
+             auto& store = d.engine_.store();
+             if (store.hasKey(key))
+                 d.print(key + "=" + escapeValue(store.getString(key, "")));
+             else
+                 d.print(key + " absent");
+         }},
+        {"set", "KEY TEXT", "store the rest of the line as KEY's text",
+         [](Driver& d, A a) {
+             auto [key, text] = a.split();
+             a.need("a key");
+             d.engine_.store().setString(key, text);
+             d.engine_.store().commitGroup();
+         }},
+        {"setint", "KEY N", "store the number N as KEY",
+         [](Driver& d, A a) {
+             auto [key, text] = a.split();
+             a.need("a key");
+             long v = parseLong(text, "setint's value");
+             if (v < INT32_MIN || v > INT32_MAX) throw std::runtime_error("setint's value is past 32 bits");
+             d.engine_.store().setInt(key, static_cast<std::int32_t>(v));
+             d.engine_.store().commitGroup();
+         }},
+        {"unset", "KEY", "delete the key KEY from the store",
+         [](Driver& d, A a) {
+             d.engine_.store().deleteKey(a.need("a key"));
+             d.engine_.store().commitGroup();
+         }},
+        {"wipe", "", "delete every key",
+         [](Driver& d, A) {
+             d.engine_.store().wipe();
+             d.engine_.store().commitGroup();
+         }},
+        {"store", "", "every entry, sorted by key, `KEY=VALUE` a line",
+         [](Driver& d, A) {
+             for (const auto& [k, v] : d.engine_.store().entries()) d.print(k + "=" + escapeValue(v));
+         }},
+        {"history", "", "the box and wheel history, oldest first, one CSV row a line as `--export-history` writes it",
+         [](Driver& d, A) {
+             // The history as its CSV rows, without the header.
+             const std::string csv = game::history::csvText(game::history::entries(d.engine_.store()));
+             std::istringstream rows(csv);
+             std::string row;
+             std::getline(rows, row);
+             while (std::getline(rows, row)) {
+                 if (!row.empty() && row.back() == '\r') row.pop_back();
+                 d.print(row);
+             }
+         }},
+        {"text", "NAME", "prints `NAME: TEXT`, or `NAME absent`",
+         [](Driver& d, A a) {
+             const std::string& name = a.need("an object name");
+             auto found = d.engine_.findAll(name);
+             if (found.empty()) return d.print(name + " absent");
+             const std::string* t = nullptr;
+             for (Object* o : found)
+                 if ((t = textOf(*o))) break;
+             if (!t) throw std::runtime_error("\"" + name + "\" has no text");
+             d.print(name + ": " + escapeValue(*t));
+         }},
+        {"shown", "NAME", "prints `NAME shown`, `NAME hidden` or `NAME absent`",
+         [](Driver& d, A a) {
+             const std::string& name = a.need("an object name");
+             auto found = d.engine_.findAll(name);
+             if (found.empty()) return d.print(name + " absent");
+             d.print(name + (found.front()->shown() ? " shown" : " hidden"));
+         }},
+        {"tree", "", "the object tree with names, shown or hidden, and texts",
+         [](Driver& d, A) {
+             std::ostringstream os;
+             if (d.engine_.screenRoot()) printTree(os, *d.engine_.screenRoot(), 0);
+             for (const auto& k : d.engine_.keptObjects()) printTree(os, *k, 0);
+             d.out_ << os.str();
+             d.out_.flush();
+         }},
+        {"ads", "",
+         "what the game asked of the ad network since the last `ads`, a line each: `initialize APP`, "
+         "`load KIND UNIT npa=VALUE test=MARKERS` (`-` for none), `show KIND UNIT`, `destroy KIND UNIT`",
+         [](Driver& d, A) {
+             auto* net = dynamic_cast<engine::ads::SimulatedAdNetwork*>(d.engine_.service<engine::ads::AdNetwork>());
+             if (!net) throw std::runtime_error("no simulated ad network");
+             const auto& history = net->history();
+             const auto& requests = net->requests();
+             for (; d.adsShown_ < history.size(); ++d.adsShown_) {
+                 std::string line = history[d.adsShown_];
+                 // Loads are recorded in the order they are in the history.
+                 if (line.rfind("load ", 0) == 0 && d.loadsShown_ < requests.size()) {
+                     const auto& r = requests[d.loadsShown_++];
+                     line = std::string("load ") + kindName(r.kind) + " " + r.adUnitId + describe(r);
+                 }
+                 d.print(line);
+             }
+         }},
+        {"log", "", "the engine's log lines since the last `log`",
+         [](Driver& d, A) {
+             auto lines = d.engine_.log().captured();
+             d.engine_.log().clearCaptured();
+             for (const auto& l : lines) d.print(l);
+         }},
+        {"screenshot", "FILE", "the current frame as a PNG",
+         [](Driver& d, A a) {
+             const std::string& file = a.need("a file name");
+             if (!d.engine_.screenshot(file)) throw std::runtime_error("could not write \"" + file + "\"");
+         }},
+        {"seed", "N", "reseed the random source",
+         [](Driver& d, A a) {
+             long v = parseLong(a.need("a number"), "seed");
+             if (v < 0) throw std::runtime_error("seed must not be negative");
+             d.engine_.random().seed(static_cast<std::uint64_t>(v));
+         }},
+        {"draw", "", "draw the current frame (headless draws only when asked)",
+         [](Driver& d, A) { d.engine_.drawNow(); }},
+        {"expect", "LINE", "fail unless the last printed line is exactly LINE (spaces kept)",
+         [](Driver& d, A a) {
+             d.printedSinceExpect_.clear();
+             if (d.lastPrinted_ != a.after)
+                 throw std::runtime_error("expected \"" + a.after + "\", got \"" + d.lastPrinted_ + "\"");
+         }},
+        {"expect-line", "LINE", "fail unless a line printed since the last `expect` is exactly LINE",
+         [](Driver& d, A a) {
+             for (const auto& l : d.printedSinceExpect_)
+                 if (l == a.after) return;
+             throw std::runtime_error("no line \"" + a.after + "\" printed since the last expect");
+         }},
+        {"call", "FILE", "play the script FILE (beside the calling script) here",
+         [](Driver& d, A a) {
+             const std::string& file = a.need("a script file");
+             if (static_cast<int>(d.scriptDirs_.size()) > kMaxCallDepth)
+                 throw std::runtime_error("calls nest deeper than " + std::to_string(kMaxCallDepth));
+             std::filesystem::path path(file);
+             if (path.is_relative() && !d.scriptDirs_.empty()) path = std::filesystem::path(d.scriptDirs_.back()) / path;
+             std::ifstream in(path);
+             if (!in) throw std::runtime_error("cannot read the script \"" + path.string() + "\"");
+             d.runScript(in, path.string());
+         }},
+    };
+    return table;
+}
+
+std::string Driver::helpText() {
+    std::string out = "Script commands, one a line ('#' starts a comment):\n";
+    for (const Command& c : commands()) {
+        std::string head = std::string("  ") + c.verb + (*c.args ? std::string(" ") + c.args : "");
+        out += head;
+        out += head.size() < 24 ? std::string(24 - head.size(), ' ') : "\n" + std::string(24, ' ');
+        out += c.help;
+        out += "\n";
+    }
+    return out;
+}
+
+std::string Driver::markdownTable() {
+    std::string out = "| command | what it does |\n|---|---|\n";
+    auto cell = [](std::string text) {
+        for (std::size_t i = 0; (i = text.find('|', i)) != std::string::npos; i += 2) text.insert(i, "\\");
+        return text;
+    };
+    for (const Command& c : commands())
+        out += "| `" + cell(std::string(c.verb) + (*c.args ? std::string(" ") + c.args : "")) + "` | " +
+               cell(c.help) + " |\n";
+    return out;
+}
+
 Driver::Driver(engine::Engine& engine, std::ostream& out, std::ostream& err)
-    : engine_(engine), out_(out), err_(err) {}
+    : engine_(engine), out_(out), err_(err) {
+    engine_.log().setCapture(true);
+}
 
 void Driver::print(const std::string& line) {
     out_ << line << "\n";
     out_.flush();
     lastPrinted_ = line;
+    printedSinceExpect_.push_back(line);
 }
 
 void Driver::runFrames(long n) {
     for (long i = 0; i < n && !engine_.quitRequested(); ++i) engine_.frame();
 }
 
-int Driver::run(std::istream& script, const std::string& scriptName) {
+namespace {
+// A failure already placed at its line; calls pass it out unchanged.
+struct PlacedFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+}  // namespace
+
+void Driver::runScript(std::istream& script, const std::string& scriptName) {
+    scriptDirs_.push_back(std::filesystem::path(scriptName).parent_path().string());
     std::string line;
     int number = 0;
     while (std::getline(script, line)) {
@@ -103,10 +449,24 @@ int Driver::run(std::istream& script, const std::string& scriptName) {
         if (cmd.empty() || cmd[0] == '#') continue;
         try {
             execute(line);
+        } catch (const PlacedFailure& e) {
+            scriptDirs_.pop_back();
+            throw PlacedFailure(std::string(e.what()) + "\n" + scriptName + ":" + std::to_string(number) +
+                                ": called from here");
         } catch (const std::exception& e) {
-            err_ << scriptName << ":" << number << ": " << e.what() << " (in \"" << cmd << "\")\n";
-            return 1;
+            scriptDirs_.pop_back();
+            throw PlacedFailure(scriptName + ":" + std::to_string(number) + ": " + e.what() + " (in \"" + cmd + "\")");
         }
+    }
+    scriptDirs_.pop_back();
+}
+
+int Driver::run(std::istream& script, const std::string& scriptName) {
+    try {
+        runScript(script, scriptName);
+    } catch (const PlacedFailure& e) {
+        err_ << e.what() << "\n";
+        return 1;
     }
     return 0;
 }
@@ -115,143 +475,13 @@ void Driver::execute(const std::string& rawLine) {
     std::string line = rawLine;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     line.erase(0, std::min(line.find_first_not_of(" \t"), line.size()));
-    std::string verb = line.substr(0, line.find(' '));
-    // Everything after the verb's space, kept as written (a typed name may be all spaces).
-    std::string after = line.size() > verb.size() ? line.substr(verb.size() + 1) : "";
-    std::string rest = trim(after);
-    auto needArg = [&](const char* what) {
-        if (rest.empty()) throw std::runtime_error(verb + " needs " + what);
-    };
-    // The first word after the verb, and the rest of the line after its space, as written.
-    auto split = [&]() -> std::pair<std::string, std::string> {
-        std::size_t b = after.find_first_not_of(" \t");
-        if (b == std::string::npos) return {"", ""};
-        std::size_t sp = after.find(' ', b);
-        if (sp == std::string::npos) return {after.substr(b), ""};
-        return {after.substr(b, sp - b), after.substr(sp + 1)};
-    };
-
-    auto& store = engine_.store();
-    if (verb == "frames") {
-        needArg("a count");
-        long n = parseLong(rest, "frames");
-        if (n < 0) throw std::runtime_error("frames must not be negative");
-        runFrames(n);
-    } else if (verb == "seconds") {
-        needArg("a duration");
-        runFrames(static_cast<long>(std::ceil(parseSeconds(rest) * 60.0 - 1e-9)));
-    } else if (verb == "wait") {
-        needArg("a duration");
-        double s = parseSeconds(rest);
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(s);
-        while (std::chrono::steady_clock::now() < until && !engine_.quitRequested()) {
-            engine_.frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
-        }
-    } else if (verb == "press") {
-        needArg("a control name");
-        std::vector<engine::Button*> found;
-        for (Object* o : engine_.findAll(rest))
-            if (auto* b = o->get<engine::Button>(); b && b->enabled() && o->shown()) found.push_back(b);
-        if (found.empty()) throw std::runtime_error("no active button named \"" + rest + "\"");
-        if (found.size() > 1)
-            throw std::runtime_error(std::to_string(found.size()) + " active buttons named \"" + rest + "\"");
-        engine_.press(*found.front());
-        runFrames(1);
-    } else if (verb == "type") {
-        auto [name, text] = split();
-        needArg("an input name");
-        std::vector<engine::TextInput*> found;
-        for (Object* o : engine_.findAll(name))
-            if (auto* t = o->get<engine::TextInput>()) found.push_back(t);
-        if (found.size() != 1)
-            throw std::runtime_error(found.empty() ? "no text input named \"" + name + "\""
-                                                   : "several text inputs named \"" + name + "\"");
-        engine_.focus(found.front());
-        found.front()->setText(text);
-    } else if (verb == "tap") {
-        engine_.injectPointerDown();
-        runFrames(1);
-    } else if (verb == "key") {
-        needArg("a key name");
-        engine_.injectKey(rest);
-        runFrames(1);
-    } else if (verb == "load") {
-        needArg("a screen name");
-        engine_.loadScreen(rest);
-        runFrames(1);
-    } else if (verb == "screen") {
-        print("screen " + engine_.currentScreen());
-    } else if (verb == "get") {
-        needArg("a key");
-        if (store.hasKey(rest))
-            print(rest + "=" + escapeValue(store.getString(rest, "")));
-        else
-            print(rest + " absent");
-    } else if (verb == "set") {
-        auto [key, text] = split();
-        needArg("a key");
-        store.setString(key, text);
-        store.commitGroup();
-    } else if (verb == "setint") {
-        auto [key, text] = split();
-        needArg("a key");
-        long v = parseLong(text, "setint's value");
-        if (v < INT32_MIN || v > INT32_MAX) throw std::runtime_error("setint's value is past 32 bits");
-        store.setInt(key, static_cast<std::int32_t>(v));
-        store.commitGroup();
-    } else if (verb == "wipe") {
-        store.wipe();
-        store.commitGroup();
-    } else if (verb == "history") {
-        // The history as its CSV rows, without the header.
-        const std::string csv = game::history::csvText(game::history::entries(store));
-        std::istringstream rows(csv);
-        std::string row;
-        std::getline(rows, row);
-        while (std::getline(rows, row)) {
-            if (!row.empty() && row.back() == '\r') row.pop_back();
-            print(row);
-        }
-    } else if (verb == "store") {
-        for (const auto& [k, v] : store.entries()) print(k + "=" + escapeValue(v));
-    } else if (verb == "text" || verb == "shown") {
-        needArg("an object name");
-        auto found = engine_.findAll(rest);
-        if (found.empty()) {
-            print(rest + " absent");
-        } else if (verb == "shown") {
-            print(rest + (found.front()->shown() ? " shown" : " hidden"));
-        } else {
-            const std::string* t = nullptr;
-            for (Object* o : found)
-                if ((t = textOf(*o))) break;
-            if (!t) throw std::runtime_error("\"" + rest + "\" has no text");
-            print(rest + ": " + escapeValue(*t));
-        }
-    } else if (verb == "tree") {
-        std::ostringstream os;
-        if (engine_.screenRoot()) printTree(os, *engine_.screenRoot(), 0);
-        for (const auto& k : engine_.keptObjects()) printTree(os, *k, 0);
-        out_ << os.str();
-        out_.flush();
-    } else if (verb == "screenshot") {
-        needArg("a file name");
-        if (!engine_.screenshot(rest)) throw std::runtime_error("could not write \"" + rest + "\"");
-    } else if (verb == "draw") {
-        engine_.drawNow();
-    } else if (verb == "seed") {
-        needArg("a number");
-        long v = parseLong(rest, "seed");
-        if (v < 0) throw std::runtime_error("seed must not be negative");
-        engine_.random().seed(static_cast<std::uint64_t>(v));
-    } else if (verb == "expect") {
-        // Checks the driver's last printed line, so a script can test itself.
-        if (lastPrinted_ != rest)
-            throw std::runtime_error("expected \"" + rest + "\", got \"" + lastPrinted_ + "\"");
-    } else {
-        throw std::runtime_error("unknown command \"" + verb + "\"");
-    }
+    Args a;
+    a.verb = line.substr(0, line.find(' '));
+    a.after = line.size() > a.verb.size() ? line.substr(a.verb.size() + 1) : "";
+    a.rest = trim(a.after);
+    for (const Command& c : commands())
+        if (a.verb == c.verb) return c.run(*this, a);
+    throw std::runtime_error("unknown command \"" + a.verb + "\"");
 }
 
 }  // namespace app

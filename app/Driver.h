@@ -1,6 +1,9 @@
 #pragma once
+#include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -13,6 +16,33 @@ namespace app {
 // '#' starting a comment. Its own output goes to out; a failing command stops the script.
 class Driver {
 public:
+    // One command line after its verb.
+    struct Args {
+        std::string verb;
+        std::string after;  // everything after the verb's space, as written
+        std::string rest;   // the same, trimmed
+
+        // Throws "VERB needs WHAT" when the line has nothing after the verb.
+        const std::string& need(const char* what) const;
+        // The first word after the verb, and the rest of the line after its space, as written.
+        std::pair<std::string, std::string> split() const;
+        // The words after the verb.
+        std::vector<std::string> words() const;
+    };
+
+    struct Command {
+        const char* verb;
+        const char* args;  // as the help shows them: "NAME TEXT", "" for none
+        const char* help;
+        std::function<void(Driver&, const Args&)> run;
+    };
+
+    // Every verb, in the order the help lists them.
+    static const std::vector<Command>& commands();
+    // The command table for --help, and as the README's Markdown table.
+    static std::string helpText();
+    static std::string markdownTable();
+
     Driver(engine::Engine& engine, std::ostream& out, std::ostream& err);
 
     // Returns 0 when every line ran, 1 at the first failure (with a message naming the line).
@@ -21,6 +51,7 @@ public:
     void execute(const std::string& line);
 
 private:
+    void runScript(std::istream& script, const std::string& scriptName);
     void print(const std::string& line);
     void runFrames(long n);
 
@@ -28,6 +59,10 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::string lastPrinted_;
+    std::vector<std::string> printedSinceExpect_;
+    std::vector<std::string> scriptDirs_;  // of the scripts being played, innermost last
+    std::size_t adsShown_ = 0;             // history entries `ads` printed so far
+    std::size_t loadsShown_ = 0;           // and the load requests among them
 };
 
 }  // namespace app

@@ -20,7 +20,7 @@ namespace app {
 
 int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.help) {
-        out << usage();
+        out << usage() << "\n" << Driver::helpText();
         return 0;
     }
     if (options.version) {
@@ -40,6 +40,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     }
 
     engine::Log log;
+    // The driver's `log` shows lines from the very start.
+    log.setCapture(options.headless);
     std::string path = options.profile.empty() ? engine::defaultStorePath(kAppFolder) : options.profile;
     std::unique_ptr<engine::ProfileStore> store;
     try {

@@ -345,9 +345,15 @@ void Engine::post(std::function<void()> fn) {
     posted_.push_back(std::move(fn));
 }
 
-void Engine::injectPointerDown(std::optional<Vec2> at) {
+void Engine::injectPointerDown(std::optional<Vec2> at, bool hold) {
     injectedPointer_ = true;
-    injected_.pointer = at.value_or(Vec2{-1.0f, -1.0f});
+    injectedAt_ = at.value_or(Vec2{-1.0f, -1.0f});
+    injectedHold_ = hold;
+}
+
+void Engine::injectPointerUp() {
+    injectedUp_ = true;
+    injectedHold_ = false;
 }
 
 void Engine::injectKey(std::string key) { injected_.keysDown.push_back(std::move(key)); }
@@ -361,8 +367,15 @@ void Engine::frame() {
     if (injectedPointer_) {
         in.pointerWentDown = true;
         in.pointerHeld = true;
-        in.pointer = injected_.pointer;
+        in.pointer = injectedAt_;
+    } else if (injectedHold_) {
+        in.pointerHeld = true;
+        in.pointer = injectedAt_;
+    } else if (injectedUp_) {
+        in.pointerWentUp = true;
+        in.pointer = injectedAt_;
     }
+    injectedUp_ = false;
     for (auto& k : injected_.keysDown) in.keysDown.push_back(std::move(k));
     in.textTyped += injected_.textTyped;
     injected_ = InputFrame{};
@@ -449,6 +462,26 @@ Button* Engine::buttonAt(Vec2 p) const {
     if (screen_) visit(visit, *screen_, {});
     for (auto& k : kept_) visit(visit, *k, {});
     return hit;
+}
+
+const Object* Engine::coverOf(const Object& target) const {
+    const Rect t = target.worldRect();
+    const Vec2 p{t.x + t.w / 2, t.y + t.h / 2};
+    const Object* cover = nullptr;
+    bool passed = false;
+    auto visit = [&](auto& self, const Object& o, Vec2 origin) -> void {
+        if (!o.activeSelf()) return;
+        if (&o == &target) {
+            passed = true;
+            return;
+        }
+        Rect r{origin.x + o.rect.x, origin.y + o.rect.y, o.rect.w, o.rect.h};
+        if (passed && o.blocksPointer && r.contains(p)) cover = &o;
+        for (std::size_t i = 0; i < o.childCount(); ++i) self(self, *o.child(i), Vec2{r.x, r.y});
+    };
+    if (screen_) visit(visit, *screen_, {});
+    for (auto& k : kept_) visit(visit, *k, {});
+    return cover;
 }
 
 Button* Engine::backControl() const {

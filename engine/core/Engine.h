@@ -102,7 +102,9 @@ public:
     void post(std::function<void()> fn);
 
     // Input the automation driver injects into the next frame.
-    void injectPointerDown(std::optional<Vec2> at = std::nullopt);
+    // hold: the pointer stays down in the frames after, until injectPointerUp.
+    void injectPointerDown(std::optional<Vec2> at = std::nullopt, bool hold = false);
+    void injectPointerUp();
     void injectKey(std::string key);
     void injectText(std::string utf8);
 
@@ -112,6 +114,9 @@ public:
     // All objects of the screen and of the objects kept across screens, in drawing order.
     std::vector<Object*> allObjects() const;
     std::vector<Object*> findAll(std::string_view nameOrPath) const;
+    // The topmost panel that takes the pointer (an advert, a dialog, a modal panel) drawn over
+    // the centre of o, or null when a player can reach o there.
+    const Object* coverOf(const Object& o) const;
     const std::vector<std::unique_ptr<Object>>& keptObjects() const { return kept_; }
     // Adds a root that lives across screens (a dialog made from a template, an advert).
     Object& addKeptRoot(std::unique_ptr<Object> root);
@@ -200,6 +205,9 @@ private:
 
     InputFrame injected_;
     bool injectedPointer_ = false;
+    bool injectedHold_ = false;
+    bool injectedUp_ = false;
+    Vec2 injectedAt_{-1.0f, -1.0f};
     Button* armed_ = nullptr;  // the button the pointer went down on
     TextInput* focused_ = nullptr;
     double lastReal_ = -1.0;

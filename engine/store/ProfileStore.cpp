@@ -228,6 +228,7 @@ struct ProfileStore::Impl {
     sqlite3_stmt* has = nullptr;
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* del = nullptr;
+    sqlite3_stmt* delOne = nullptr;
     sqlite3_stmt* all = nullptr;
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
@@ -241,7 +242,7 @@ struct ProfileStore::Impl {
     }
 
     void close() {
-        for (sqlite3_stmt** s : {&get, &has, &put, &del, &all, &begin, &commit, &rollback, &checkpoint}) {
+        for (sqlite3_stmt** s : {&get, &has, &put, &del, &delOne, &all, &begin, &commit, &rollback, &checkpoint}) {
             sqlite3_finalize(*s);
             *s = nullptr;
         }
@@ -533,6 +534,7 @@ struct ProfileStore::Impl {
         has = prepare("SELECT 1 FROM entries WHERE key = ?1");
         put = prepare("INSERT OR REPLACE INTO entries(key, kind, value, sum) VALUES(?1, ?2, ?3, ?4)");
         del = prepare("DELETE FROM entries");
+        delOne = prepare("DELETE FROM entries WHERE key = ?1");
         begin = prepare("BEGIN IMMEDIATE");
         commit = prepare("COMMIT");
         rollback = prepare("ROLLBACK");
@@ -812,6 +814,18 @@ std::int64_t ProfileStore::execute(std::string_view sql, std::span<const Cell> p
     ++im.writes;
     if (afterWrite) afterWrite(im.writes);
     return sqlite3_last_insert_rowid(im.db);
+}
+
+void ProfileStore::deleteKey(std::string_view key) {
+    Impl& im = *impl_;
+    im.beginGroup();
+    {
+        Use u(im.delOne);
+        im.bindKey(im.delOne, key);
+        im.writeStep(im.delOne);
+    }
+    ++im.writes;
+    if (afterWrite) afterWrite(im.writes);
 }
 
 std::vector<std::pair<std::string, std::string>> ProfileStore::entries() const {

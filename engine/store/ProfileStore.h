@@ -89,6 +89,7 @@ public:
     void flush();
     // Every entry, and every row of the application's tables.
     void wipe();
+    void deleteKey(std::string_view key);  // an absent key is no error
 
     // A statement on the application's own tables (TableLayout), inside the group like every
     // access. sql is the application's fixed text, prepared once and kept; every value goes in

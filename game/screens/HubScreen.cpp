@@ -56,10 +56,13 @@ void buildHubScreen(engine::Object& root) {
     for (std::size_t i = 0; i < order.size(); ++i) ctrl.pictures[i] = portrait(order[i]);
 
     // Where to go.
-    auto& shop = ui::button(root, "ShopButton", {90, 1300, 900, 180}, "Box Shop", theme::kPrimary,
+    auto& shop = ui::button(root, "ShopButton", {90, 1300, 620, 180}, "Box Shop", theme::kPrimary,
                             [&ctrl] { ctrl.btn_change_scene(kShopScreen); });
     shop.labelSize = 72;
     shop.icon = icon("box_free");
+    auto& statsButton = ui::button(root, "StatsButton", {740, 1300, 250, 180}, "Stats", theme::kQuiet,
+                                   [&ctrl] { ctrl.btn_change_scene(kStatsScreen); });
+    statsButton.labelSize = 56;
     ui::button(root, "CollectionButton", {90, 1510, 435, 150}, "Collection", theme::kSecondary,
                [&ctrl] { ctrl.btn_change_scene(kCollectionScreen); });
     auto& play = ui::button(root, "PlayButton", {555, 1510, 435, 150}, "Wheel 10", theme::kGo,

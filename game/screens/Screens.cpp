@@ -10,6 +10,7 @@ void registerScreens(engine::Engine& engine) {
     engine.registerScreen(kProfileScreen, buildProfileScreen);
     engine.registerScreen(kHubScreen, buildHubScreen);
     engine.registerScreen(kBoxScreen, buildBoxScreen);
+    engine.registerScreen(kStatsScreen, buildStatsScreen);
     engine.registerScreen(kShopScreen, buildShopScreen);
     engine.registerScreen(kAboutScreen, buildAboutScreen);
     registerAboutTemplates(engine);

@@ -17,6 +17,7 @@ inline constexpr const char* kShopScreen = "Shop";
 inline constexpr const char* kCollectionScreen = "Collection";
 inline constexpr const char* kWheelScreen = "Wheel";
 inline constexpr const char* kAboutScreen = "About";
+inline constexpr const char* kStatsScreen = "Stats";
 
 // Templates of the About screen's shortcut row.
 inline constexpr const char* kShortcutShopTemplate = "Shortcut Shop";
@@ -43,6 +44,7 @@ void buildBoxSummary(engine::Object& root);
 void buildBoxScreen(engine::Object& root);
 void buildShopScreen(engine::Object& root);
 void buildAboutScreen(engine::Object& root);
+void buildStatsScreen(engine::Object& root);
 void registerAboutTemplates(engine::Engine& engine);
 
 

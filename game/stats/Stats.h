@@ -1,0 +1,69 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "game/boxes/BoxTables.h"
+#include "game/profile/History.h"
+
+namespace engine {
+class Object;
+class Text;
+}  // namespace engine
+
+namespace game::stats {
+
+// What the history says, worked out once from its rows and the box tables.
+struct Summary {
+    std::array<std::int64_t, boxes::kBoxTypeCount> boxesByType{};
+    std::int64_t boxes = 0;
+    std::int64_t spins = 0;
+    std::array<std::int64_t, kDrawGroupCount> observed{};
+    // What the tables lead one to expect from the same boxes: the sum of each box's chance.
+    std::array<double, kDrawGroupCount> expected{};
+    // Boxes after the last one that gave Legendary or better; all of them when none did.
+    std::int64_t sinceLegendary = 0;
+    bool everLegendary = false;
+    // The rarest rarity pulled, the rarest character within it, the first such box.
+    std::optional<history::Entry> bestPull;
+    std::int64_t coins = 0, gems = 0, tickets = 0;  // credited by boxes and spins
+};
+
+Summary summarize(const std::vector<history::Entry>& rows);
+
+// "Major Tavo (Chromatic) from a Coin Box".
+std::string pullText(const history::Entry& e);
+// The two lines of a row of the history list: what came ("Coin Box · Epic · Kessa +25 points"),
+// then when and what it paid ("12-23 14:05 UTC · +40 coins +3 gems").
+std::string historyWhat(const history::Entry& e);
+std::string historyPaid(const history::Entry& e);
+
+// The Stats screen: fills the counts, the bar chart and the history list from the store.
+class StatsScreen : public engine::Component {
+public:
+    // Screen design.
+    std::array<engine::Text*, boxes::kBoxTypeCount> boxCounts{};
+    engine::Text* totalBoxes = nullptr;
+    struct Bar {
+        engine::Object* observedBar = nullptr;
+        engine::Object* expectedBar = nullptr;
+        engine::Text* numbers = nullptr;
+    };
+    std::array<Bar, kDrawGroupCount> bars{};
+    float barWidth = 0.0f;  // the width of the longest bar
+    engine::Text* sinceLegendary = nullptr;
+    engine::Text* bestPull = nullptr;
+    engine::Text* earned = nullptr;
+    engine::Object* historyContent = nullptr;  // rows go in here, newest first
+    float rowHeight = 84.0f;
+    float textSize = 30.0f;
+    float detailSize = 24.0f;
+
+    void onStart() override;
+    void btn_change_scene(const std::string& scene_name);
+};
+
+}  // namespace game::stats

@@ -71,10 +71,21 @@ void buildStatsScreen(Object& root) {
     ctrl.earned = &ui::label(summary, "Earned", {40, 150, 940, 64}, "", 34, theme::kInk, HAlign::Left);
 
     // Every box and spin, newest first.
-    ui::label(root, "HistoryTitle", {60, 1306, 900, 60}, "History", 42, theme::kInk, HAlign::Left, true);
-    Object& view = ui::node(root, "HistoryView", {30, 1370, 1020, 520});
-    ui::panel(view, "Card", {0, 0, 1020, 520}, theme::kCard, 30);
-    Object& content = ui::node(view, "HistoryContent", {24, 10, 972, 500});
+    // It ends above the strip the advert banner takes at the foot of the screen.
+    ui::label(root, "HistoryTitle", {60, 1306, 300, 60}, "History", 42, theme::kInk, HAlign::Left, true);
+    ctrl.historyPage = &ui::label(root, "HistoryPage", {330, 1306, 300, 60}, "", 30, theme::kMutedInk, HAlign::Center);
+    auto& newer = ui::button(root, "HistoryNewer", {650, 1300, 190, 66}, "Newer", theme::kQuiet,
+                             [&ctrl] { ctrl.btn_newer(); });
+    auto& older = ui::button(root, "HistoryOlder", {860, 1300, 190, 66}, "Older", theme::kQuiet,
+                             [&ctrl] { ctrl.btn_older(); });
+    for (engine::Button* b : {&newer, &older}) {
+        b->labelSize = 32;
+        b->cornerRadius = 33;
+    }
+    Object& view = ui::node(root, "HistoryView", {30, 1376, 1020, 370});
+    ui::panel(view, "Card", {0, 0, 1020, 370}, theme::kCard, 30);
+    Object& content = ui::node(view, "HistoryContent", {24, 8, 972, 354});
+    ctrl.rowsPerPage = 4;
     ctrl.historyContent = &content;
     ctrl.rowHeight = 84;
     ctrl.textSize = 30;

@@ -152,6 +152,7 @@ void StatsScreen::onStart() {
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         engine::Object& row = historyContent->createChild("Row" + std::to_string(it->id));
         row.rect = {0, y, w, rowHeight};
+        rows_.push_back(&row);
         line(row, "What", {0, 0, w, rowHeight * 0.55f}, historyWhat(*it), textSize, engine::Color::rgb(0xFFFFFF));
         line(row, "Paid", {0, rowHeight * 0.52f, w, rowHeight * 0.42f}, historyPaid(*it), detailSize,
              engine::Color::rgb(0xB9B8D6));
@@ -167,6 +168,36 @@ void StatsScreen::onStart() {
         t.style.halign = engine::HAlign::Left;
     }
     historyContent->rect.h = std::max(y, rowHeight);
+    showPage();
+}
+
+void StatsScreen::showPage() {
+    const std::size_t per = static_cast<std::size_t>(std::max(1, rowsPerPage));
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const bool onPage = i >= first_ && i < first_ + per;
+        rows_[i]->setActive(onPage);
+        rows_[i]->rect.y = static_cast<float>(i - std::min(i, first_)) * rowHeight;
+    }
+    if (!historyPage) return;
+    if (rows_.empty()) {
+        historyPage->setText("");
+        return;
+    }
+    const std::size_t last = std::min(rows_.size(), first_ + per);
+    historyPage->setText(std::to_string(first_ + 1) + "\xE2\x80\x93" + std::to_string(last) + " of " +
+                         boxes::groupedDigits(static_cast<std::int64_t>(rows_.size())));
+}
+
+void StatsScreen::btn_newer() {
+    const std::size_t per = static_cast<std::size_t>(std::max(1, rowsPerPage));
+    first_ = first_ > per ? first_ - per : 0;
+    showPage();
+}
+
+void StatsScreen::btn_older() {
+    const std::size_t per = static_cast<std::size_t>(std::max(1, rowsPerPage));
+    if (first_ + per < rows_.size()) first_ += per;
+    showPage();
 }
 
 void StatsScreen::btn_change_scene(const std::string& scene_name) { engine().loadScreen(scene_name); }

@@ -58,12 +58,22 @@ public:
     engine::Text* bestPull = nullptr;
     engine::Text* earned = nullptr;
     engine::Object* historyContent = nullptr;  // rows go in here, newest first
+    engine::Text* historyPage = nullptr;       // "1–4 of 20"
+    int rowsPerPage = 4;
     float rowHeight = 84.0f;
     float textSize = 30.0f;
     float detailSize = 24.0f;
 
     void onStart() override;
     void btn_change_scene(const std::string& scene_name);
+    // A page of the history list, newer or older.
+    void btn_newer();
+    void btn_older();
+
+private:
+    void showPage();
+    std::size_t first_ = 0;  // the newest row shown
+    std::vector<engine::Object*> rows_;
 };
 
 }  // namespace game::stats

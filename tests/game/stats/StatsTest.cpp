@@ -92,6 +92,22 @@ TEST_F(StatsScreenTest, ShowsTheHistoryNewestFirstAndEscapeGoesBack) {
     EXPECT_EQ(content.child(0)->name(), "Row" + std::to_string(rows.back().id));
     EXPECT_EQ(content.child(11)->name(), "Row" + std::to_string(rows.front().id));
     EXPECT_LT(content.child(0)->rect.y, content.child(1)->rect.y);
+    // A page at a time, newest first.
+    auto shownRows = [&] {
+        std::vector<std::size_t> on;
+        for (std::size_t i = 0; i < content.childCount(); ++i)
+            if (content.child(i)->shown()) on.push_back(i);
+        return on;
+    };
+    EXPECT_EQ(shownRows(), (std::vector<std::size_t>{0, 1, 2, 3}));
+    EXPECT_EQ(textOf("HistoryPage"), "1\xE2\x80\x93" "4 of 12");
+    press("HistoryOlder");
+    press("HistoryOlder");
+    press("HistoryOlder");  // no page past the oldest
+    EXPECT_EQ(shownRows(), (std::vector<std::size_t>{8, 9, 10, 11}));
+    EXPECT_EQ(content.child(8)->rect.y, 0.0f);
+    press("HistoryNewer");
+    EXPECT_EQ(shownRows(), (std::vector<std::size_t>{4, 5, 6, 7}));
 
     e().injectKey("Escape");
     t.frames(2);

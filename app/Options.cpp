@@ -38,7 +38,7 @@ std::string usage() {
     return "Usage: vantor-boxes [--profile PATH] [--seed N] [ADVERT OPTIONS]\n"
            "       vantor-boxes --headless --script FILE [--profile PATH] [--seed N] [ADVERT OPTIONS]\n"
            "       vantor-boxes --export-history FILE [--profile PATH]\n"
-           "       vantor-boxes --simulate N [--box TYPE|all] [--seed S] [--threads T] [--csv] [--complete]\n"
+           "       vantor-boxes --simulate N [--box TYPE|all] [--wheel] [--seed S] [--threads T] [--csv] [--complete]\n"
            "\n"
            "  --profile PATH   the profile store file (default: $XDG_DATA_HOME/vantor-boxes/profile.db)\n"
            "  --seed N         seed the random source (boxes, wheel) for a repeatable game\n"
@@ -56,6 +56,8 @@ std::string usage() {
            "                   of each type are filled and the mean boxes to complete is reported\n"
            "  --box TYPE|all   the box type to simulate: 0 free, 1 video, 2 coin, 3 80-gem,\n"
            "                   4 40-gem (may be repeated; default all)\n"
+           "  --wheel          spin the prize wheel N times through its own draws and check its\n"
+           "                   segments, currencies and amounts; alone, no boxes unless --box is given\n"
            "  --threads T      threads of the simulation, each with its own seeded source (default:\n"
            "                   every core); a seed and a thread count always give the same result\n"
            "  --csv            print the simulation as comma-separated rows with a header\n"
@@ -105,12 +107,16 @@ Options parseOptions(const std::vector<std::string>& args) {
             } else {
                 throw std::invalid_argument("--box needs a box type from 0 to 4 or \"all\", not \"" + v + "\"");
             }
+            o.boxesNamed = true;
             simulationOnly = a;
         } else if (a == "--threads") {
             o.threads = static_cast<unsigned>(whole(a, value("a count"), 1, 1024, "a thread count from 1 to 1024"));
             simulationOnly = a;
         } else if (a == "--csv") {
             o.csv = true;
+            simulationOnly = a;
+        } else if (a == "--wheel") {
+            o.wheel = true;
             simulationOnly = a;
         } else if (a == "--complete") {
             o.complete = true;
@@ -127,6 +133,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (allBoxes && !o.simulateBoxes.empty()) throw std::invalid_argument("--box all and --box TYPE do not go together");
+    if (o.wheel && o.complete) throw std::invalid_argument("--complete fills collections of boxes, not wheel spins");
     if (!simulationOnly.empty() && !o.simulate) throw std::invalid_argument(simulationOnly + " needs --simulate N");
     if (o.simulate && (o.headless || !o.profile.empty()))
         throw std::invalid_argument("--simulate touches no profile and opens no window: drop --headless and --profile");

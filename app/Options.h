@@ -20,6 +20,8 @@ struct Options {
     std::optional<unsigned> threads;         // default: every core
     bool csv = false;
     bool complete = false;
+    bool wheel = false;  // spin the prize wheel; alone, without any box unless --box is given
+    bool boxesNamed = false;  // --box was given
     std::string exportHistory;  // write the profile's history as CSV to this file, then exit
     bool help = false;
     bool version = false;

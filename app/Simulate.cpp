@@ -13,6 +13,7 @@
 #include "game/boxes/Odds.h"
 #include "game/boxes/Simulator.h"
 #include "game/content/Rarity.h"
+#include "game/wheel/PayoutTable.h"
 
 namespace app {
 
@@ -163,38 +164,92 @@ void printBox(std::ostream& out, const BoxTally& t, Verdicts& v) {
     v.add(box + " ticket wins", tk.fit);
 }
 
-void csvBox(std::ostream& out, const BoxTally& t) {
-    const std::string box(boxInfo(t.type).chest);
-    auto row = [&](const std::string& section, const std::string& item, const std::string& table,
-                   const std::string& observed, const std::string& diff, std::uint64_t count,
-                   const engine::stats::ChiSquareFit* fit) {
+std::string currencyName(std::size_t payoutIndex) {
+    return std::string(game::wheel::currencyInfo(game::wheel::payoutTable()[payoutIndex].currency).name);
+}
+
+void printWheel(std::ostream& out, const WheelTally& w, Verdicts& v) {
+    out << "\nPrize wheel: " << groupedDigits(static_cast<std::int64_t>(w.spins)) << " spins\n";
+    for (const TableCheck& check : {segmentCheck(w), currencyCheck(w), turnsCheck(w)}) {
+        out << "  " << check.title << "\n";
+        Columns c;
+        c.row({check.title == "Segments" ? "Prize code" : check.title == "Turns" ? "Turns" : "Currency", "table",
+               "observed", "difference", "count"});
+        for (const CheckRow& r : check.rows)
+            c.row({r.name, percent(r.table), percent(r.observed), signedPercent(r.observed - r.table),
+                   groupedDigits(static_cast<std::int64_t>(r.count))});
+        c.print(out, "    ");
+        out << "    " << fitLine(check.fit) << "\n";
+        v.add("wheel " + check.title, check.fit);
+    }
+    out << "  Amounts by prize code\n";
+    Columns c;
+    c.row({"Prize code", "pays", "table", "min", "max", "mean", "table mean", "chi-square", "df", "p", ""});
+    const auto table = game::wheel::payoutTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const AmountCheck a = amountCheck(std::to_string(table[i].code), w.amounts[i]);
+        c.row({a.name, currencyName(i), rangeText(a.range), std::to_string(a.tally.min), std::to_string(a.tally.max),
+               fixed(a.tally.mean(), 4), fixed(a.tableMean, 4), fixed(a.fit.statistic, 3),
+               std::to_string(a.fit.degreesOfFreedom), pText(a.fit.pValue),
+               a.fit.pValue > kFitThreshold ? "fits" : "DOES NOT FIT"});
+        v.add("wheel amounts of " + a.name, a.fit);
+    }
+    c.print(out, "    ");
+    if (w.unpaid > 0) out << "  " << w.unpaid << " spins paid nothing: DOES NOT FIT\n";
+}
+
+// Rows of one box type (or the wheel) in the CSV report.
+struct Csv {
+    std::ostream& out;
+    std::string box;
+
+    void row(const std::string& section, const std::string& item, const std::string& table,
+             const std::string& observed, const std::string& diff, std::uint64_t count,
+             const engine::stats::ChiSquareFit* fit) {
         out << box << "," << section << "," << item << "," << table << "," << observed << "," << diff << ","
             << count << ",";
         if (fit) out << exact(fit->statistic) << "," << fit->degreesOfFreedom << "," << exact(fit->pValue);
         else out << ",,";
         out << "\n";
-    };
-    auto table = [&](const std::string& section, const TableCheck& c) {
+    }
+    void table(const std::string& section, const TableCheck& c) {
         std::uint64_t total = 0;
         for (const CheckRow& r : c.rows) {
             row(section, r.name, exact(r.table), exact(r.observed), exact(r.observed - r.table), r.count, nullptr);
             total += r.count;
         }
         row(section, "", "", "", "", total, &c.fit);
-    };
-    table("rarity", rarityCheck(t, *boxInfo(t.type).roll));
-    for (const GroupTable& g : groupTables()) table("characters:" + std::string(game::drawGroupLabel(g.group)), memberCheck(t, g));
-    for (const AmountCheck& a : {amountCheck("coins", t.coins), amountCheck("gems", t.gems),
-                                 amountCheck("points", t.points), amountCheck("tickets", t.tickets)}) {
-        row(a.name, "min", std::to_string(a.range.smallest()), std::to_string(a.tally.min),
+    }
+    void amount(const std::string& section, const AmountCheck& a) {
+        row(section, "min", std::to_string(a.range.smallest()), std::to_string(a.tally.min),
             std::to_string(a.tally.min - a.range.smallest()), a.tally.n, nullptr);
-        row(a.name, "max", std::to_string(a.range.largest()), std::to_string(a.tally.max),
+        row(section, "max", std::to_string(a.range.largest()), std::to_string(a.tally.max),
             std::to_string(a.tally.max - a.range.largest()), a.tally.n, nullptr);
-        row(a.name, "mean", exact(a.tableMean), exact(a.tally.mean()), exact(a.tally.mean() - a.tableMean), a.tally.n,
+        row(section, "mean", exact(a.tableMean), exact(a.tally.mean()), exact(a.tally.mean() - a.tableMean), a.tally.n,
             &a.fit);
     }
+};
+
+void csvBox(std::ostream& out, const BoxTally& t) {
+    Csv csv{out, std::string(boxInfo(t.type).chest)};
+    csv.table("rarity", rarityCheck(t, *boxInfo(t.type).roll));
+    for (const GroupTable& g : groupTables())
+        csv.table("characters:" + std::string(game::drawGroupLabel(g.group)), memberCheck(t, g));
+    for (const AmountCheck& a : {amountCheck("coins", t.coins), amountCheck("gems", t.gems),
+                                 amountCheck("points", t.points), amountCheck("tickets", t.tickets)})
+        csv.amount(a.name, a);
     const TicketCheck tk = ticketCheck(t);
-    row("ticket_wins", "rate", exact(tk.table), exact(tk.observed), exact(tk.observed - tk.table), tk.wins, &tk.fit);
+    csv.row("ticket_wins", "rate", exact(tk.table), exact(tk.observed), exact(tk.observed - tk.table), tk.wins, &tk.fit);
+}
+
+void csvWheel(std::ostream& out, const WheelTally& w) {
+    Csv csv{out, "wheel"};
+    csv.table("segments", segmentCheck(w));
+    csv.table("currencies", currencyCheck(w));
+    csv.table("turns", turnsCheck(w));
+    const auto table = game::wheel::payoutTable();
+    for (std::size_t i = 0; i < table.size(); ++i)
+        csv.amount("amount:" + std::to_string(table[i].code), amountCheck(std::to_string(table[i].code), w.amounts[i]));
 }
 
 }  // namespace
@@ -203,12 +258,15 @@ int runSimulation(const Options& o, std::ostream& out, std::ostream& err, bool p
     SimulationSettings s;
     s.count = *o.simulate;
     for (const BoxInfo& b : boxTypes())
-        if (o.simulateBoxes.empty() || std::find(o.simulateBoxes.begin(), o.simulateBoxes.end(), b.chest) !=
+        if (o.wheel && !o.boxesNamed) {
+            break;
+        } else if (o.simulateBoxes.empty() || std::find(o.simulateBoxes.begin(), o.simulateBoxes.end(), b.chest) !=
                                            o.simulateBoxes.end())
             s.types.push_back(b.type);
     s.seed = o.seed ? *o.seed : std::random_device{}();
     s.threads = o.threads ? *o.threads : std::max(1u, std::thread::hardware_concurrency());
     s.complete = o.complete;
+    s.wheel = o.wheel;
 
     const auto started = std::chrono::steady_clock::now();
     if (progressLine) {
@@ -227,6 +285,7 @@ int runSimulation(const Options& o, std::ostream& out, std::ostream& err, bool p
     if (o.csv) {
         out << "box,section,item,table,observed,difference,count,chi_square,df,p_value\n";
         for (const BoxTally& t : result.boxes) csvBox(out, t);
+        if (result.wheel) csvWheel(out, *result.wheel);
         for (const CompletionTally& c : result.completions) {
             const double estimate = boxesToComplete(c.type, OwnedSet{}).boxes;
             out << boxInfo(c.type).chest << ",complete,mean_boxes," << exact(estimate) << "," << exact(c.mean()) << ","
@@ -238,10 +297,12 @@ int runSimulation(const Options& o, std::ostream& out, std::ostream& err, bool p
     }
 
     out << "Odds simulation: " << groupedDigits(static_cast<std::int64_t>(s.count))
-        << (s.complete ? " fresh collections" : " boxes") << " of each type, seed " << s.seed << ", " << s.threads
+        << (s.complete ? " fresh collections of each type" : s.types.empty() ? " spins" : " boxes of each type")
+        << (s.wheel && !s.types.empty() ? " and spins" : "") << ", seed " << s.seed << ", " << s.threads
         << (s.threads == 1 ? " thread" : " threads") << ", " << fixed(seconds, 2) << " s\n";
     Verdicts v;
     for (const BoxTally& t : result.boxes) printBox(out, t, v);
+    if (result.wheel) printWheel(out, *result.wheel, v);
     if (!result.completions.empty()) {
         out << "\nBoxes to complete a fresh collection of all " << game::kRosterSize << " Vantors\n";
         Columns c;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "game/boxes/BoxDraw.h"
+#include "game/wheel/PayoutTable.h"
 
 namespace game::boxes {
 
@@ -121,7 +122,36 @@ double CompletionTally::standardError() const {
     return std::sqrt(variance / n);
 }
 
+WheelTally::WheelTally() : segments(wheel::wheelPrizes().size(), 0) {
+    for (const wheel::Payout& p : wheel::payoutTable()) amounts.emplace_back(p.amount);
+}
+
+void WheelTally::merge(const WheelTally& o) {
+    spins += o.spins;
+    for (std::size_t i = 0; i < segments.size(); ++i) segments[i] += o.segments[i];
+    for (std::size_t i = 0; i < turns.size(); ++i) turns[i] += o.turns[i];
+    for (std::size_t i = 0; i < amounts.size(); ++i) amounts[i].merge(o.amounts[i]);
+    unpaid += o.unpaid;
+}
+
 // ---- the draws
+
+void spinWheel(std::uint64_t n, engine::Random& random, WheelTally& into) {
+    const auto prizes = wheel::wheelPrizes();
+    const auto table = wheel::payoutTable();
+    for (std::uint64_t i = 0; i < n; ++i) {
+        const wheel::SpinOutcome spin = wheel::drawSpin(random, prizes, 1);
+        ++into.segments[static_cast<std::size_t>(spin.itemNumber)];
+        const int turn = spin.randomTime - wheel::kRandomTimeDraw.lo;
+        if (turn >= 0 && static_cast<std::size_t>(turn) < into.turns.size()) ++into.turns[static_cast<std::size_t>(turn)];
+        if (spin.prize) {
+            into.amounts[static_cast<std::size_t>(spin.prize->payout - table.data())].add(spin.prize->amount);
+        } else {
+            ++into.unpaid;
+        }
+    }
+    into.spins += n;
+}
 
 void openBoxes(const BoxInfo& box, std::uint64_t n, engine::Random& random, BoxTally& into) {
     for (std::uint64_t i = 0; i < n; ++i) {
@@ -166,7 +196,7 @@ SimulationResult simulate(const SimulationSettings& s) {
     const unsigned threads = std::max(1u, s.threads);
     std::vector<SimulationResult> parts(threads);
     std::atomic<std::uint64_t> done{0};
-    const std::uint64_t total = s.count * s.types.size();
+    const std::uint64_t total = s.count * (s.types.size() + (s.wheel ? 1 : 0));
 
     auto work = [&](unsigned index) {
         engine::Random random;
@@ -193,6 +223,16 @@ SimulationResult simulate(const SimulationSettings& s) {
                 }
                 mine.boxes.push_back(std::move(t));
             }
+        }
+        if (s.wheel) {
+            WheelTally w;
+            for (std::uint64_t left = share; left > 0;) {
+                const std::uint64_t n = std::min(left, kProgressChunk);
+                spinWheel(n, random, w);
+                left -= n;
+                done.fetch_add(n, std::memory_order_relaxed);
+            }
+            mine.wheel = std::move(w);
         }
     };
 
@@ -223,6 +263,11 @@ SimulationResult simulate(const SimulationSettings& s) {
             for (const SimulationResult& p : parts) t.merge(p.boxes[k]);
             result.boxes.push_back(std::move(t));
         }
+    }
+    if (s.wheel) {
+        WheelTally w;
+        for (const SimulationResult& p : parts) w.merge(*p.wheel);
+        result.wheel = std::move(w);
     }
     return result;
 }
@@ -285,6 +330,47 @@ AmountCheck amountCheck(std::string name, const AmountTally& tally) {
         check.fit.impossible += tally.outside;
         check.fit.pValue = 0.0;
     }
+    return check;
+}
+
+TableCheck segmentCheck(const WheelTally& tally) {
+    TableCheck check;
+    check.title = "Segments";
+    const auto prizes = wheel::wheelPrizes();
+    const double p = wheel::segmentChance(prizes).value();
+    for (std::size_t i = 0; i < prizes.size(); ++i)
+        check.rows.push_back({std::to_string(prizes[i]), p, share(tally.segments[i], tally.spins), tally.segments[i]});
+    check.fit = engine::stats::chiSquareFit(tally.segments, std::vector<double>(prizes.size(), p));
+    return check;
+}
+
+TableCheck turnsCheck(const WheelTally& tally) {
+    TableCheck check;
+    check.title = "Turns";
+    const double p = 1.0 / static_cast<double>(wheel::kRandomTimeDraw.outcomes());
+    for (std::size_t i = 0; i < tally.turns.size(); ++i)
+        check.rows.push_back({std::to_string(wheel::kRandomTimeDraw.lo + static_cast<int>(i)), p,
+                              share(tally.turns[i], tally.spins), tally.turns[i]});
+    check.fit = engine::stats::chiSquareFit(tally.turns, std::vector<double>(tally.turns.size(), p));
+    return check;
+}
+
+TableCheck currencyCheck(const WheelTally& tally) {
+    TableCheck check;
+    check.title = "Currencies";
+    std::vector<std::uint64_t> counts;
+    std::vector<double> chances;
+    const auto table = wheel::payoutTable();
+    for (const wheel::CurrencyInfo& c : wheel::currencies()) {
+        std::uint64_t n = 0;
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (table[i].currency == c.currency) n += tally.amounts[i].n;
+        const double p = wheel::currencyChance(wheel::wheelPrizes(), c.currency).value();
+        check.rows.push_back({std::string(c.name), p, share(n, tally.spins), n});
+        counts.push_back(n);
+        chances.push_back(p);
+    }
+    check.fit = engine::stats::chiSquareFit(counts, chances);
     return check;
 }
 

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,12 +58,25 @@ struct CompletionTally {
     double standardError() const;
 };
 
+// Spins of the prize wheel through its own draws (game/wheel/PayoutTable.h).
+struct WheelTally {
+    std::uint64_t spins = 0;
+    std::vector<std::uint64_t> segments;             // by segment, around the wheel
+    std::array<std::uint64_t, 3> turns{};            // the random time, 1 to 3
+    std::vector<AmountTally> amounts;                // by payout, in payout table order
+    std::uint64_t unpaid = 0;                        // spins whose code pays nothing
+
+    WheelTally();
+    void merge(const WheelTally& o);
+};
+
 struct SimulationSettings {
     std::uint64_t count = 0;  // boxes of each type; with `complete`, collections of each type
     std::vector<BoxType> types;
     std::uint64_t seed = 0;
     unsigned threads = 1;
     bool complete = false;
+    bool wheel = false;  // also `count` spins of the wheel
     // Called on the calling thread now and then while the threads run: (done, total).
     std::function<void(std::uint64_t, std::uint64_t)> progress;
 };
@@ -70,6 +84,7 @@ struct SimulationSettings {
 struct SimulationResult {
     std::vector<BoxTally> boxes;             // one per type asked, with `complete` off
     std::vector<CompletionTally> completions;  // one per type asked, with `complete` on
+    std::optional<WheelTally> wheel;
 };
 
 // Each thread draws from its own source, seeded from the seed and its index, and takes a fixed
@@ -78,6 +93,9 @@ SimulationResult simulate(const SimulationSettings& settings);
 
 // One thread's work, box by box, in the order the box screen draws.
 void openBoxes(const BoxInfo& box, std::uint64_t n, engine::Random& random, BoxTally& into);
+// One thread's spins. The curve a spin eases along does not change what it pays; the simulator
+// draws it from a single curve.
+void spinWheel(std::uint64_t n, engine::Random& random, WheelTally& into);
 // Boxes until a fresh collection owns every character.
 std::uint64_t collectAll(const BoxInfo& box, engine::Random& random);
 
@@ -123,5 +141,10 @@ TableCheck rarityCheck(const BoxTally& tally, const RollTable& table);
 TableCheck memberCheck(const BoxTally& tally, const GroupTable& table);
 AmountCheck amountCheck(std::string name, const AmountTally& tally);
 TicketCheck ticketCheck(const BoxTally& tally);
+// The segments against one in n each, and the random time against one in three each.
+TableCheck segmentCheck(const WheelTally& tally);
+TableCheck turnsCheck(const WheelTally& tally);
+// Each currency's share of spins against the wheel's table.
+TableCheck currencyCheck(const WheelTally& tally);
 
 }  // namespace game::boxes

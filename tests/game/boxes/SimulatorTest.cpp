@@ -192,3 +192,32 @@ TEST(Completion, OwnedCharactersAndThePrice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Simulator, TheWheelFitsItsTableAndAWrongOneIsCaught) {
+    SimulationSettings s;
+    s.count = 240'000;
+    s.seed = 77;
+    s.threads = 3;
+    s.wheel = true;
+    const SimulationResult r = simulate(s);
+    ASSERT_TRUE(r.wheel.has_value());
+    const WheelTally& w = *r.wheel;
+    EXPECT_EQ(w.spins, 240'000u);
+    EXPECT_EQ(w.unpaid, 0u);
+    EXPECT_TRUE(r.boxes.empty());
+    for (const TableCheck& c : {segmentCheck(w), currencyCheck(w), turnsCheck(w)})
+        EXPECT_GT(c.fit.pValue, 0.001) << c.title;
+    for (const AmountTally& a : w.amounts) {
+        EXPECT_GT(amountCheck("amount", a).fit.pValue, 0.001) << rangeText(a.range);
+        EXPECT_EQ(a.min, a.range.smallest());
+        EXPECT_EQ(a.max, a.range.largest());
+    }
+    // A wheel whose first segment were twice as wide as the others.
+    std::vector<double> wrong(w.segments.size(), 1.0 / 13.0);
+    wrong[0] = 2.0 / 13.0;
+    EXPECT_LT(engine::stats::chiSquareFit(w.segments, wrong).pValue, 0.001);
+}
+
+}  // namespace

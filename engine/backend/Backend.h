@@ -39,6 +39,13 @@ public:
     virtual void endFrame() = 0;
     // Writes the last frame drawn (between begin and end, or the last ended one) as a PNG.
     virtual bool saveFrame(const std::string& pngPath) = 0;
+    // Whether the last frame ended showed anything new: a window does not draw a frame that is
+    // the same as the one before.
+    virtual bool lastFrameChanged() const { return true; }
+    // Sleeps until input arrives, wake() is called or the seconds have passed.
+    virtual void waitForInput(double seconds) { (void)seconds; }
+    // Ends a waitForInput early. Safe from any thread.
+    virtual void wake() {}
 
     // Seconds of real time since the backend started (monotonic).
     virtual double realSeconds() const = 0;

@@ -21,6 +21,13 @@ struct CanvasStats {
     std::size_t textCacheBudget = 0;  // bytes, for the current canvas size
     std::size_t cornerTextures = 0;   // round-corner masks kept now
     std::size_t openFonts = 0;        // font sizes open now, process-wide
+    // A window's frames: drawn, or skipped as the same as the one before; its retained layers
+    // drawn anew or shown again; commands drawn straight onto the window.
+    std::size_t framesDrawn = 0;
+    std::size_t framesSkipped = 0;
+    std::size_t layersBuilt = 0;
+    std::size_t layersReused = 0;
+    std::size_t commandsReplayed = 0;
 };
 
 // Zeroes for a backend that is not one of ours.

@@ -19,6 +19,7 @@ struct PictureTexture {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    bool opaque = false;
 
     PictureTexture() = default;
     PictureTexture(const PictureTexture&) = delete;
@@ -113,6 +114,7 @@ void SdlCanvas::dropTextures() {
 
 void SdlCanvas::begin(const Viewport& vp) {
     vp_ = vp;
+    recorded_.clear();
     clips_.assign(1, vp_.canvasPixels());
     applyClip();
 }
@@ -131,20 +133,111 @@ CanvasStats SdlCanvas::stats() const {
 
 // ---- rectangles ---------------------------------------------------------------------------
 
+void SdlCanvas::submitShape(DrawCommand::Kind kind, const Rect& r, Color c, float value) {
+    DrawCommand d;
+    d.kind = kind;
+    d.rect = r;
+    d.color = c;
+    d.value = value;
+    submit(std::move(d));
+}
+
+void SdlCanvas::fillRect(const Rect& r, Color c) {
+    if (c.a != 0) submitShape(DrawCommand::Kind::Rect, r, c, 0.0f);
+}
+
+void SdlCanvas::outlineRect(const Rect& r, float thickness, Color c) {
+    if (c.a != 0 && thickness > 0.0f) submitShape(DrawCommand::Kind::Outline, r, c, thickness);
+}
+
+void SdlCanvas::fillRoundRect(const Rect& r, float radius, Color c) {
+    if (c.a != 0) submitShape(DrawCommand::Kind::RoundRect, r, c, radius);
+}
+
+void SdlCanvas::drawPicture(const Picture& p, const Rect& dst, const Rect& uv, Color tint,
+                            float angleDegrees) {
+    if (!drawable() || tint.a == 0 || dst.w <= 0.0f || dst.h <= 0.0f) return;
+    if (p.width() <= 0 || p.height() <= 0) return;
+    DrawCommand d;
+    d.kind = DrawCommand::Kind::Picture;
+    d.rect = dst;
+    d.uv = uv;
+    d.color = tint;
+    d.value = angleDegrees;
+    d.picture = upload(p);
+    if (!static_cast<PictureTexture*>(d.picture.get())->texture) return;
+    submit(std::move(d));
+}
+
+void SdlCanvas::drawText(std::string_view utf8, const Rect& box, const TextStyle& style) {
+    if (utf8.empty() || style.color.a == 0 || pixelSize(style.size) <= 0) return;
+    DrawCommand d;
+    d.kind = DrawCommand::Kind::Text;
+    d.rect = box;
+    d.text = std::string(utf8);
+    d.style = style;
+    submit(std::move(d));
+}
+
+void SdlCanvas::submit(DrawCommand&& d) {
+    if (!drawable()) return;
+    d.clip = clips_.empty() ? vp_.canvasPixels() : clips_.back();
+    if (recording_)
+        recorded_.push_back(std::move(d));
+    else
+        execute(d);
+}
+
+void SdlCanvas::execute(const DrawCommand& d) {
+    switch (d.kind) {
+        case DrawCommand::Kind::Rect: drawFill(d.rect, d.color); break;
+        case DrawCommand::Kind::RoundRect: drawRound(d.rect, d.value, d.color); break;
+        case DrawCommand::Kind::Outline: drawOutline(d.rect, d.value, d.color); break;
+        case DrawCommand::Kind::Picture: drawTexture(d); break;
+        case DrawCommand::Kind::Text: drawLabel(d); break;
+    }
+}
+
+void SdlCanvas::replay(const DrawCommand& d) {
+    if (!renderer_ || d.clip.empty()) return;
+    if (!replaying_ || !(replayClip_ == d.clip)) {
+        const SDL_Rect r = toSdl(d.clip);
+        SDL_RenderSetClipRect(renderer_, &r);
+        replayClip_ = d.clip;
+        replaying_ = true;
+    }
+    execute(d);
+}
+
+void SdlCanvas::endReplay() {
+    replaying_ = false;
+    applyClip();
+}
+
+namespace {
+bool sameRect(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+}  // namespace
+
+bool DrawCommand::operator==(const DrawCommand& o) const {
+    return kind == o.kind && clip == o.clip && sameRect(rect, o.rect) && color == o.color &&
+           value == o.value && sameRect(uv, o.uv) && picture == o.picture && text == o.text &&
+           style == o.style;
+}
+
 void SdlCanvas::fillPixels(const PixelRect& r) {
     if (r.empty()) return;
     SDL_Rect s = toSdl(r);
     SDL_RenderFillRect(renderer_, &s);
 }
 
-void SdlCanvas::fillRect(const Rect& r, Color c) {
-    if (!drawable() || c.a == 0) return;
+void SdlCanvas::drawFill(const Rect& r, Color c) {
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     fillPixels(snapToPixels(vp_.rectToPixels(r)));
 }
 
-void SdlCanvas::outlineRect(const Rect& r, float thickness, Color c) {
-    if (!drawable() || c.a == 0 || thickness <= 0.0f) return;
+void SdlCanvas::drawOutline(const Rect& r, float thickness, Color c) {
     PixelRect p = snapToPixels(vp_.rectToPixels(r));
     if (p.empty()) return;
     int t = std::max(1, static_cast<int>(std::lround(thickness * vp_.scale)));
@@ -188,8 +281,7 @@ SDL_Texture* SdlCanvas::corner(int radius) {
     return t;
 }
 
-void SdlCanvas::fillRoundRect(const Rect& r, float radius, Color c) {
-    if (!drawable() || c.a == 0) return;
+void SdlCanvas::drawRound(const Rect& r, float radius, Color c) {
     PixelRect p = snapToPixels(vp_.rectToPixels(r));
     if (p.empty()) return;
     int rad = std::min({static_cast<int>(std::lround(radius * vp_.scale)), p.w / 2, p.h / 2});
@@ -217,11 +309,7 @@ void SdlCanvas::fillRoundRect(const Rect& r, float radius, Color c) {
 
 // ---- pictures -----------------------------------------------------------------------------
 
-void SdlCanvas::drawPicture(const Picture& p, const Rect& dst, const Rect& uv, Color tint,
-                            float angleDegrees) {
-    if (!drawable() || tint.a == 0 || dst.w <= 0.0f || dst.h <= 0.0f) return;
-    if (p.width() <= 0 || p.height() <= 0) return;
-
+std::shared_ptr<void> SdlCanvas::upload(const Picture& p) {
     auto* cached = static_cast<PictureTexture*>(p.backendCache.get());
     if (!cached || cached->owner.lock() != life_) {
         auto made = std::make_shared<PictureTexture>();
@@ -240,8 +328,7 @@ void SdlCanvas::drawPicture(const Picture& p, const Rect& dst, const Rect& uv, C
             made->height = px.height;
         }
         if (made->texture) {
-            // An opaque picture needs no blending, which the software renderer does per pixel.
-            SDL_SetTextureBlendMode(made->texture, p.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            made->opaque = p.opaque;
             // In software, a linear stretch of a full-screen backdrop costs more than the rest of
             // the frame; a backdrop is soft enough to stretch by nearest pixel.
             SDL_SetTextureScaleMode(made->texture, p.opaque && software_ ? SDL_ScaleModeNearest
@@ -252,11 +339,21 @@ void SdlCanvas::drawPicture(const Picture& p, const Rect& dst, const Rect& uv, C
             diagnose("picture \"" + p.name() + "\" could not be uploaded: " + SDL_GetError());
         }
         p.releasePixels();  // the texture has them now
-        cached = made.get();
         p.backendCache = std::move(made);
     }
-    if (!cached->texture) return;
+    return p.backendCache;
+}
 
+void SdlCanvas::drawTexture(const DrawCommand& cmd) {
+    const auto* cached = static_cast<const PictureTexture*>(cmd.picture.get());
+    const Rect& dst = cmd.rect;
+    const Rect& uv = cmd.uv;
+    const Color tint = cmd.color;
+    const float angleDegrees = cmd.value;
+    // An opaque picture needs no blending, which the software renderer does per pixel; faded,
+    // it does.
+    SDL_SetTextureBlendMode(cached->texture, cached->opaque && tint.a == 255 ? SDL_BLENDMODE_NONE
+                                                                             : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(cached->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(cached->texture, tint.a);
     // An opaque picture faded by its tint (a backdrop fading out) still needs blending.
@@ -341,10 +438,11 @@ const SdlCanvas::TextEntry* SdlCanvas::text(std::string_view utf8, int px, bool 
     return &textLru_.front();
 }
 
-void SdlCanvas::drawText(std::string_view utf8, const Rect& box, const TextStyle& style) {
-    if (!drawable() || utf8.empty() || style.color.a == 0) return;
+void SdlCanvas::drawLabel(const DrawCommand& cmd) {
+    const std::string_view utf8 = cmd.text;
+    const Rect& box = cmd.rect;
+    const TextStyle& style = cmd.style;
     const int px = pixelSize(style.size);
-    if (px <= 0) return;
     const Rect b = vp_.rectToPixels(box);
     const int wrapPx = style.wrap && b.w >= 1.0f ? static_cast<int>(b.w) : 0;
     const TextEntry* e = text(utf8, px, style.bold, wrapPx, style.halign);
@@ -411,7 +509,7 @@ void SdlCanvas::popClip() {
 
 namespace engine::sdl {
 
-void beginTarget(SDL_Renderer* renderer, SdlCanvas& canvas, const Viewport& vp, Color clear) {
+void fillBackground(SDL_Renderer* renderer, const Viewport& vp, Color clear) {
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
     SDL_RenderClear(renderer);
@@ -423,6 +521,10 @@ void beginTarget(SDL_Renderer* renderer, SdlCanvas& canvas, const Viewport& vp, 
         SDL_RenderFillRect(renderer, &r);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     }
+}
+
+void beginTarget(SDL_Renderer* renderer, SdlCanvas& canvas, const Viewport& vp, Color clear) {
+    fillBackground(renderer, vp, clear);
     canvas.begin(vp);
 }
 
@@ -431,8 +533,12 @@ void beginTarget(SDL_Renderer* renderer, SdlCanvas& canvas, const Viewport& vp, 
 namespace engine {
 
 CanvasStats canvasStats(Backend& backend) {
-    if (auto* owner = dynamic_cast<sdl::CanvasOwner*>(&backend)) return owner->sdlCanvas().stats();
-    return {};
+    CanvasStats s;
+    if (auto* owner = dynamic_cast<sdl::CanvasOwner*>(&backend)) {
+        s = owner->sdlCanvas().stats();
+        owner->addFrameStats(s);
+    }
+    return s;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/BackendStats.h"
@@ -21,13 +22,36 @@ class CanvasOwner {
 public:
     virtual ~CanvasOwner() = default;
     virtual const SdlCanvas& sdlCanvas() const = 0;
+    // Adds what the backend knows of its frames.
+    virtual void addFrameStats(CanvasStats&) const {}
 };
 
 // The letterbox colour around the canvas.
 inline constexpr Color kBarColor{6, 6, 10, 255};
 
-// Clears the whole target to the bars, then the canvas area to clear, and starts the canvas.
+// Fills the whole target with the bars, then the canvas area with clear.
+void fillBackground(SDL_Renderer* renderer, const Viewport& vp, Color clear);
+// Fills the background and starts the canvas.
 void beginTarget(SDL_Renderer* renderer, SdlCanvas& canvas, const Viewport& vp, Color clear);
+
+// One drawing call as the canvas was asked for it, with the clip it was asked under: what a
+// window records of a frame, to tell what changed and to draw it later.
+struct DrawCommand {
+    enum class Kind : std::uint8_t { Rect, RoundRect, Outline, Picture, Text };
+    Kind kind = Kind::Rect;
+    PixelRect clip;
+    Rect rect;
+    Color color{};
+    float value = 0.0f;  // the corner radius, the outline's thickness or the picture's own turn
+    Rect uv;
+    // The picture's uploaded texture: a picture's pixels never change, so this is its identity,
+    // and holding it keeps that identity from being reused while the command is compared.
+    std::shared_ptr<void> picture;
+    std::string text;
+    TextStyle style;
+
+    bool operator==(const DrawCommand& o) const;
+};
 
 class SdlCanvas final : public Canvas {
 public:
@@ -44,6 +68,12 @@ public:
     void detach();
     // Sets the mapping (also before a renderer exists) and, with one, resets the clip.
     void begin(const Viewport& vp);
+    // Recording: drawing calls are kept as commands (see takeRecorded) instead of drawn.
+    void setRecording(bool on) { recording_ = on; }
+    std::vector<DrawCommand> takeRecorded() { return std::exchange(recorded_, {}); }
+    // Draws one recorded command under its own clip; endReplay gives the canvas its clip back.
+    void replay(const DrawCommand& d);
+    void endReplay();
     const Viewport& viewport() const { return vp_; }
     CanvasStats stats() const;
 
@@ -68,6 +98,15 @@ private:
     };
 
     bool drawable() const { return renderer_ && !clipEmpty_; }
+    void submit(DrawCommand&& d);
+    void submitShape(DrawCommand::Kind kind, const Rect& r, Color c, float value);
+    void execute(const DrawCommand& d);
+    void drawFill(const Rect& r, Color c);
+    void drawRound(const Rect& r, float radius, Color c);
+    void drawOutline(const Rect& r, float thickness, Color c);
+    void drawTexture(const DrawCommand& d);
+    void drawLabel(const DrawCommand& d);
+    std::shared_ptr<void> upload(const Picture& p);
     void fillPixels(const PixelRect& r);
     void applyClip();
     int pixelSize(float logicalSize) const;
@@ -80,6 +119,10 @@ private:
     Viewport vp_ = computeViewport(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
     std::vector<PixelRect> clips_;
     bool clipEmpty_ = false;
+    bool recording_ = false;
+    std::vector<DrawCommand> recorded_;
+    bool replaying_ = false;
+    PixelRect replayClip_;
     // Picture textures hold a weak copy: once this goes, theirs are the renderer's to free.
     std::shared_ptr<int> life_;
 

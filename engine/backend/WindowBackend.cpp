@@ -1,11 +1,15 @@
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <stdexcept>
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/PrimaryPointer.h"
 #include "engine/backend/SdlAudio.h"
 #include "engine/backend/SdlCanvas.h"
+#include "engine/backend/SdlCanvasLayers.h"
 #include "engine/backend/SdlRuntime.h"
 
 namespace engine {
@@ -44,13 +48,16 @@ public:
             accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
 
         SDL_StopTextInput();  // SDL starts with typing on; the engine asks when a field has focus
+        wakeEvent_ = SDL_RegisterEvents(1);
         canvas_.attach(renderer_);
+        canvas_.setRecording(true);
         updateViewport();
         audio_ = std::make_unique<sdl::MixerAudioDevice>();
     }
 
     ~WindowBackend() override {
         audio_.reset();
+        retained_.reset();
         canvas_.detach();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -66,14 +73,18 @@ public:
 
     bool drawsEveryFrame() const override { return true; }
 
+    // The frame is recorded, then shown at its end drawing only what changed (or nothing).
     void beginFrame(Color clear) override {
         updateViewport();
-        sdl::beginTarget(renderer_, canvas_, vp_, clear);
+        canvas_.begin(vp_);
+        clear_ = clear;
+        composed_ = false;
         inFrame_ = true;
     }
     Canvas& canvas() override { return canvas_; }
     void endFrame() override {
-        SDL_RenderPresent(renderer_);
+        if (!composed_) compose(false);
+        if (changed_) SDL_RenderPresent(renderer_);
         inFrame_ = false;
     }
 
@@ -83,7 +94,19 @@ public:
             sdl::diagnose(pngPath + " not saved: save between beginFrame and endFrame");
             return false;
         }
+        if (inFrame_ && !composed_) compose(true);  // the whole frame, whatever changed
         return sdl::saveRendererPng(renderer_, pngPath);
+    }
+    bool lastFrameChanged() const override { return changed_; }
+    void waitForInput(double seconds) override {
+        const double ms = std::clamp(seconds * 1000.0, 0.0, 3600.0 * 1000.0);
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(ms)));
+    }
+    void wake() override {
+        if (wakeEvent_ == static_cast<Uint32>(-1)) return;
+        SDL_Event e{};
+        e.type = wakeEvent_;
+        SDL_PushEvent(&e);
     }
 
     double realSeconds() const override {
@@ -107,8 +130,22 @@ public:
     AudioDevice& audio() override { return *audio_; }
 
     const sdl::SdlCanvas& sdlCanvas() const override { return canvas_; }
+    void addFrameStats(CanvasStats& s) const override {
+        const sdl::RetainedFrame::Stats& f = retained_.stats();
+        s.framesDrawn = f.framesDrawn;
+        s.framesSkipped = f.framesSkipped;
+        s.layersBuilt = f.layersBuilt;
+        s.layersReused = f.layersReused;
+        s.commandsReplayed = f.commandsReplayed;
+    }
 
 private:
+    void compose(bool full) {
+        changed_ = retained_.show(renderer_, canvas_.takeRecorded(), clear_, vp_, full || redrawAll_);
+        if (changed_) redrawAll_ = false;
+        composed_ = true;
+    }
+
     [[noreturn]] void fail(const char* what) {
         std::string message = std::string(what) + ": " + SDL_GetError();
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -124,6 +161,7 @@ private:
         if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return;
         if (w == vp_.pixelWidth && h == vp_.pixelHeight) return;
         vp_ = computeViewport(w, h);
+        redrawAll_ = true;
         if (!inFrame_) canvas_.begin(vp_);  // so measuring between frames uses the new scale
     }
 
@@ -169,14 +207,26 @@ private:
             }
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateViewport();
+                // The window's pixels may be gone; the next frame draws them all again.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    redrawAll_ = true;
                 // Focus gone mid-press: the press ends without pressing anything.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pointer_.held())
                     pointer_.cancel(f);
                 if (e.window.event == SDL_WINDOWEVENT_LEAVE && !pointer_.held()) pointer_.cancel(f);
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+                retained_.reset();
+                redrawAll_ = true;
+                break;
             case SDL_RENDER_DEVICE_RESET:
                 // Every texture is lost with the device; the canvas makes them again.
+                retained_.reset();
                 canvas_.attach(renderer_);
+                canvas_.setRecording(true);
+                redrawAll_ = true;
                 break;
             default:
                 break;
@@ -191,6 +241,12 @@ private:
     bool inFrame_ = false;
     Viewport vp_;
     sdl::SdlCanvas canvas_;
+    sdl::RetainedFrame retained_{canvas_};
+    Color clear_{};
+    bool composed_ = false;
+    bool changed_ = true;
+    bool redrawAll_ = true;
+    Uint32 wakeEvent_ = static_cast<Uint32>(-1);
     std::unique_ptr<sdl::MixerAudioDevice> audio_;
     PrimaryPointer pointer_;
 };

@@ -112,6 +112,7 @@ void Engine::tearDownScreen() {
 
 void Engine::buildScreen(const std::string& name) {
     auto it = screens_.find(name);
+    activity_ = true;
     tearDownScreen();
     screen_ = std::make_unique<Object>(name);
     screen_->setEngine(this);
@@ -206,6 +207,7 @@ void Engine::componentGone(Component* c) {
 }
 
 void Engine::flushDestroyed() {
+    if (!destroyQueue_.empty()) activity_ = true;
     while (!destroyQueue_.empty()) {
         Object* o = destroyQueue_.front();
         // Skip an object whose ancestor also goes: it goes with it.
@@ -255,6 +257,7 @@ RoutineHandle Engine::scheduleRoutine(Component* owner, Routine::Handle h) {
 }
 
 bool Engine::resume(RoutineSlot& s) {
+    activity_ = true;
     s.running = true;
     s.handle.resume();
     s.running = false;
@@ -341,8 +344,11 @@ void Engine::runRoutines() {
 // ---- the frame -----------------------------------------------------------------------------
 
 void Engine::post(std::function<void()> fn) {
-    std::lock_guard<std::mutex> lock(postMutex_);
-    posted_.push_back(std::move(fn));
+    {
+        std::lock_guard<std::mutex> lock(postMutex_);
+        posted_.push_back(std::move(fn));
+    }
+    backend_.wake();
 }
 
 void Engine::injectPointerDown(std::optional<Vec2> at, bool hold) {
@@ -361,6 +367,7 @@ void Engine::injectKey(std::string key) { injected_.keysDown.push_back(std::move
 void Engine::injectText(std::string utf8) { injected_.textTyped += utf8; }
 
 void Engine::frame() {
+    activity_ = false;
     // 1. Input.
     InputFrame in;
     backend_.poll(in);
@@ -412,6 +419,16 @@ void Engine::run() {
     while (!quit_) {
         auto begin = clock::now();
         frame();
+        if (quit_) break;
+        if (const double idle = idleSeconds(); idle > 0.0) {
+            const double before = backend_.realSeconds();
+            backend_.waitForInput(idle);
+            const double slept = backend_.realSeconds() - before;
+            // Nothing waited on that time, so it passes whole rather than as one capped step.
+            time_.pass(slept);
+            lastReal_ += slept;
+            continue;
+        }
         // A renderer without vsync would spin; keep to about 60 frames a second.
         auto spent = clock::now() - begin;
         auto budget = std::chrono::microseconds(16000);
@@ -419,8 +436,32 @@ void Engine::run() {
     }
 }
 
+double Engine::idleSeconds() const {
+    constexpr double kLongest = 5.0;
+    if (activity_ || updating_ || pendingLoad_ || !destroyQueue_.empty() ||
+        backend_.lastFrameChanged())
+        return 0.0;
+    {
+        std::lock_guard<std::mutex> lock(postMutex_);
+        if (!posted_.empty()) return 0.0;
+    }
+    double wake = kLongest;
+    for (const auto& s : routines_) {
+        if (!s->handle || s->cancelled) continue;
+        if (s->wait.kind != RoutineWait::Kind::Seconds) return 0.0;  // checked every frame
+        wake = std::min(wake, s->wakeTime - time_.time());
+    }
+    if (frameWanted_ >= 0.0) wake = std::min(wake, frameWanted_ - time_.time());
+    return std::max(wake, 0.0);
+}
+
+void Engine::requestFrameAt(double gameTime) {
+    if (frameWanted_ < 0.0 || gameTime < frameWanted_) frameWanted_ = gameTime;
+}
+
 void Engine::press(Button& b) {
     if (!b.interactable) return;
+    activity_ = true;
     auto handlers = b.handlers_;
     std::string what = "press of " + b.object().path();
     for (auto& h : handlers) guard(what, h.fn);
@@ -547,6 +588,7 @@ void Engine::runStarts(const std::vector<Component*>& comps) {
     for (Component* c : comps) {
         if (c->created_ && !c->started_ && c->activeAndEnabled()) {
             c->started_ = true;
+            activity_ = true;
             guard("start of " + c->object().path(), [&] { c->onStart(); });
         }
     }
@@ -564,9 +606,12 @@ void Engine::runComponents() {
     if (screen_) collectShown(*screen_, comps);
     for (std::size_t i = 0; i < kept_.size(); ++i) collectShown(*kept_[i], comps);
     runStarts(comps);
+    updating_ = false;
     for (Component* c : comps) {
-        if (c->started_ && c->activeAndEnabled())
+        if (c->started_ && c->activeAndEnabled()) {
             guard("update of " + c->object().path(), [&] { c->onUpdate(); });
+            updating_ = updating_ || c->updatesEachFrame_;
+        }
     }
 }
 
@@ -576,6 +621,7 @@ void Engine::runCompletions() {
         std::lock_guard<std::mutex> lock(postMutex_);
         now.swap(posted_);
     }
+    if (!now.empty()) activity_ = true;
     for (auto& fn : now) guard("completion", fn);
 }
 
@@ -629,6 +675,7 @@ void Engine::paintNewPictures() {
 void Engine::draw() { drawFrame(nullptr); }
 
 bool Engine::drawFrame(const std::string* pngPath) {
+    frameWanted_ = -1.0;  // the widgets drawn now ask again
     paintNewPictures();
     backend_.beginFrame(clear_);
     Canvas& c = backend_.canvas();

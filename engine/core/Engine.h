@@ -75,8 +75,14 @@ public:
     // Builds the first screen (and whatever it forwards to).
     void start(std::string firstScreen);
     void frame();
-    // The window's loop: frames until the player quits.
+    // The window's loop: frames until the player quits. After a frame that showed nothing new
+    // and left nothing to do, it sleeps until input, a posted completion or the next timed
+    // event (a routine's wake-up, a frame a widget asked for).
     void run();
+    // Seconds the loop may sleep after the last frame; 0 when the next frame is due at once.
+    double idleSeconds() const;
+    // A widget whose look changes with time (a blinking caret) asks for the frame that shows it.
+    void requestFrameAt(double gameTime);
     bool quitRequested() const { return quit_; }
     void requestQuit() { quit_ = true; }
 
@@ -200,7 +206,7 @@ private:
 
     std::vector<std::unique_ptr<RoutineSlot>> routines_;
     int routinePasses_ = 0;  // while above zero, slots stay in place (a pass holds pointers to them)
-    std::mutex postMutex_;
+    mutable std::mutex postMutex_;
     std::deque<std::function<void()>> posted_;
 
     InputFrame injected_;
@@ -211,6 +217,9 @@ private:
     Button* armed_ = nullptr;  // the button the pointer went down on
     TextInput* focused_ = nullptr;
     double lastReal_ = -1.0;
+    bool activity_ = false;      // something ran in this frame beyond the per-frame steps
+    bool updating_ = false;      // a shown component has a per-frame step of its own
+    double frameWanted_ = -1.0;  // game time of a frame a widget asked for, or negative
     bool quit_ = false;
 };
 

@@ -19,6 +19,12 @@ public:
         ++frames_;
     }
 
+    // Time that passed while nothing was waiting on it (the window slept): counted whole, in
+    // no frame.
+    void pass(double seconds) {
+        if (seconds > 0) time_ += seconds;
+    }
+
 private:
     double delta_ = 0.0;
     double time_ = 0.0;

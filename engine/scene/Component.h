@@ -27,7 +27,8 @@ public:
 
     virtual void onCreate() {}
     virtual void onStart() {}
-    virtual void onUpdate() {}
+    // The default step does nothing; a component that keeps it lets the window sleep.
+    virtual void onUpdate() { updatesEachFrame_ = false; }
     virtual void onDestroy() {}
 
     // Runs the routine at once up to its first wait; it then belongs to this component.
@@ -46,6 +47,7 @@ private:
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
+    bool updatesEachFrame_ = true;  // until its per-frame step turns out to be the default
     bool destroyed_ = false;
     std::vector<Connection> connections_;
 };

@@ -13,6 +13,8 @@ struct TextStyle {
     VAlign valign = VAlign::Middle;
     bool bold = false;
     bool wrap = false;  // wrap at the box's width
+
+    bool operator==(const TextStyle&) const = default;
 };
 
 // What widgets draw with. Coordinates are logical canvas units (1080 x 1920); the backend maps

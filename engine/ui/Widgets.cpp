@@ -94,8 +94,10 @@ void TextInput::draw(Canvas& canvas, const Rect& world) {
         textW = std::min(textW, inner.w);
     }
     if (f) {
-        double t = object().engine()->time().time();
-        if (std::fmod(t, 1.0) < 0.6) {
+        Engine& e = *object().engine();
+        const double t = e.time().time(), phase = std::fmod(t, 1.0);
+        e.requestFrameAt(t - phase + (phase < 0.6 ? 0.6 : 1.0));  // the caret's next blink
+        if (phase < 0.6) {
             float caretH = s.size * 1.1f;
             canvas.fillRect({inner.x + textW + 4.0f, inner.y + (inner.h - caretH) / 2, 5.0f, caretH},
                             s.color);

@@ -46,6 +46,8 @@ public:
 class TestBackend : public engine::Backend {
 public:
     bool drawEveryFrame = false;
+    bool frameChanged = true;  // what lastFrameChanged says
+    int wakes = 0;
     engine::InputFrame next;  // handed out at the next poll
     RecordingCanvas canvasRec;
     NullAudio audioDev;
@@ -63,6 +65,8 @@ public:
     engine::Canvas& canvas() override { return canvasRec; }
     void endFrame() override {}
     bool saveFrame(const std::string&) override { return true; }
+    bool lastFrameChanged() const override { return frameChanged; }
+    void wake() override { ++wakes; }
     double realSeconds() const override { return 0.0; }
     bool fixedTimeStep() const override { return true; }
     engine::AudioDevice& audio() override { return audioDev; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -487,3 +488,75 @@ TEST_F(EngineTest, ATapOnAnOverlayOrControlIsNotATapOnTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Has a per-frame step of its own.
+class Poller : public engine::Component {
+public:
+    void onUpdate() override {}
+};
+
+// Waits in a routine, its way.
+class Sleeper : public engine::Component {
+public:
+    bool frames = false;
+    void onStart() override {
+        startRoutine([](bool byFrames) -> engine::Routine {
+            while (byFrames) co_await engine::NextFrame{};
+            co_await engine::WaitSeconds{2.0};
+        }(frames));
+    }
+};
+
+}  // namespace
+
+// After a frame that showed nothing new, the window's loop may sleep: until the next timed event,
+// and not at all while something needs every frame.
+TEST(EngineIdle, TheLoopSleepsOnlyUntilSomethingIsDue) {
+    struct Case {
+        const char* name;
+        std::function<void(Object&, engine::Engine&)> build;
+        bool frameChanged;
+        double atLeast;
+        double atMost;
+    };
+    const Case cases[] = {
+        {"a still screen",
+         [](Object& r, engine::Engine&) { r.createChild("Label").add<engine::Text>().text = "Hi"; },
+         false, 5.0, 5.0},
+        {"a frame that changed", [](Object&, engine::Engine&) {}, true, 0.0, 0.0},
+        {"a per-frame step", [](Object& r, engine::Engine&) { r.createChild("P").add<Poller>(); },
+         false, 0.0, 0.0},
+        {"a routine waiting frames",
+         [](Object& r, engine::Engine&) { r.createChild("S").add<Sleeper>().frames = true; }, false,
+         0.0, 0.0},
+        {"a routine waiting seconds",
+         [](Object& r, engine::Engine&) { r.createChild("S").add<Sleeper>(); }, false, 1.9, 1.99},
+        {"a focused input's caret",
+         [](Object& r, engine::Engine& e) { e.focus(&r.createChild("In").add<engine::TextInput>()); },
+         false, 0.01, 0.6},
+    };
+    for (const Case& c : cases) {
+        TestEngine t;
+        t.backend.drawEveryFrame = true;
+        t.backend.frameChanged = c.frameChanged;
+        t.engine->registerScreen("A", [&](Object& root) { c.build(root, *t.engine); });
+        t.engine->start("A");
+        t.frames(3);  // the starts and first steps are over
+        const double idle = t.engine->idleSeconds();
+        EXPECT_GE(idle, c.atLeast) << c.name;
+        EXPECT_LE(idle, c.atMost) << c.name;
+    }
+    // A completion handed over from another thread wakes the loop and is due at once.
+    TestEngine t;
+    t.backend.drawEveryFrame = true;
+    t.backend.frameChanged = false;
+    t.engine->registerScreen("A", [](Object&) {});
+    t.engine->start("A");
+    t.frames(2);
+    EXPECT_GT(t.engine->idleSeconds(), 0.0);
+    t.engine->post([] {});
+    EXPECT_EQ(t.backend.wakes, 1);
+    EXPECT_EQ(t.engine->idleSeconds(), 0.0);
+}

@@ -1,0 +1,211 @@
+#include "engine/backend/SdlCanvasLayers.h"
+
+#include <algorithm>
+
+namespace engine::sdl {
+
+namespace {
+
+// Colour already multiplied by its alpha (what drawing into a transparent target leaves)
+// blended over what is below.
+SDL_BlendMode premultipliedOver() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+// Which commands differ from the last frame's. Lists of one length are compared command by
+// command; otherwise what the two share at the start and at the end stayed.
+std::vector<bool> changedSince(const std::vector<DrawCommand>& last,
+                               const std::vector<DrawCommand>& now) {
+    std::vector<bool> changed(now.size(), true);
+    if (last.size() == now.size()) {
+        for (std::size_t i = 0; i < now.size(); ++i) changed[i] = !(now[i] == last[i]);
+        return changed;
+    }
+    const std::size_t shorter = std::min(last.size(), now.size());
+    std::size_t head = 0;
+    while (head < shorter && now[head] == last[head]) changed[head++] = false;
+    for (std::size_t tail = 0; tail < shorter - head; ++tail) {
+        if (!(now[now.size() - 1 - tail] == last[last.size() - 1 - tail])) break;
+        changed[now.size() - 1 - tail] = false;
+    }
+    return changed;
+}
+
+bool sameViewport(const Viewport& a, const Viewport& b) {
+    return a.pixelWidth == b.pixelWidth && a.pixelHeight == b.pixelHeight && a.scale == b.scale &&
+           a.offsetX == b.offsetX && a.offsetY == b.offsetY;
+}
+
+}  // namespace
+
+std::vector<FrameSegment> planSegments(const std::vector<bool>& changed, std::size_t maxLayers,
+                                       std::size_t minCommands, bool layersOverDrawing) {
+    std::vector<FrameSegment> runs;
+    for (std::size_t i = 0; i < changed.size();) {
+        std::size_t j = i;
+        while (j < changed.size() && changed[j] == changed[i]) ++j;
+        runs.push_back({i, j, !changed[i]});
+        i = j;
+    }
+    std::vector<std::size_t> candidates;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const FrameSegment& r = runs[k];
+        if (r.layer && r.end - r.begin >= minCommands && (layersOverDrawing || r.begin == 0))
+            candidates.push_back(k);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
+        return runs[a].end - runs[a].begin > runs[b].end - runs[b].begin;
+    });
+    if (candidates.size() > maxLayers) candidates.resize(maxLayers);
+    for (FrameSegment& r : runs) r.layer = false;
+    for (std::size_t k : candidates) runs[k].layer = true;
+    // Neighbouring stretches that are both drawn as they are become one.
+    std::vector<FrameSegment> out;
+    for (const FrameSegment& r : runs) {
+        if (!out.empty() && !out.back().layer && !r.layer)
+            out.back().end = r.end;
+        else
+            out.push_back(r);
+    }
+    return out;
+}
+
+bool RetainedFrame::layersOverDrawing(SDL_Renderer* renderer) {
+    if (probed_ == renderer) return layersOver_;
+    probed_ = renderer;
+    layersOver_ = false;
+    if (!SDL_RenderTargetSupported(renderer)) return false;
+    // The software renderer blends in its few fixed ways only.
+    if (SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, 1, 1)) {
+        layersOver_ = SDL_SetTextureBlendMode(t, premultipliedOver()) == 0;
+        SDL_DestroyTexture(t);
+    }
+    return layersOver_;
+}
+
+void RetainedFrame::reset() {
+    for (auto& l : layers_)
+        if (l->texture) SDL_DestroyTexture(l->texture);
+    layers_.clear();
+    last_.clear();
+    hasLast_ = false;
+    probed_ = nullptr;
+}
+
+RetainedFrame::Layer* RetainedFrame::findLayer(const std::vector<DrawCommand>& frame,
+                                               const FrameSegment& s, Color clear) {
+    const bool bottom = s.begin == 0;
+    for (auto& l : layers_) {
+        if (l->used || l->bottom != bottom || (bottom && !(l->clear == clear))) continue;
+        if (l->content.size() != s.end - s.begin) continue;
+        if (std::equal(l->content.begin(), l->content.end(), frame.begin() + s.begin)) return l.get();
+    }
+    return nullptr;
+}
+
+RetainedFrame::Layer* RetainedFrame::buildLayer(SDL_Renderer* renderer,
+                                                const std::vector<DrawCommand>& frame,
+                                                const FrameSegment& s, Color clear,
+                                                const Viewport& vp) {
+    // A layer left over from an earlier frame gives its texture; else a new one.
+    Layer* l = nullptr;
+    for (auto& c : layers_)
+        if (!c->used && c->width == vp.pixelWidth && c->height == vp.pixelHeight) l = c.get();
+    if (!l) {
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, vp.pixelWidth, vp.pixelHeight);
+        if (!t) return nullptr;
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        auto made = std::make_unique<Layer>();
+        made->texture = t;
+        made->width = vp.pixelWidth;
+        made->height = vp.pixelHeight;
+        l = made.get();
+        layers_.push_back(std::move(made));
+    }
+    l->bottom = s.begin == 0;
+    l->clear = clear;
+    l->content.assign(frame.begin() + s.begin, frame.begin() + s.end);
+    if (SDL_SetTextureBlendMode(l->texture, l->bottom ? SDL_BLENDMODE_NONE : premultipliedOver()) != 0 ||
+        SDL_SetRenderTarget(renderer, l->texture) != 0) {
+        l->content.clear();
+        return nullptr;
+    }
+    if (l->bottom) {
+        fillBackground(renderer, vp, clear);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
+    for (std::size_t i = s.begin; i < s.end; ++i) canvas_.replay(frame[i]);
+    canvas_.endReplay();
+    SDL_SetRenderTarget(renderer, nullptr);
+    ++stats_.layersBuilt;
+    l->used = true;
+    return l;
+}
+
+bool RetainedFrame::show(SDL_Renderer* renderer, std::vector<DrawCommand> frame, Color clear,
+                         const Viewport& vp, bool full) {
+    const bool comparable = hasLast_ && lastClear_ == clear && sameViewport(lastViewport_, vp);
+    std::vector<bool> changed(frame.size(), true);
+    if (comparable) changed = changedSince(last_, frame);
+    const bool anyChange =
+        !comparable || frame.size() != last_.size() ||
+        std::find(changed.begin(), changed.end(), true) != changed.end();
+    if (!anyChange && !full) {
+        ++stats_.framesSkipped;
+        return false;
+    }
+    ++stats_.framesDrawn;
+
+    std::vector<FrameSegment> plan;
+    if (vp.pixelWidth > 0 && vp.pixelHeight > 0)
+        plan = planSegments(changed, kMaxLayers, kMinLayerCommands, layersOverDrawing(renderer));
+    else
+        plan.push_back({0, frame.size(), false});
+    for (auto& l : layers_) l->used = false;
+    std::vector<Layer*> shown(plan.size(), nullptr);
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        if (!plan[k].layer) continue;
+        shown[k] = findLayer(frame, plan[k], clear);
+        if (shown[k]) {
+            shown[k]->used = true;
+            ++stats_.layersReused;
+        }
+    }
+    for (std::size_t k = 0; k < plan.size(); ++k)
+        if (plan[k].layer && !shown[k]) shown[k] = buildLayer(renderer, frame, plan[k], clear, vp);
+    // Layers no stretch of this frame wanted go, so an old screen's pixels are not kept.
+    std::erase_if(layers_, [](const std::unique_ptr<Layer>& l) {
+        if (l->used) return false;
+        SDL_DestroyTexture(l->texture);
+        return true;
+    });
+
+    if (plan.empty() || !shown[0] || plan[0].begin != 0 || !plan[0].layer)
+        fillBackground(renderer, vp, clear);
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        if (shown[k]) {
+            SDL_RenderSetClipRect(renderer, nullptr);
+            SDL_RenderCopy(renderer, shown[k]->texture, nullptr, nullptr);
+            continue;
+        }
+        for (std::size_t i = plan[k].begin; i < plan[k].end; ++i) canvas_.replay(frame[i]);
+        stats_.commandsReplayed += plan[k].end - plan[k].begin;
+    }
+    canvas_.endReplay();
+
+    last_ = std::move(frame);
+    lastClear_ = clear;
+    lastViewport_ = vp;
+    hasLast_ = true;
+    return true;
+}
+
+}  // namespace engine::sdl

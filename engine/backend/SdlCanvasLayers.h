@@ -1,0 +1,71 @@
+#pragma once
+// Internal to engine/backend/: shows a window's recorded frames, drawing only what changed.
+#include <SDL.h>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/backend/SdlCanvas.h"
+#include "engine/backend/SdlCanvasPlan.h"
+
+namespace engine::sdl {
+
+// Shows recorded frames on a renderer's window target. A frame equal to the last one is not
+// drawn at all. Otherwise the parts that stayed as they were are drawn from render-target
+// textures kept from earlier frames (a layer under everything is copied as it is; a layer over
+// other drawing holds premultiplied colour and is blended over it), and the rest is replayed.
+class RetainedFrame {
+public:
+    static constexpr std::size_t kMaxLayers = 3;
+    static constexpr std::size_t kMinLayerCommands = 8;
+
+    struct Stats {
+        std::size_t framesDrawn = 0;
+        std::size_t framesSkipped = 0;
+        std::size_t layersBuilt = 0;
+        std::size_t layersReused = 0;
+        std::size_t commandsReplayed = 0;  // drawn straight onto the window
+    };
+
+    explicit RetainedFrame(SdlCanvas& canvas) : canvas_(canvas) {}
+    ~RetainedFrame() { reset(); }
+    RetainedFrame(const RetainedFrame&) = delete;
+    RetainedFrame& operator=(const RetainedFrame&) = delete;
+
+    // Returns false when the frame was the same as the last one and nothing was drawn; with
+    // full, the whole frame is drawn anyway (to save it, or after the window lost its pixels).
+    bool show(SDL_Renderer* renderer, std::vector<DrawCommand> frame, Color clear,
+              const Viewport& vp, bool full);
+    // Forgets the last frame and frees the layers (before the renderer goes, or its textures did).
+    void reset();
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct Layer {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        bool bottom = false;
+        Color clear{};
+        std::vector<DrawCommand> content;
+        bool used = false;
+    };
+
+    bool layersOverDrawing(SDL_Renderer* renderer);
+    Layer* findLayer(const std::vector<DrawCommand>& frame, const FrameSegment& s, Color clear);
+    Layer* buildLayer(SDL_Renderer* renderer, const std::vector<DrawCommand>& frame,
+                      const FrameSegment& s, Color clear, const Viewport& vp);
+
+    SdlCanvas& canvas_;
+    std::vector<DrawCommand> last_;
+    Color lastClear_{};
+    Viewport lastViewport_;
+    bool hasLast_ = false;
+    std::vector<std::unique_ptr<Layer>> layers_;  // stable addresses while a frame is planned
+    SDL_Renderer* probed_ = nullptr;  // the renderer layersOver_ was found for
+    bool layersOver_ = false;
+    Stats stats_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,22 @@
+#pragma once
+// Internal to engine/backend/ (and its tests): which parts of a frame go into retained layers.
+#include <cstddef>
+#include <vector>
+
+namespace engine::sdl {
+
+// A stretch of one frame's commands: [begin, end), kept in a layer or drawn as it is.
+struct FrameSegment {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool layer = false;
+};
+
+// Which stretches of a frame go into retained layers: runs of commands that did not change
+// since the last frame, the longest first, at most maxLayers of them, none shorter than
+// minCommands. Without layers over other drawing (see RetainedFrame), only a run from the
+// frame's start qualifies.
+std::vector<FrameSegment> planSegments(const std::vector<bool>& changed, std::size_t maxLayers,
+                                       std::size_t minCommands, bool layersOverDrawing);
+
+}  // namespace engine::sdl

@@ -350,14 +350,12 @@ void SdlCanvas::drawTexture(const DrawCommand& cmd) {
     const Rect& uv = cmd.uv;
     const Color tint = cmd.color;
     const float angleDegrees = cmd.value;
-    // An opaque picture needs no blending, which the software renderer does per pixel; faded,
-    // it does.
+    // An opaque picture needs no blending, which the software renderer does per pixel; faded by
+    // its tint (a backdrop fading out), it does.
     SDL_SetTextureBlendMode(cached->texture, cached->opaque && tint.a == 255 ? SDL_BLENDMODE_NONE
                                                                              : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(cached->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(cached->texture, tint.a);
-    // An opaque picture faded by its tint (a backdrop fading out) still needs blending.
-    SDL_SetTextureBlendMode(cached->texture, p.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 
     // The uv rectangle may run backwards to mirror the picture; outside 0..1 the picture
     // repeats, one copy per whole cell of uv space it reaches into.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/boxes/BoxTables.h"
+#include "game/boxes/CompletionLabel.h"
 #include "game/content/Icons.h"
 #include "game/content/Rarity.h"
 #include "game/screens/Screens.h"
@@ -66,9 +67,13 @@ void buildStatsScreen(Object& root) {
     // Streak, best pull, earnings.
     Object& summary = ui::node(root, "SummaryCard", {30, 1060, 1020, 230});
     ui::panel(summary, "Card", {0, 0, 1020, 230}, theme::kCard, 40);
-    ctrl.sinceLegendary = &ui::label(summary, "SinceLegendary", {40, 14, 940, 64}, "", 34, theme::kInk, HAlign::Left);
-    ctrl.bestPull = &ui::label(summary, "BestPull", {40, 82, 940, 64}, "", 34, theme::kGold, HAlign::Left, true);
-    ctrl.earned = &ui::label(summary, "Earned", {40, 150, 940, 64}, "", 34, theme::kInk, HAlign::Left);
+    ctrl.sinceLegendary = &ui::label(summary, "SinceLegendary", {40, 8, 940, 52}, "", 32, theme::kInk, HAlign::Left);
+    ctrl.bestPull = &ui::label(summary, "BestPull", {40, 62, 940, 52}, "", 32, theme::kGold, HAlign::Left, true);
+    ctrl.earned = &ui::label(summary, "Earned", {40, 116, 940, 52}, "", 32, theme::kInk, HAlign::Left);
+    // What the rest of this player's collection takes.
+    auto& toComplete = summary.add<boxes::CompletionLabel>();
+    toComplete.text = &ui::label(summary, "ToComplete", {40, 170, 940, 52}, "", 30, theme::kMutedInk, HAlign::Left);
+    toComplete.types = {boxes::BoxType::Coin};
 
     // Every box and spin, newest first.
     // It ends above the strip the advert banner takes at the foot of the screen.

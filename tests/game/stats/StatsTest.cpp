@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/boxes/BoxTables.h"
+#include "game/boxes/CompletionLabel.h"
 #include "game/profile/History.h"
 #include "game/profile/Profile.h"
 #include "game/stats/Stats.h"
@@ -108,6 +109,15 @@ TEST_F(StatsScreenTest, ShowsTheHistoryNewestFirstAndEscapeGoesBack) {
     EXPECT_EQ(content.child(8)->rect.y, 0.0f);
     press("HistoryNewer");
     EXPECT_EQ(shownRows(), (std::vector<std::size_t>{4, 5, 6, 7}));
+
+    // The rest of this collection, from the store's own records.
+    const game::boxes::OwnedSet owned = game::boxes::ownedSet(store());
+    int have = 0;
+    for (bool o : owned) have += o ? 1 : 0;
+    EXPECT_GT(have, 0);
+    for (const auto& row : rows) EXPECT_TRUE(owned[*game::rosterIndex(row.vantor)]) << row.vantor;
+    EXPECT_EQ(textOf("ToComplete"), game::boxes::completionText(game::boxes::boxesToComplete(game::boxes::BoxType::Coin, owned)));
+    EXPECT_EQ(textOf("ToComplete").rfind("About ", 0), 0u);
 
     e().injectKey("Escape");
     t.frames(2);

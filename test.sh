@@ -9,11 +9,11 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 echo "== build and test"
-"$here/scripts/build.sh" "$here/build"
+"$here/scripts/build.sh" "$here/build" -DVANTOR_WERROR=ON
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 
 echo "== build and test with sanitizers"
-"$here/scripts/build.sh" "$here/build-sanitize" -DVANTOR_SANITIZE=ON -DVANTOR_BENCH=OFF
+"$here/scripts/build.sh" "$here/build-sanitize" -DVANTOR_SANITIZE=ON -DVANTOR_BENCH=OFF -DVANTOR_WERROR=ON
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"

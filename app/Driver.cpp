@@ -11,10 +11,12 @@
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/PictureCache.h"
 #include "engine/ui/Widgets.h"
 #include "game/profile/History.h"
 
@@ -352,6 +354,12 @@ const std::vector<Driver::Command>& Driver::commands() {
              d.engine_.log().clearCaptured();
              for (const auto& l : lines) d.print(l);
          }},
+        {"pictures", "", "prints `pictures painted=N cached=M`: generated pictures painted and read from the cache so far",
+         [](Driver& d, A) {
+             auto* cache = engine::PictureCache::active();
+             d.print("pictures painted=" + std::to_string(cache ? cache->painted() : 0) +
+                     " cached=" + std::to_string(cache ? cache->loaded() : 0));
+         }},
         {"screenshot", "FILE", "the current frame as a PNG",
          [](Driver& d, A a) {
              const std::string& file = a.need("a file name");
@@ -406,13 +414,24 @@ std::string Driver::helpText() {
 
 std::string Driver::markdownTable() {
     std::string out = "| command | what it does |\n|---|---|\n";
-    auto cell = [](std::string text) {
-        for (std::size_t i = 0; (i = text.find('|', i)) != std::string::npos; i += 2) text.insert(i, "\\");
-        return text;
+    // Pipes escaped, so that they stay inside their cell.
+    auto cell = [&out](std::string_view text) {
+        for (char ch : text) {
+            if (ch == '|') out += '\\';
+            out += ch;
+        }
     };
-    for (const Command& c : commands())
-        out += "| `" + cell(std::string(c.verb) + (*c.args ? std::string(" ") + c.args : "")) + "` | " +
-               cell(c.help) + " |\n";
+    for (const Command& c : commands()) {
+        out += "| `";
+        cell(c.verb);
+        if (*c.args) {
+            out += ' ';
+            cell(c.args);
+        }
+        out += "` | ";
+        cell(c.help);
+        out += " |\n";
+    }
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "ArtVersion.h"
 #include "app/Driver.h"
 #include "app/Simulate.h"
 #include "engine/ads/SimulatedAdNetwork.h"
@@ -12,6 +13,7 @@
 #include "engine/net/AddressOpener.h"
 #include "engine/net/HttpClient.h"
 #include "engine/store/ProfileStore.h"
+#include "engine/ui/PictureCache.h"
 #include "game/ads/AdsSettings.h"
 #include "game/profile/History.h"
 #include "game/screens/Screens.h"
@@ -84,6 +86,13 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     engine::ads::SimulatedAdNetwork adNetwork(simulated);
     engine::HttpClient http;
     engine::SystemAddressOpener opener;
+
+    // Generated pictures painted once are kept for the next start.
+    engine::PictureCache pictures(engine::PictureCache::defaultDirectory(kAppFolder), kArtVersion);
+    if (!pictures.directory().empty()) engine::PictureCache::setActive(&pictures);
+    struct Unset {
+        ~Unset() { engine::PictureCache::setActive(nullptr); }
+    } unset;
 
     engine::Engine engine(*backend, *store, log);
     if (options.seed) engine.random().seed(*options.seed);

@@ -6,5 +6,8 @@ dir="$1"; shift
 jobs="$(nproc 2>/dev/null || echo 2)"
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+elif [ "$#" -gt 0 ]; then
+  # Options given again apply to a folder configured before (test.sh's -Werror).
+  cmake -S "$here" -B "$dir" "$@" >/dev/null
 fi
 cmake --build "$dir" -j "$jobs"

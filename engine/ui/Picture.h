@@ -41,7 +41,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         if (!painted_) {
             pixels_ = PixelBuffer(width_, height_);
-            if (painter_) painter_(pixels_);
+            paint(pixels_);
             painted_ = true;
         }
         return pixels_;
@@ -57,6 +57,10 @@ public:
         return !painted_ && !backendCache;
     }
 
+    // Set for a picture that always paints the same for the same art version (the game's
+    // generated art): its pixels then come from the active PictureCache when it has them.
+    std::string cacheKey;
+
     // Every pixel fully opaque: drawn without blending.
     bool opaque = false;
 
@@ -64,6 +68,8 @@ public:
     mutable std::shared_ptr<void> backendCache;
 
 private:
+    void paint(PixelBuffer& into) const;  // through the cache when there is one
+
     std::string name_;
     int width_;
     int height_;

@@ -3,6 +3,7 @@
 #include "engine/net/HttpClient.h"
 #include "game/ads/AdsSettings.h"
 #include "game/ads/GDPRCanvas.h"
+#include "game/profile/Keys.h"
 
 namespace game {
 
@@ -16,14 +17,14 @@ std::string lookupAddress(engine::Engine& e) {
 }  // namespace
 
 void GDPRController::GetGDPRConsentState(ConsentCallback callback) {
-    int stored = engine().store().getInt(kConsentState, -1);
+    int stored = engine().store().getInt(keys::kConsentState, -1);
     if (stored >= 0) {
         callback(static_cast<ConsentState>(stored));
         return;
     }
     auto answered = [this, callback = std::move(callback)](std::optional<GDPRInfo> info) {
         if (info && !info->is_request_in_eea_or_unknown) {
-            engine().store().setString(kGDPRApplicable, "No");
+            engine().store().setString(keys::kGdprApplicable, "No");
             SaveGDPRConsentState(ConsentState::Personalized);
             callback(ConsentState::Personalized);
             return;
@@ -44,7 +45,7 @@ void GDPRController::UpdateGDPRConsentState(ConsentCallback callback) {
 }
 
 bool GDPRController::IsGDPRApplicable() {
-    return engine().store().getString(kGDPRApplicable, "Yes") == "Yes";
+    return engine().store().getString(keys::kGdprApplicable, "Yes") == "Yes";
 }
 
 engine::Routine GDPRController::GetUserGDPRInfo(std::function<void(std::optional<GDPRInfo>)> callback) {
@@ -66,7 +67,7 @@ engine::Routine GDPRController::GetUserGDPRInfo(std::function<void(std::optional
 }
 
 void GDPRController::SaveGDPRConsentState(ConsentState consentState) {
-    engine().store().setInt(kConsentState, static_cast<int>(consentState));
+    engine().store().setInt(keys::kConsentState, static_cast<int>(consentState));
     engine().store().flush();
 }
 

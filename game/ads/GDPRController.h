@@ -21,8 +21,6 @@ public:
     using ConsentCallback = std::function<void(ConsentState)>;
 
     std::string privacyPolicyURL;  // set by the ad controller before its first query
-    static constexpr std::string_view kConsentState = "ConsentState";
-    static constexpr std::string_view kGDPRApplicable = "GDPRApplicable";
     // The endpoint's base address (AdsSettings) with kConsentLookupPath; empty without a base.
     std::string kEEAQueryURL;
 

@@ -16,15 +16,11 @@ namespace {
 
 using boxes::BoxInfo;
 
-std::int32_t parsedCount(std::string_view key, const std::string& text) {
-    if (auto v = parseCount(text)) return *v;
-    throw CountError("\"" + std::string(key) + "\" holds \"" + text + "\", which is not a count");
-}
-
-// A balance past the 32-bit range fails like a text that does not parse: nothing is written.
-std::int32_t checkedSum(std::string_view key, std::int32_t have, std::int32_t add) {
-    if (auto v = checkedAdd(have, add)) return *v;
-    throw CountError("\"" + std::string(key) + "\" would pass the largest count");
+// Written out step by step: GCC 12 at -O3 warns (-Wrestrict) inside "x" + std::to_string(n).
+std::string withPrefix(const char* prefix, std::int32_t n) {
+    std::string s(prefix);
+    s += std::to_string(n);
+    return s;
 }
 
 }  // namespace
@@ -90,7 +86,7 @@ engine::Object* LootSystem::drawFrom(DrawGroup g) {
         PJ = objects.character;
         PJ->setActive(true);
         // The level stays: a character drawn again only gains points.
-        store.setString(pointsKey, std::to_string(checkedSum(pointsKey, parsedCount(pointsKey, points), n)));
+        store.setString(pointsKey, std::to_string(sumFor(pointsKey, countIn(pointsKey, points), n)));
         historyRow = history::recordBox(store, {store.getString(keys::kChest, ""), g, member.rosterKey, false, n});
     }
     credit_.rosterKey = std::string(member.rosterKey);
@@ -99,7 +95,7 @@ engine::Object* LootSystem::drawFrom(DrawGroup g) {
     credit_.points = nuevoVantor != 0 ? 0 : n;
     if (nuevoVantor == 0) {
         img_power_points->setActive(true);
-        cant_power_points->setText("+" + std::to_string(n));
+        cant_power_points->setText(withPrefix("+", n));
     }
     return PJ;
 }
@@ -139,7 +135,7 @@ void LootSystem::toCoins() {
     img_coins->setActive(true);
     Gmon = GenerarMonedas();
     Ggem = GenerarGems();
-    cant_coins->setText("x" + std::to_string(Gmon));
+    cant_coins->setText(withPrefix("x", Gmon));
 }
 
 void LootSystem::toGems() {
@@ -150,18 +146,18 @@ void LootSystem::toGems() {
     img_gems->setActive(true);
     const std::string coins = store.getString(keys::kCoins, "");
     log.write(coins);
-    const std::int32_t c = parsedCount(keys::kCoins, coins);
-    log.write("aqui" + std::to_string(c));
-    store.setString(keys::kCoins, std::to_string(checkedSum(keys::kCoins, c, Gmon)));
+    const std::int32_t c = countIn(keys::kCoins, coins);
+    log.write(withPrefix("aqui", c));
+    store.setString(keys::kCoins, std::to_string(sumFor(keys::kCoins, c, Gmon)));
     history::recordCoins(store, historyRow, Gmon);
-    cant_gems->setText("x" + std::to_string(Ggem));
+    cant_gems->setText(withPrefix("x", Ggem));
 }
 
 void LootSystem::toHub() {
     auto& store = engine().store();
     clickSound();
-    const std::int32_t gems = parsedCount(keys::kGems, store.getString(keys::kGems, ""));
-    store.setString(keys::kGems, std::to_string(checkedSum(keys::kGems, gems, Ggem)));
+    const std::int32_t gems = countIn(keys::kGems, store.getString(keys::kGems, ""));
+    store.setString(keys::kGems, std::to_string(sumFor(keys::kGems, gems, Ggem)));
     history::recordGems(store, historyRow, Ggem);
     const boxes::TicketDraw won = boxes::drawTickets(chestBox(), engine().random());
     Gtickets = won.amount;
@@ -171,8 +167,8 @@ void LootSystem::toHub() {
         const std::string tickets = store.getString(keys::kTickets, "");
         engine().log().write(tickets);
         store.setString(keys::kTickets,
-                        std::to_string(checkedSum(keys::kTickets, parsedCount(keys::kTickets, tickets), Gtickets)));
-        cant_tickets->setText("x" + std::to_string(Gtickets));
+                        std::to_string(sumFor(keys::kTickets, countIn(keys::kTickets, tickets), Gtickets)));
+        cant_tickets->setText(withPrefix("x", Gtickets));
         credit_.tickets = Gtickets;
     }
     history::recordTickets(store, historyRow, won.won ? Gtickets : 0);

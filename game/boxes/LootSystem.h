@@ -8,6 +8,7 @@
 #include "game/boxes/BoxReceipt.h"
 #include "game/boxes/BoxTables.h"
 #include "game/profile/Roster.h"
+#include "game/screens/Screens.h"
 
 namespace engine {
 class AudioSource;
@@ -41,7 +42,7 @@ public:
     engine::Text* cant_power_points = nullptr;
     engine::Text* cant_tickets = nullptr;
 
-    static constexpr const char* kReturnScreen = "Scene3";
+    static constexpr const char* kReturnScreen = kHubScreen;
 
     void onStart() override;
     void onUpdate() override;

@@ -8,6 +8,7 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Geometry.h"
 #include "game/boxes/BoxTables.h"
+#include "game/screens/Screens.h"
 
 namespace engine {
 class Image;
@@ -31,7 +32,7 @@ public:
     // Taken when it begins; null without an ad network.
     engine::ads::RewardedVideoService* rewardedVideo = nullptr;
 
-    static constexpr const char* kBoxScreen = "Scene1";
+    static constexpr const char* kBoxScreen = game::kBoxScreen;
     static constexpr std::int32_t kPressesPerInterstitial = 4;
 
     // The begin sequence: initialise the network, attach the two handlers, request a video.

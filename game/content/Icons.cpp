@@ -416,6 +416,7 @@ engine::PictureRef makeIcon(std::string_view name) {
         if (d.name == name) {
             auto pic = std::make_shared<engine::Picture>(std::string(name), d.width, d.height, d.paint);
             pic->opaque = d.name == "background";
+            pic->cacheKey = "icon-" + std::string(name);
             return pic;
         }
     return nullptr;

@@ -727,9 +727,10 @@ engine::PictureRef makePortrait(const RosterEntry& entry) {
     owned->entry.classLabel = owned->classLabel;
     owned->entry.superMove = {};
     owned->entry.description = {};
-    return std::make_shared<engine::Picture>(
-        owned->name, kPortraitSize, kPortraitSize,
-        [owned](PixelBuffer& px) { paintPortrait(px, owned->entry); });
+    auto pic = std::make_shared<engine::Picture>(owned->name, kPortraitSize, kPortraitSize,
+                                                 [owned](PixelBuffer& px) { paintPortrait(px, owned->entry); });
+    pic->cacheKey = "portrait-" + owned->key;
+    return pic;
 }
 
 engine::PictureRef portrait(std::string_view key) {

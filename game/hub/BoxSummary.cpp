@@ -12,7 +12,12 @@ namespace game {
 
 namespace {
 std::string plural(std::int32_t n, const char* one, const char* many) {
-    return "+" + std::to_string(n) + " " + (n == 1 ? one : many);
+    // Appended piece by piece: "+" + std::to_string(n) trips GCC 12's -Wrestrict at -O3.
+    std::string s = "+";
+    s += std::to_string(n);
+    s += ' ';
+    s += n == 1 ? one : many;
+    return s;
 }
 }  // namespace
 

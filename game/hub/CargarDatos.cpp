@@ -4,6 +4,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/profile/Counts.h"
 #include "game/profile/Keys.h"
+#include "game/screens/Screens.h"
 
 namespace game {
 
@@ -91,7 +92,7 @@ void CargarDatos::btn_play(const std::string& scene_name) {
 
 void CargarDatos::DeleteAll() {
     engine().store().wipe();
-    engine().loadScreen("Scene5");
+    engine().loadScreen(kProfileScreen);
 }
 
 void CargarDatos::btn_change_scene(const std::string& scene_name) { engine().loadScreen(scene_name); }

@@ -102,7 +102,9 @@ void paintGlow(PixelBuffer& px) {
 
 template <class Painter>
 engine::PictureRef make(std::string name, int w, int h, Painter paint) {
-    return std::make_shared<engine::Picture>(std::move(name), w, h, std::move(paint));
+    auto pic = std::make_shared<engine::Picture>(name, w, h, std::move(paint));
+    pic->cacheKey = "reveal-" + name;
+    return pic;
 }
 
 }  // namespace

@@ -35,23 +35,26 @@ std::optional<std::int32_t> checkedAdd(std::int32_t a, std::int32_t b) {
     return out;
 }
 
+std::int32_t countIn(std::string_view key, const std::string& text) {
+    if (auto v = parseCount(text)) return *v;
+    throw CountError("\"" + std::string(key) + "\" holds \"" + text + "\", which is not a count");
+}
+
+std::int32_t sumFor(std::string_view key, std::int32_t have, std::int32_t add) {
+    if (auto v = checkedAdd(have, add)) return *v;
+    throw CountError("\"" + std::string(key) + "\" would pass the largest count");
+}
+
 std::int32_t readCount(const engine::ProfileStore& store, std::string_view key,
                        std::string_view defaultText) {
-    std::string text = store.getString(key, defaultText);
-    auto v = parseCount(text);
-    if (!v)
-        throw CountError("\"" + std::string(key) + "\" holds \"" + text + "\", which is not a count");
-    return *v;
+    return countIn(key, store.getString(key, defaultText));
 }
 
 std::int32_t addToCount(engine::ProfileStore& store, std::string_view key, std::int32_t delta,
                         std::string_view defaultText) {
-    std::int32_t have = readCount(store, key, defaultText);
-    auto sum = checkedAdd(have, delta);
-    if (!sum)
-        throw CountError("\"" + std::string(key) + "\" would pass the largest count");
-    store.setString(key, std::to_string(*sum));
-    return *sum;
+    const std::int32_t sum = sumFor(key, readCount(store, key, defaultText), delta);
+    store.setString(key, std::to_string(sum));
+    return sum;
 }
 
 }  // namespace game

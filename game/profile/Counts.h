@@ -21,6 +21,11 @@ struct CountError : std::runtime_error {
 std::optional<std::int32_t> parseCount(std::string_view text);
 std::optional<std::int32_t> checkedAdd(std::int32_t a, std::int32_t b);
 
+// text as read from key; throws CountError naming key when it does not parse.
+std::int32_t countIn(std::string_view key, const std::string& text);
+// have + add, the count of key; throws CountError when it leaves the 32-bit range.
+std::int32_t sumFor(std::string_view key, std::int32_t have, std::int32_t add);
+
 // Reads key (with the reader's default) and parses it; throws CountError when it does not parse.
 std::int32_t readCount(const engine::ProfileStore& store, std::string_view key,
                        std::string_view defaultText = "");

@@ -143,7 +143,10 @@ std::string csvText(const std::vector<Entry>& rows) {
                                             optionalText(e.prizeCode),
                                             e.prize,
                                             optionalText(e.amount)};
-        for (std::size_t i = 0; i < f.size(); ++i) out += (i ? "," : "") + csvField(f[i]);
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            if (i) out += ',';
+            out += csvField(f[i]);
+        }
         out += "\r\n";
     }
     return out;

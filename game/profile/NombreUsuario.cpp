@@ -5,12 +5,13 @@
 #include "engine/ui/Widgets.h"
 #include "game/profile/Keys.h"
 #include "game/profile/Profile.h"
+#include "game/screens/Screens.h"
 
 namespace game {
 
 void nombre_usuario::onCreate() {
     if (hasProfile(engine().store())) {
-        engine().loadScreen("Scene3");
+        engine().loadScreen(kHubScreen);
         return;
     }
     engine().log().write("null");
@@ -25,7 +26,7 @@ void nombre_usuario::GuardarName() {
     }
     Info->setText("");
     seedProfile(engine().store(), name);
-    engine().loadScreen("Scene3");
+    engine().loadScreen(kHubScreen);
 }
 
 void nombre_usuario::btn_change_scene(const std::string& scene_name) { engine().loadScreen(scene_name); }

@@ -52,7 +52,9 @@ struct ScratchDir {
 
 // `vantor-boxes ARGS` run in dir (relative paths in a script land there), output collected.
 inline Played runGame(const fs::path& dir, const std::string& args) {
-    const std::string cmd = "cd '" + dir.string() + "' && '" + VANTOR_BINARY + "' " + args + " >'" +
+    // The picture cache lives in the test's folder too, never in the user's.
+    const std::string cmd = "cd '" + dir.string() + "' && XDG_CACHE_HOME='" + (dir / "cache").string() + "' '" +
+                            VANTOR_BINARY + "' " + args + " >'" +
                             (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
     const int status = std::system(cmd.c_str());
     Played p;

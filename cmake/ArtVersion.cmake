@@ -1,0 +1,17 @@
+# Writes OUT with a hash of the sources that paint the game's pictures, so that the picture
+# cache drops its entries whenever that code changes.
+string(REPLACE "," ";" SOURCES "${SOURCES}")
+set(text "")
+foreach(src ${SOURCES})
+  file(READ "${src}" body)
+  string(APPEND text "${body}")
+endforeach()
+string(SHA256 hash "${text}")
+string(SUBSTRING "${hash}" 0 16 hash)
+set(content "#pragma once\n// Generated from the picture painting sources.\ninline constexpr const char* kArtVersion = \"${hash}\";\n")
+if(EXISTS "${OUT}")
+  file(READ "${OUT}" old)
+endif()
+if(NOT old STREQUAL content)
+  file(WRITE "${OUT}" "${content}")
+endif()

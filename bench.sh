@@ -29,4 +29,5 @@ if [ -n "${DISPLAY:-}" ]; then
   echo "bare SDL2 window, one rect and one texture, 3 s: peak $(peak "$b/vantor_bare_window" 3 draw) KB"
   ( sleep 3; pkill -TERM -f "^[^ ]*vantor-boxes --profile $tmp/p.db" ) &
   echo "game window on the hub, 3 s: peak $(peak "$b/vantor-boxes" --profile "$tmp/p.db") KB"
+  "$here/bench/window_bench.sh" "$b" "$tmp/p.db" 5 4
 fi

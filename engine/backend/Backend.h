@@ -46,6 +46,8 @@ public:
     virtual void waitForInput(double seconds) { (void)seconds; }
     // Ends a waitForInput early. Safe from any thread.
     virtual void wake() {}
+    // A new screen replaced the one shown: a window fades from the last frame to the new one.
+    virtual void screenChanged() {}
 
     // Seconds of real time since the backend started (monotonic).
     virtual double realSeconds() const = 0;

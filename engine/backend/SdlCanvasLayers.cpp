@@ -86,7 +86,45 @@ bool RetainedFrame::layersOverDrawing(SDL_Renderer* renderer) {
     return layersOver_;
 }
 
+bool RetainedFrame::keepLastFrame(SDL_Renderer* renderer) {
+    if (!hasLast_ || !SDL_RenderTargetSupported(renderer)) return false;
+    const Viewport& vp = lastViewport_;
+    if (vp.pixelWidth <= 0 || vp.pixelHeight <= 0) return false;
+    if (kept_) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(kept_, nullptr, nullptr, &w, &h);
+        if (w != vp.pixelWidth || h != vp.pixelHeight) {
+            SDL_DestroyTexture(kept_);
+            kept_ = nullptr;
+        }
+    }
+    if (!kept_) {
+        kept_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  vp.pixelWidth, vp.pixelHeight);
+        if (!kept_) return false;
+        SDL_SetTextureScaleMode(kept_, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_BLEND);
+    }
+    // Drawn again from its commands: a shown window buffer cannot be read back.
+    if (SDL_SetRenderTarget(renderer, kept_) != 0) return false;
+    fillBackground(renderer, vp, lastClear_);
+    for (const DrawCommand& d : last_) canvas_.replay(d);
+    canvas_.endReplay();
+    SDL_SetRenderTarget(renderer, nullptr);
+    return true;
+}
+
+void RetainedFrame::drawKeptFrame(SDL_Renderer* renderer, Uint8 alpha) {
+    if (!kept_ || alpha == 0) return;
+    SDL_SetTextureAlphaMod(kept_, alpha);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderCopy(renderer, kept_, nullptr, nullptr);
+    canvas_.endReplay();
+}
+
 void RetainedFrame::reset() {
+    if (kept_) SDL_DestroyTexture(kept_);
+    kept_ = nullptr;
     for (auto& l : layers_)
         if (l->texture) SDL_DestroyTexture(l->texture);
     layers_.clear();

@@ -37,6 +37,10 @@ public:
     // full, the whole frame is drawn anyway (to save it, or after the window lost its pixels).
     bool show(SDL_Renderer* renderer, std::vector<DrawCommand> frame, Color clear,
               const Viewport& vp, bool full);
+    // Keeps the last frame shown, to fade from; false when there is none.
+    bool keepLastFrame(SDL_Renderer* renderer);
+    // Draws the kept frame over what show drew, with opacity alpha (0 to 255).
+    void drawKeptFrame(SDL_Renderer* renderer, Uint8 alpha);
     // Forgets the last frame and frees the layers (before the renderer goes, or its textures did).
     void reset();
     const Stats& stats() const { return stats_; }
@@ -63,6 +67,7 @@ private:
     Viewport lastViewport_;
     bool hasLast_ = false;
     std::vector<std::unique_ptr<Layer>> layers_;  // stable addresses while a frame is planned
+    SDL_Texture* kept_ = nullptr;
     SDL_Renderer* probed_ = nullptr;  // the renderer layersOver_ was found for
     bool layersOver_ = false;
     Stats stats_;

@@ -98,6 +98,12 @@ public:
         return sdl::saveRendererPng(renderer_, pngPath);
     }
     bool lastFrameChanged() const override { return changed_; }
+    void screenChanged() override {
+        if (keptFresh_) return;  // screens chained in one frame: the first one shown still is
+        fading_ = retained_.keepLastFrame(renderer_);
+        keptFresh_ = fading_;
+        fadeStart_ = realSeconds();
+    }
     void waitForInput(double seconds) override {
         const double ms = std::clamp(seconds * 1000.0, 0.0, 3600.0 * 1000.0);
         SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(ms)));
@@ -141,8 +147,22 @@ public:
 
 private:
     void compose(bool full) {
-        changed_ = retained_.show(renderer_, canvas_.takeRecorded(), clear_, vp_, full || redrawAll_);
+        // The old screen fades out over the new one; each step of it is a new frame, and so is
+        // the first frame without it.
+        double fade = 0.0;
+        if (fading_) {
+            fade = 1.0 - (realSeconds() - fadeStart_) / kFadeSeconds;
+            if (fade <= 0.0) {
+                fading_ = false;
+                redrawAll_ = true;
+            }
+        }
+        changed_ = retained_.show(renderer_, canvas_.takeRecorded(), clear_, vp_,
+                                  full || redrawAll_ || fading_);
         if (changed_) redrawAll_ = false;
+        if (fading_ && fade > 0.0)
+            retained_.drawKeptFrame(renderer_, static_cast<Uint8>(std::lround(fade * 255.0)));
+        keptFresh_ = false;
         composed_ = true;
     }
 
@@ -242,6 +262,10 @@ private:
     Viewport vp_;
     sdl::SdlCanvas canvas_;
     sdl::RetainedFrame retained_{canvas_};
+    static constexpr double kFadeSeconds = 0.18;
+    bool fading_ = false;
+    bool keptFresh_ = false;  // kept since the last frame was shown
+    double fadeStart_ = 0.0;
     Color clear_{};
     bool composed_ = false;
     bool changed_ = true;

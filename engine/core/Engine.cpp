@@ -121,6 +121,7 @@ void Engine::buildScreen(const std::string& name) {
     guard("building screen " + name, [&] { it->second(*screen_); });
     screen_->makeLive();
     building_ = false;
+    backend_.screenChanged();
     newPictures_ = true;
 }
 

@@ -148,3 +148,39 @@ TEST(RetainedFrame, AcceleratedWindowShowsWhatAHeadlessFrameShows) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(RetainedFrame, ANewScreenFadesInOverTheLastFrameBriefly) {
+    std::string why;
+    auto w = windowOrSkip("dummy", why);
+    if (!w) GTEST_SKIP() << why;
+    const auto show = [&](Color c, bool save) {
+        w->beginFrame(c);
+        PixelBuffer img;
+        if (save) img = saved(*w, "fade");
+        w->endFrame();
+        return img;
+    };
+    show(Color::rgb(0xFF0000), false);
+    w->screenChanged();
+    const double start = w->realSeconds();
+    PixelBuffer mid = show(Color::rgb(0x0000FF), true);
+    // At its start the fade shows the old frame.
+    EXPECT_GT(mid.at(mid.width / 2, mid.height / 2)[0], 200);
+    while (w->realSeconds() - start < 0.25) {
+        const bool early = w->realSeconds() - start < 0.1;
+        show(Color::rgb(0x0000FF), false);
+        if (early) {
+            EXPECT_TRUE(w->lastFrameChanged()) << "each step of the fade is a new frame";
+        }
+    }
+    PixelBuffer after = show(Color::rgb(0x0000FF), true);
+    EXPECT_LT(after.at(after.width / 2, after.height / 2)[0], 3);
+    show(Color::rgb(0x0000FF), false);
+    EXPECT_FALSE(w->lastFrameChanged()) << "the fade is over";
+}
+
+}  // namespace
+}  // namespace engine

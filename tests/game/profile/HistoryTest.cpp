@@ -5,7 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -21,6 +21,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using game::history::Entry;
+
+// 2026-12-23T14:05:09Z
+bool isUtcStamp(const std::string& t) {
+    const std::string shape = "dddd-dd-ddTdd:dd:ddZ";
+    if (t.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(t[i])) : t[i] != shape[i]) return false;
+    return true;
+}
 
 long count(engine::ProfileStore& s, std::string_view key) { return std::stol(s.getString(key, "0")); }
 
@@ -47,7 +56,6 @@ struct HistoryTest : testing_support::GameFixture {
 
 TEST_F(HistoryTest, RowsEqualTheCreditsOfARoadOfBoxes) {
     e().random().seed(2024);
-    const std::regex utc(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)");
     for (int i = 0; i < 40; ++i) {
         const std::string chest = std::to_string(i % 5);
         const long coins = count(store(), "coins"), gems = count(store(), "gems"), tickets = count(store(), "tickets");
@@ -64,7 +72,7 @@ TEST_F(HistoryTest, RowsEqualTheCreditsOfARoadOfBoxes) {
         SCOPED_TRACE("box " + std::to_string(i) + " " + row.vantor);
         EXPECT_EQ(row.kind, "box");
         EXPECT_EQ(row.box, chest);
-        EXPECT_TRUE(std::regex_match(row.time, utc)) << row.time;
+        EXPECT_TRUE(isUtcStamp(row.time)) << row.time;
         EXPECT_EQ(*row.coins, count(store(), "coins") - coins);
         EXPECT_EQ(*row.gems, count(store(), "gems") - gems);
         EXPECT_EQ(*row.tickets, count(store(), "tickets") - tickets);
@@ -200,11 +208,24 @@ TEST(HistoryExport, CsvByTheRulesToATemporaryFileRenamed) {
     const fs::path out = dir.path / "history.csv";
     game::history::exportCsv(*t.store, out.string());
     const std::string csv = testing_support::slurp(out);
-    const std::regex expected(
-        "id,time,kind,box,rarity,vantor,new,points,coins,gems,tickets,prize_code,prize,amount\r\n"
-        "1,[0-9TZ:-]+,box,2,Epico,Kessa,0,25,40,,,,,\r\n"
-        "2,[0-9TZ:-]+,wheel,,,,,,,,,30,tickets,3\r\n");
-    EXPECT_TRUE(std::regex_match(csv, expected)) << csv;
+    // The time of each row is its own; everything else is fixed.
+    const std::string header = "id,time,kind,box,rarity,vantor,new,points,coins,gems,tickets,prize_code,prize,amount\r\n";
+    ASSERT_EQ(csv.substr(0, header.size()), header);
+    std::vector<std::string> lines;
+    for (std::size_t at = header.size(); at < csv.size();) {
+        const std::size_t end = csv.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        lines.push_back(csv.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    for (std::string& l : lines) {
+        const std::size_t a = l.find(','), b = l.find(',', a + 1);
+        EXPECT_TRUE(isUtcStamp(l.substr(a + 1, b - a - 1))) << l;
+        l.erase(a + 1, b - a - 1);
+    }
+    EXPECT_EQ(lines[0], "1,,box,2,Epico,Kessa,0,25,40,,,,,");
+    EXPECT_EQ(lines[1], "2,,wheel,,,,,,,,,30,tickets,3");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 
     // Fields with commas, quotes or line ends are quoted, quotes doubled.

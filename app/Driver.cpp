@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -73,6 +74,22 @@ double parseSeconds(const std::string& s) {
     auto v = fullNumber(s);
     if (!v || !(*v >= 0)) throw std::runtime_error("seconds must be a non-negative number, not \"" + s + "\"");
     return *v;
+}
+
+// A slider's figure as the game set it: whole numbers without a decimal point.
+std::string number(float v) {
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e9f) return std::to_string(static_cast<long>(v));
+    std::ostringstream os;
+    os << v;
+    return os.str();
+}
+
+// The component of the first object so named that has one.
+template <class T>
+T* firstWith(engine::Engine& e, const std::string& name, const char* kind) {
+    for (Object* o : e.findAll(name))
+        if (auto* c = o->get<T>()) return c;
+    throw std::runtime_error(std::string("no ") + kind + " named \"" + name + "\"");
 }
 
 const std::string* textOf(const Object& o) {
@@ -321,6 +338,20 @@ const std::vector<Driver::Command>& Driver::commands() {
              auto found = d.engine_.findAll(name);
              if (found.empty()) return d.print(name + " absent");
              d.print(name + (found.front()->shown() ? " shown" : " hidden"));
+         }},
+        {"slider", "NAME", "prints a bar's value and maximum as `NAME: VALUE/MAX`",
+         [](Driver& d, A a) {
+             const std::string& name = a.need("a slider name");
+             auto* s = firstWith<engine::Slider>(d.engine_, name, "slider");
+             d.print(name + ": " + number(s->value) + "/" + number(s->maxValue));
+         }},
+        {"color", "NAME", "prints an image's colour as `NAME: #RRGGBBAA`",
+         [](Driver& d, A a) {
+             const std::string& name = a.need("an image name");
+             const engine::Color c = firstWith<engine::Image>(d.engine_, name, "image")->color;
+             char hex[10];
+             std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", c.r, c.g, c.b, c.a);
+             d.print(name + ": #" + hex);
          }},
         {"tree", "", "the object tree with names, shown or hidden, and texts",
          [](Driver& d, A) {

@@ -145,10 +145,16 @@ float Slider::fraction() const {
 void Slider::draw(Canvas& canvas, const Rect& world) {
     canvas.fillRoundRect(world, cornerRadius, track);
     float f = fraction();
-    if (f > 0.0f) {
-        float w = std::max(world.w * f, std::min(world.w, cornerRadius * 2));
-        canvas.fillRoundRect({world.x, world.y, w, world.h}, cornerRadius, fill);
+    auto filled = [&](float width) { return f > 0.0f ? std::max(width * f, std::min(width, cornerRadius * 2)) : 0.0f; };
+    if (fillRect) {
+        // Children draw after their parent, so the fill drawn next already has this frame's size.
+        const Object* area = fillRect->parent();
+        float areaW = area && area != &object() ? area->rect.w : world.w;
+        float areaH = area && area != &object() ? area->rect.h : world.h;
+        fillRect->rect = {0.0f, 0.0f, filled(areaW), areaH};
+        return;
     }
+    if (f > 0.0f) canvas.fillRoundRect({world.x, world.y, filled(world.w), world.h}, cornerRadius, fill);
 }
 
 }  // namespace engine

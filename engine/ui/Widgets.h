@@ -100,6 +100,9 @@ public:
     Color track = Color::rgb(0x23233A);
     Color fill = Color::rgb(0x4ADE80);
     float cornerRadius = 10.0f;
+    // When set, the filled part is this object, a child of a fill area inside the slider: the
+    // slider sizes it to the value and its own widgets draw it, in their own colour.
+    Object* fillRect = nullptr;
 
     float fraction() const;
     void draw(Canvas& canvas, const Rect& world) override;

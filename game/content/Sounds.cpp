@@ -235,6 +235,38 @@ engine::AudioClipRef makeClickSound() {
     return clip;
 }
 
+namespace {
+engine::AudioClipRef makeLevelUpSound() {
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = "levelup";
+    // C, E, G and the C above, each struck 80 ms after the last and left to ring.
+    constexpr double kNotes[] = {523.25, 659.25, 783.99, 1046.5};
+    constexpr double kStep = 0.08, kRing = 0.45;
+    const double total = kStep * (std::size(kNotes) - 1) + kRing;
+    const int n = static_cast<int>(total * engine::kAudioRate);
+    std::vector<double> mix(static_cast<std::size_t>(n), 0.0);
+    for (std::size_t k = 0; k < std::size(kNotes); ++k) {
+        const int start = static_cast<int>(kStep * static_cast<double>(k) * engine::kAudioRate);
+        for (int i = start; i < n; ++i) {
+            const double t = static_cast<double>(i - start) / engine::kAudioRate;
+            const double attack = std::min(1.0, t / 0.004);
+            const double w = 2.0 * std::numbers::pi * kNotes[k] * t;
+            mix[static_cast<std::size_t>(i)] +=
+                attack * std::exp(-t * 7.0) * (0.7 * std::sin(w) + 0.3 * std::sin(2.0 * w) * std::exp(-t * 20.0));
+        }
+    }
+    clip->samples.resize(mix.size());
+    for (std::size_t i = 0; i < mix.size(); ++i)
+        clip->samples[i] = static_cast<std::int16_t>(std::lround(std::clamp(mix[i] * 0.3, -1.0, 1.0) * 32767.0));
+    return clip;
+}
+}  // namespace
+
+engine::AudioClipRef levelUpSound() {
+    static const engine::AudioClipRef shared = makeLevelUpSound();
+    return shared;
+}
+
 engine::AudioClipRef clickSound() {
     static const engine::AudioClipRef shared = makeClickSound();
     return shared;

@@ -27,6 +27,8 @@ engine::AudioClipRef rarityStinger(DrawGroup g);
 engine::AudioClipRef clickSound();
 // A new click clip each call (the shared one is made from this).
 engine::AudioClipRef makeClickSound();
+// The level-up: a quick rising run of four bell notes, synthesised, shared, named "levelup".
+engine::AudioClipRef levelUpSound();
 
 // The packaged sounds by name: "sound" is the music loop. Null for an unknown name.
 engine::AudioClipRef packagedSound(std::string_view name);

@@ -20,8 +20,7 @@ const std::array<std::string_view, kRosterSize>& hubPictureOrder() {
     return kOrder;
 }
 
-namespace {
-std::vector<std::string> splitAtSpaces(std::string_view s) {
+std::vector<std::string> splitPictureName(std::string_view s) {
     std::vector<std::string> out;
     while (true) {
         auto p = s.find(' ');
@@ -31,7 +30,6 @@ std::vector<std::string> splitAtSpaces(std::string_view s) {
     }
     return out;
 }
-}  // namespace
 
 bool pictureMatches(std::string_view pictureName, std::string_view displayName) {
     // A display name with a space ("Major Tavo") can only match the whole picture name.
@@ -49,7 +47,7 @@ void CargarDatos::onStart() {
         for (std::size_t i = 0; i < pictures.size(); ++i) {
             if (!pictures[i]) continue;
             const std::string& pictureName = pictures[i]->name();
-            splitString = splitAtSpaces(pictureName);
+            splitString = splitPictureName(pictureName);
             const std::string& piece = splitString.front();
             log.write(std::to_string(i) + "-" + piece);
             log.write(nombre + "-" + piece);

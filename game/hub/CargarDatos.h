@@ -21,6 +21,8 @@ const std::array<std::string_view, kRosterSize>& hubPictureOrder();
 // The picture of a character: its name is the display name, or begins with the display name
 // followed by a space.
 bool pictureMatches(std::string_view pictureName, std::string_view displayName);
+// The pieces of a picture name, split at every space; the first is what the test logs.
+std::vector<std::string> splitPictureName(std::string_view name);
 
 // The hub: shows the profile summary and the chosen character, leads to the other screens.
 class CargarDatos : public engine::Component {

@@ -13,5 +13,7 @@ namespace game {
 bool isOwnedRecord(std::string_view powerPoints, std::string_view level);
 // The same test on the stored record of that roster key.
 bool isOwned(const engine::ProfileStore& store, std::string_view rosterKey);
+// How many roster characters are owned.
+int ownedCount(const engine::ProfileStore& store);
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 #include "game/ads/AdsController.h"
+#include "game/collection/CollectedLabel.h"
 #include "game/content/Icons.h"
 #include "game/content/Portraits.h"
 #include "game/hub/BoxSummary.h"
@@ -52,6 +53,11 @@ void buildHubScreen(engine::Object& root) {
     auto& pj = ui::picture(root, "Pj", {215, 500, 650, 650}, nullptr);
     pj.object().setActive(false);
     ctrl.Pj = &pj.object();
+    // How much of the roster is collected, beside the pedestal.
+    ui::panel(root, "CollectedPill", {800, 1140, 250, 120}, theme::kPill, 40);
+    ui::label(root, "CollectedCaption", {800, 1148, 250, 44}, "Collected", 32, theme::kMutedInk);
+    root.add<CollectedLabel>().label =
+        &ui::label(root, "Collected", {800, 1190, 250, 64}, "", 54, theme::kGold, HAlign::Center, true);
     const auto& order = hubPictureOrder();
     for (std::size_t i = 0; i < order.size(); ++i) ctrl.pictures[i] = portrait(order[i]);
 

@@ -14,6 +14,8 @@ void registerScreens(engine::Engine& engine) {
     engine.registerScreen(kShopScreen, buildShopScreen);
     engine.registerScreen(kAboutScreen, buildAboutScreen);
     registerAboutTemplates(engine);
+    engine.registerScreen(kCollectionScreen, buildCollectionScreen);
+    engine.registerScreen(kSheetScreen, buildSheetScreen);
     engine.registerTemplate(std::string(GDPRCanvas::kTemplateName), buildConsentDialog);
 }
 

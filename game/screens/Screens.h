@@ -46,7 +46,8 @@ void buildShopScreen(engine::Object& root);
 void buildAboutScreen(engine::Object& root);
 void buildStatsScreen(engine::Object& root);
 void registerAboutTemplates(engine::Engine& engine);
-
+void buildCollectionScreen(engine::Object& root);
+void buildSheetScreen(engine::Object& root);
 
 // The consent dialog, the template "GDPR Canvas".
 std::unique_ptr<engine::Object> buildConsentDialog();

@@ -213,11 +213,7 @@ void buildShopScreen(Object& root) {
         oddsButtons[i] = &odds.object();
     }
 
-    auto& back = ui::button(root, "BackButton", {30, 40, 200, 110}, "Back", theme::kQuiet,
-                            [shop = shops[0]] { shop->btn_change_scene(kHubScreen); });
-    back.labelSize = 46;
-    back.cornerRadius = 55;
-    back.backControl = true;
+    ui::backButton(root, [shop = shops[0]] { shop->btn_change_scene(kHubScreen); });
 
     // The panels come last, so that they cover the cards and their close control is the
     // topmost back control while one is open.

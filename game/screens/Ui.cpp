@@ -53,6 +53,14 @@ engine::Button& button(Object& parent, std::string name, Rect r, std::string tex
     return b;
 }
 
+engine::Button& backButton(Object& root, std::function<void()> onPress) {
+    auto& back = button(root, "BackButton", {30, 40, 200, 110}, "Back", theme::kQuiet, std::move(onPress));
+    back.labelSize = 46;
+    back.cornerRadius = 55;
+    back.backControl = true;
+    return back;
+}
+
 void backdrop(Object& root, Backdrop kind) {
     auto& bg = picture(root, "Background", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight},
                        icon("background"), false);

@@ -65,6 +65,9 @@ TEST_F(DriverTest, AFailingCommandStopsWithItsLine) {
         {"frames x\n", ":1: frames must be a whole number"},
         {"screen\nexpect screen Scene3\n", ":2: expected \"screen Scene3\", got \"screen Scene5\""},
         {"type Nobody hi\n", ":1: no text input named \"Nobody\""},
+        {"slider SaveButton\n", ":1: no slider named \"SaveButton\""},
+        {"color NameInput\n", ":1: no image named \"NameInput\""},
+        {"slider\n", ":1: slider needs a slider name"},
     };
     for (const Case& c : cases) {
         Played r = play(c.script);

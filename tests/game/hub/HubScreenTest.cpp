@@ -159,7 +159,9 @@ TEST_F(HubScreenTest, ButtonsLeadToTheirScreensByName) {
     EXPECT_EQ(e().currentScreen(), "Shop");
     press("BackButton");
     press("CollectionButton");
-    EXPECT_TRUE(t.log.contains("No screen is named \"Collection\"; staying on \"Scene3\""));
+    EXPECT_EQ(e().currentScreen(), "Collection");
+    press("BackButton");
+    EXPECT_EQ(e().currentScreen(), "Scene3");
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+class Engine;
+class Object;
+class Slider;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+// The road from a grid number to the character sheet, shared by the grid's cells and the sheet's
+// previous and next controls: an owned character's key goes under "VantorSeleccionado" and the
+// sheet loads. A number outside the grid, or a locked character, does nothing. True when it
+// opened the sheet.
+bool openCharacterSheet(engine::Engine& engine, int numero);
+
+// Colours the fill of a bar (the image "Fill" in its "Fill Area") pure green: the bar is full.
+void markBarFull(engine::Slider& bar);
+
+// The collection grid: marks the owned cells, fills their bars and level labels, and opens the
+// sheet of a pressed owned cell.
+class MostrarVantor : public engine::Component {
+public:
+    // Screen design: the cells, bars and labels in grid order.
+    std::vector<engine::Object*> cells;
+    std::vector<engine::Slider*> PointsSlider;
+    std::vector<engine::Text*> PointsText;
+
+    // The cell being worked on, and the record read for it.
+    engine::Object* Desbloqueado = nullptr;
+    engine::Object* Bloqueado = nullptr;
+    std::string nombre, tipo, points, lvl, offense, defense, utility, super, leyenda;
+
+    void onCreate() override;
+    void Selector(int numero);
+    void btn_change_scene(const std::string& scene_name);
+
+private:
+    void lockPass();
+    void progressPass();
+};
+
+}  // namespace game

@@ -1,0 +1,120 @@
+#include "engine/core/Engine.h"
+#include "game/collection/CollectedLabel.h"
+#include "game/collection/CollectionGrid.h"
+#include "game/collection/MostrarVantor.h"
+#include "game/content/Icons.h"
+#include "game/content/Portraits.h"
+#include "game/content/Rarity.h"
+#include "game/profile/ScreenOrders.h"
+#include "game/screens/Screens.h"
+#include "game/screens/Ui.h"
+
+namespace game {
+
+using engine::Color;
+using engine::HAlign;
+using engine::Object;
+using engine::Rect;
+namespace theme = ui::theme;
+
+namespace {
+
+constexpr int kColumns = 4;
+constexpr float kCellW = 240, kCellH = 330, kSpacing = 20;
+constexpr Color kSilhouette = Color::rgb(0x14122A);
+constexpr Color kBarFill = Color::rgb(0x4C9BFF);
+
+// One cell: child 0 its frame, child 1 the locked look, child 2 the unlocked look (holding
+// Level/LVL), then the name, the rarity badge, the bar and its label.
+Object& makeCell(Object& content, const RosterEntry& entry, engine::Slider*& bar, engine::Text*& barText) {
+    const RarityStyle& rarity = rarityStyle(entry.group);
+    Object& cell = ui::node(content, "Cell" + std::string(entry.key), {0, 0, kCellW, kCellH});
+    ui::panel(cell, "Frame", {0, 0, kCellW, kCellH}, rarity.dark.withAlpha(235), 26);
+
+    Object& locked = ui::node(cell, "Bloqueado", {0, 0, kCellW, kCellH});
+    ui::panel(locked, "Shade", {16, 16, 208, 200}, Color::rgb(0x000000, 110), 20);
+    ui::picture(locked, "Silhouette", {20, 16, 200, 200}, portrait(entry.key)).color = kSilhouette;
+    ui::label(locked, "Lock", {20, 86, 200, 60}, "?", 72, theme::kMutedInk, HAlign::Center, true);
+
+    Object& unlocked = ui::node(cell, "Desbloqueado", {0, 0, kCellW, kCellH});
+    unlocked.setActive(false);
+    ui::picture(unlocked, "Portrait", {20, 16, 200, 200}, portrait(entry.key));
+    Object& level = ui::node(unlocked, "Level", {6, 6, 68, 68});
+    level.add<engine::Image>().color = theme::kGold;
+    level.get<engine::Image>()->cornerRadius = 34;
+    ui::label(level, "LVL", {0, 0, 68, 68}, "", 40, Color::rgb(0x2A1A00), HAlign::Center, true);
+
+    ui::label(cell, "Name", {8, 218, kCellW - 16, 40}, std::string(entry.displayName), 32, theme::kInk,
+              HAlign::Center, true);
+    ui::panel(cell, "Badge", {40, 258, kCellW - 80, 30}, rarity.color, 15);
+    ui::label(cell, "BadgeText", {40, 258, kCellW - 80, 30}, std::string(rarity.name), 22,
+              Color::rgb(0x101018), HAlign::Center, true);
+
+    Object& sliderObj = ui::node(cell, "PointsSlider", {20, 294, kCellW - 40, 28});
+    bar = &sliderObj.add<engine::Slider>();
+    bar->track = Color::rgb(0x0E0C22, 220);
+    bar->cornerRadius = 14;
+    Object& area = ui::node(sliderObj, "Fill Area", {0, 0, kCellW - 40, 28});
+    auto& fill = ui::panel(area, "Fill", {0, 0, 0, 28}, kBarFill, 14);
+    bar->fillRect = &fill.object();
+    barText = &ui::label(cell, "PointsText", {20, 294, kCellW - 40, 28}, "Locked", 22, theme::kInk,
+                         HAlign::Center, true);
+    return cell;
+}
+
+}  // namespace
+
+void buildCollectionScreen(Object& root) {
+    ui::backdrop(root);
+    auto& ctrl = root.add<MostrarVantor>();
+    auto& grid = root.add<CollectionGrid>();
+
+    ui::backButton(root, [&ctrl] { ctrl.btn_change_scene(kHubScreen); });
+    ui::label(root, "Title", {250, 40, 480, 110}, "Collection", 72, theme::kInk, HAlign::Center, true);
+    // The line under the count stays free for a second figure.
+    ui::label(root, "CollectedCaption", {750, 30, 300, 44}, "Collected", 32, theme::kMutedInk, HAlign::Right);
+    auto& count = ui::label(root, "CollectedCount", {750, 72, 300, 64}, "", 56, theme::kGold, HAlign::Right, true);
+    root.add<CollectedLabel>().label = &count;
+
+    // Filters: what to show, then one per rarity in its colour.
+    Object& filters = ui::node(root, "Filters", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
+    const auto all = cellFilters();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const CellFilter& f = all[i];
+        Rect r = i < 3 ? Rect{30.0f + static_cast<float>(i) * 345.0f, 200, 330, 90}
+                       : Rect{27.0f + static_cast<float>(i - 3) * 148.0f, 312, 138, 72};
+        Color c = f.kind == CellFilter::Kind::Rarity ? rarityColor(f.group) : theme::kSecondary;
+        auto& b = ui::button(filters, f.controlName(), r, f.caption(), c, [&grid, i] { grid.setFilter(i); });
+        b.labelSize = i < 3 ? 44 : 24;
+        b.cornerRadius = r.h / 2;
+        if (f.kind == CellFilter::Kind::Rarity) b.labelColor = Color::rgb(0x101018);
+        grid.filterButtons.push_back(&b);
+    }
+    grid.filterMark = &ui::panel(filters, "FilterMark", {0, 0, 0, 8}, theme::kGold, 4).object();
+
+    // The grid. Cells are placed by the grid's presentation; filters never renumber them.
+    Object& scroll = ui::node(root, "GridScroll", {30, 410, 1020, 1330});
+    Object& content = ui::node(scroll, "GridContent", {0, 0, 1020, 0});
+    grid.focusRing = &ui::panel(content, "FocusRing", {0, 0, 0, 0}, theme::kGold, 34).object();
+    grid.focusRing->setActive(false);
+    grid.content = &content;
+    grid.columns = kColumns;
+    grid.cellWidth = kCellW;
+    grid.cellHeight = kCellH;
+    grid.spacing = kSpacing;
+    grid.open = [&ctrl](int k) { ctrl.Selector(k); };
+    for (std::size_t k = 0; k < kGridOrder.size(); ++k) {
+        engine::Slider* bar = nullptr;
+        engine::Text* barText = nullptr;
+        Object& cell = makeCell(content, *findRosterEntry(kGridOrder[k]), bar, barText);
+        auto& press = cell.add<engine::Button>();
+        press.drawBackground = false;
+        press.addPressHandler([&ctrl, k] { ctrl.Selector(static_cast<int>(k)); });
+        ctrl.cells.push_back(&cell);
+        ctrl.PointsSlider.push_back(bar);
+        ctrl.PointsText.push_back(barText);
+        grid.cells.push_back(&cell);
+    }
+}
+
+}  // namespace game

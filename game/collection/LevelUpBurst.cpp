@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Curve.h"
 #include "engine/core/Engine.h"
+#include "engine/scene/Tween.h"
 #include "engine/ui/Widgets.h"
 
 namespace game {
@@ -11,43 +13,40 @@ namespace game {
 namespace {
 constexpr engine::Color kRing = engine::Color::rgb(0xFFD54A);
 constexpr engine::Color kCaption = engine::Color::rgb(0xFFF4C2);
-
-float easeOutCubic(float x) {
-    float u = 1.0f - std::clamp(x, 0.0f, 1.0f);
-    return 1.0f - u * u * u;
-}
 }  // namespace
 
 void LevelUpBurst::onStart() {
-    startedAt_ = engine().time().time();
     screen_ = engine().screenRoot();
     if (clip) engine().audio().playOneShot(*clip);
-    apply(0.0);
+    startRoutine(run());
 }
 
-double LevelUpBurst::elapsed() const { return engine().time().time() - startedAt_; }
+engine::Routine LevelUpBurst::run() {
+    co_await startRoutine(engine::tween(engine().time(), seconds, engine::Curve::linear(), [this](float x) { apply(x); }));
+    object().destroy();
+}
 
 void LevelUpBurst::onUpdate() {
-    const double t = elapsed();
-    apply(t);
     // It belongs to the reloaded sheet: leaving it ends the celebration early.
-    if (t >= seconds || engine().screenRoot() != screen_) object().destroy();
+    if (engine().screenRoot() != screen_) object().destroy();
 }
 
-void LevelUpBurst::apply(double t) {
-    const float x = static_cast<float>(std::clamp(t / seconds, 0.0, 1.0));
-    const float grow = easeOutCubic(x);
-    const auto fade = static_cast<std::uint8_t>(std::lround(255.0f * (1.0f - x * x)));
+void LevelUpBurst::apply(float x) {
+    static const engine::Curve grow = engine::Curve::cubicOut();
+    static const engine::Curve fadeOut = engine::Curve::quadIn();
+    static const engine::Curve pop = engine::Curve::backOut();
+    progress_ = x;
+    const float g = grow(x);
+    const auto fade = static_cast<std::uint8_t>(std::lround(255.0f * (1.0f - fadeOut(x))));
     if (ring) {
-        const float side = 200.0f + 560.0f * grow;
+        const float side = 200.0f + 560.0f * g;
         ring->object().rect = {centre.x - side / 2, centre.y - side / 2, side, side};
         ring->cornerRadius = side / 2;
         ring->color = kRing.withAlpha(static_cast<std::uint8_t>(fade * 0.55f));
     }
     if (caption) {
-        const float rise = 100.0f * grow;
-        caption->object().rect = {centre.x - 400, centre.y + 80 - rise, 800, 140};
-        caption->style.size = 70.0f + 30.0f * easeOutCubic(std::min(1.0f, x * 3.0f));
+        caption->object().rect = {centre.x - 400, centre.y + 80 - 100.0f * g, 800, 140};
+        caption->style.size = 70.0f + 30.0f * pop(std::min(1.0f, x * 3.0f));
         caption->style.color = kCaption.withAlpha(fade);
     }
 }

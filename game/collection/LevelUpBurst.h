@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Geometry.h"
 
@@ -28,11 +29,13 @@ public:
 
     void onStart() override;
     void onUpdate() override;
-    double elapsed() const;
+    // How far the celebration has run, 0 to 1.
+    float progress() const { return progress_; }
 
 private:
-    void apply(double t);
-    double startedAt_ = 0.0;
+    engine::Routine run();
+    void apply(float x);
+    float progress_ = 0.0f;
     const engine::Object* screen_ = nullptr;
 };
 

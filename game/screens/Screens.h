@@ -48,6 +48,7 @@ void buildStatsScreen(engine::Object& root);
 void registerAboutTemplates(engine::Engine& engine);
 void buildCollectionScreen(engine::Object& root);
 void buildSheetScreen(engine::Object& root);
+void buildWheelScreen(engine::Object& root);
 
 // The consent dialog, the template "GDPR Canvas".
 std::unique_ptr<engine::Object> buildConsentDialog();

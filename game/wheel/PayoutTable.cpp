@@ -12,9 +12,9 @@ namespace {
 using C = Currency;
 
 constexpr std::array<CurrencyInfo, kCurrencyCount> kCurrencies = {{
-    {C::Gems, "gems", "Gemas", "gem", "Gems"},
-    {C::Tickets, "tickets", "Tickets", "ticket", "Tickets"},
-    {C::Coins, "coins", "Coins", "coin", "Coins"},
+    {C::Gems, "gems", "Gemas", "gem", "Gems", "gem"},
+    {C::Tickets, "tickets", "Tickets", "ticket", "Tickets", "ticket"},
+    {C::Coins, "coins", "Coins", "coin", "Coins", "coin"},
 }};
 
 constexpr std::array<Payout, 12> kPayouts = {{

@@ -28,6 +28,7 @@ struct CurrencyInfo {
     std::string_view iconObject;  // the prize panel's icon shown for it
     std::string_view picture;     // the generated icon drawn for it
     std::string_view name;        // what the player calls it
+    std::string_view one;         // one of it: "1 ticket"
 };
 
 // In Currency order.

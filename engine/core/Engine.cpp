@@ -7,6 +7,7 @@
 #include <future>
 #include <thread>
 
+#include "engine/ui/HitTest.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
@@ -392,7 +393,7 @@ void Engine::frame() {
     input_.up_ = in.pointerWentUp;
     input_.held_ = in.pointerHeld;
     input_.pos_ = in.pointer;
-    input_.onControl_ = input_.down_ && input_.pos_.x >= 0 && pointerOnControl(input_.pos_);
+    input_.onControl_ = input_.down_ && input_.pos_.x >= 0 && hitAt(input_.pos_).onControl;
     input_.keys_ = std::move(in.keysDown);
     input_.repeats_ = std::move(in.keysRepeated);
     input_.text_ = std::move(in.textTyped);
@@ -473,36 +474,21 @@ void Engine::focus(TextInput* input) {
     backend_.setTextInputActive(input != nullptr);
 }
 
-bool Engine::pointerOnControl(Vec2 p) const {
-    bool on = false;
-    auto visit = [&](auto& self, Object& o, Vec2 origin) -> void {
-        if (!o.activeSelf()) return;
-        Rect r{origin.x + o.rect.x, origin.y + o.rect.y, o.rect.w, o.rect.h};
-        if (r.contains(p)) {
-            if (o.blocksPointer) on = true;
-            if (auto* b = o.get<Button>(); b && b->enabled()) on = true;
-        }
-        for (std::size_t i = 0; i < o.childCount(); ++i) self(self, *o.child(i), Vec2{r.x, r.y});
-    };
-    if (screen_) visit(visit, *screen_, {});
-    for (auto& k : kept_) visit(visit, *k, {});
-    return on;
-}
-
-Button* Engine::buttonAt(Vec2 p) const {
-    Button* hit = nullptr;
+Engine::PointerHit Engine::hitAt(Vec2 p) const {
+    PointerHit hit;
     // Walk in drawing order; the last thing under the pointer is on top.
-    auto visit = [&](auto& self, Object& o, Vec2 origin) -> void {
-        if (!o.activeSelf()) return;
-        Rect r{origin.x + o.rect.x, origin.y + o.rect.y, o.rect.w, o.rect.h};
-        if (r.contains(p)) {
-            if (o.blocksPointer) hit = nullptr;
-            if (auto* b = o.get<Button>(); b && b->enabled()) hit = b->interactable ? b : nullptr;
+    auto visit = [&](Object& o) {
+        if (o.blocksPointer) {
+            hit.onControl = true;
+            hit.button = nullptr;
         }
-        for (std::size_t i = 0; i < o.childCount(); ++i) self(self, *o.child(i), Vec2{r.x, r.y});
+        if (auto* b = o.get<Button>(); b && b->enabled()) {
+            hit.onControl = true;
+            hit.button = b->interactable ? b : nullptr;
+        }
     };
-    if (screen_) visit(visit, *screen_, {});
-    for (auto& k : kept_) visit(visit, *k, {});
+    if (screen_) forEachUnder(*screen_, p, visit);
+    for (auto& k : kept_) forEachUnder(*k, p, visit);
     return hit;
 }
 
@@ -558,12 +544,13 @@ void Engine::runPresses() {
     if (input_.down_ && input_.pos_.x >= 0) {
         // A text input under the pointer takes the keyboard.
         TextInput* typed = nullptr;
-        forEachObject([&](Object& o) {
-            if (auto* t = o.get<TextInput>(); t && o.shown() && o.worldRect().contains(input_.pos_))
-                typed = t;
-        });
+        auto visitInput = [&](Object& o) {
+            if (auto* t = o.get<TextInput>(); t && t->enabled()) typed = t;
+        };
+        if (screen_) forEachUnder(*screen_, input_.pos_, visitInput);
+        for (auto& k : kept_) forEachUnder(*k, input_.pos_, visitInput);
         if (typed) focus(typed);
-        armed_ = buttonAt(input_.pos_);
+        armed_ = hitAt(input_.pos_).button;
         if (armed_) armed_->held_ = true;
     }
     if (input_.up_ || (!input_.held_ && armed_)) {
@@ -571,7 +558,7 @@ void Engine::runPresses() {
         armed_ = nullptr;
         if (b) {
             b->held_ = false;
-            if (input_.up_ && buttonAt(input_.pos_) == b) press(*b);
+            if (input_.up_ && hitAt(input_.pos_).button == b) press(*b);
         }
     }
 }
@@ -626,12 +613,24 @@ void Engine::runCompletions() {
     for (auto& fn : now) guard("completion", fn);
 }
 
-void Engine::drawTree(Object& o, Canvas& c, Vec2 origin) {
+void Engine::drawTree(Object& o, Canvas& c, const Transform& parent) {
     if (!o.activeSelf() || o.destroyPending()) return;
-    Rect r{origin.x + o.rect.x, origin.y + o.rect.y, o.rect.w, o.rect.h};
+    const Transform world = parent * o.localTransform();
+    Rect r;
+    if (world.axisAligned()) {
+        r = world.bounds({0.0f, 0.0f, o.rect.w, o.rect.h});
+    } else {
+        // Turned: widgets get the rectangle before the turn, about the same centre.
+        const Vec2 ctr = world.apply({o.rect.w * 0.5f, o.rect.h * 0.5f});
+        const float w = o.rect.w * std::hypot(world.a, world.b);
+        const float h = o.rect.h * std::hypot(world.c, world.d);
+        r = {ctr.x - w * 0.5f, ctr.y - h * 0.5f, w, h};
+    }
     for (auto& comp : o.components())
         if (auto* w = dynamic_cast<Widget*>(comp.get()); w && w->enabled()) w->draw(c, r);
-    for (std::size_t i = 0; i < o.childCount(); ++i) drawTree(*o.child(i), c, Vec2{r.x, r.y});
+    if (o.clipsChildren) c.pushClip(world.bounds({0.0f, 0.0f, o.rect.w, o.rect.h}));
+    for (std::size_t i = 0; i < o.childCount(); ++i) drawTree(*o.child(i), c, world);
+    if (o.clipsChildren) c.popClip();
 }
 
 void Engine::paintNewPictures() {
@@ -680,8 +679,8 @@ bool Engine::drawFrame(const std::string* pngPath) {
     paintNewPictures();
     backend_.beginFrame(clear_);
     Canvas& c = backend_.canvas();
-    if (screen_) drawTree(*screen_, c, {});
-    for (std::size_t i = 0; i < kept_.size(); ++i) drawTree(*kept_[i], c, {});
+    if (screen_) drawTree(*screen_, c, Transform{});
+    for (std::size_t i = 0; i < kept_.size(); ++i) drawTree(*kept_[i], c, Transform{});
     bool saved = pngPath && backend_.saveFrame(*pngPath);
     backend_.endFrame();
     return saved;

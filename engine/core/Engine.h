@@ -178,11 +178,14 @@ private:
     void endRoutine(RoutineSlot& slot);
     void cancelRoutine(RoutineSlot& slot);
     void sweepRoutines();
-    void drawTree(Object& o, Canvas& c, Vec2 origin);
+    void drawTree(Object& o, Canvas& c, const Transform& parent);
     template <class F>
     void forEachObject(F&& f) const;
-    Button* buttonAt(Vec2 p) const;
-    bool pointerOnControl(Vec2 p) const;
+    struct PointerHit {
+        bool onControl = false;    // a control or a panel that takes the pointer
+        Button* button = nullptr;  // the pressable control on top, if that is one
+    };
+    PointerHit hitAt(Vec2 p) const;
     Button* backControl() const;
 
     Backend& backend_;

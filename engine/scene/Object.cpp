@@ -90,13 +90,24 @@ Object* Object::instantiateChild(std::string_view templateName) {
     return &addChild(std::move(made));
 }
 
-Rect Object::worldRect() const {
-    Rect r = rect;
-    for (const Object* o = parent_; o; o = o->parent_) {
-        r.x += o->rect.x;
-        r.y += o->rect.y;
-    }
-    return r;
+Transform Object::localTransform() const {
+    Transform t = Transform::translate({rect.x, rect.y});
+    if (rotation == 0.0f && scale.x == 1.0f && scale.y == 1.0f) return t;
+    const Vec2 c{rect.w * 0.5f, rect.h * 0.5f};
+    return t * Transform::translate(c) * Transform::rotate(rotation) * Transform::scale(scale) *
+           Transform::translate({-c.x, -c.y});
+}
+
+Transform Object::worldTransform() const {
+    Transform t = localTransform();
+    for (const Object* o = parent_; o; o = o->parent_) t = o->localTransform() * t;
+    return t;
+}
+
+Rect Object::worldRect() const { return worldTransform().bounds({0.0f, 0.0f, rect.w, rect.h}); }
+
+bool Object::covers(Vec2 canvasPoint) const {
+    return Rect{0.0f, 0.0f, rect.w, rect.h}.contains(worldTransform().inverse().apply(canvasPoint));
 }
 
 void Object::destroy() {

@@ -74,15 +74,27 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    // Position and size in the parent's space (logical canvas units), and the turn, in degrees
-    // clockwise, of its pictures about their centre.
+    // Position and size in the parent's space (logical canvas units). Children are placed
+    // from this rectangle's top-left corner.
     Rect rect;
+    // Turn (degrees, counter-clockwise as the player sees it) and scale of the whole subtree,
+    // about the centre of rect.
     float rotation = 0.0f;
+    Vec2 scale{1.0f, 1.0f};
     // A shown object with this flag takes pointer presses over its rectangle, so controls drawn
     // under it (behind a modal panel) are not pressed.
     bool blocksPointer = false;
+    // Its children are drawn, and take the pointer, only inside its rectangle.
+    bool clipsChildren = false;
 
+    // From this object's own space (its rect's top-left corner at 0,0, before its turn and
+    // scale) to the parent's space, and to the canvas.
+    Transform localTransform() const;
+    Transform worldTransform() const;
+    // The canvas rectangle it covers: exact without turns, else the rectangle around it.
     Rect worldRect() const;
+    // The canvas point lies on this object's rectangle, turned and scaled as it is drawn.
+    bool covers(Vec2 canvasPoint) const;
 
     // Destroyed at the end of the frame.
     void destroy();

@@ -30,7 +30,8 @@ void Image::draw(Canvas& canvas, const Rect& world) {
         float s = std::min(world.w / pw, world.h / ph);
         dst = {world.x + (world.w - pw * s) / 2, world.y + (world.h - ph * s) / 2, pw * s, ph * s};
     }
-    canvas.drawPicture(*picture, dst, uv, color, object().rotation);
+    // The canvas turns clockwise; the object's turn is counter-clockwise.
+    canvas.drawPicture(*picture, dst, uv, color, -object().worldTransform().rotationDegrees());
 }
 
 void Text::draw(Canvas& canvas, const Rect& world) {

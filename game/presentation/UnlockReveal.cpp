@@ -93,7 +93,7 @@ void UnlockReveal::placeBurst() {
     if (!burst) return;
     const double t = elapsed();
     burst->rect = scaledAbout(burstRect_, burstOpen_ * (1.0f + 0.03f * static_cast<float>(std::sin(t * 2.4))));
-    burst->rotation = static_cast<float>(std::fmod(t * burstDegreesPerSecond, 360.0));
+    burst->rotation = -static_cast<float>(std::fmod(t * burstDegreesPerSecond, 360.0));  // clockwise
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "app/Driver.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/PictureCache.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Widgets.h"
 #include "game/profile/History.h"
 
@@ -104,6 +106,13 @@ void printTree(std::ostream& os, const Object& o, int depth) {
     if (auto* b = o.get<engine::Button>()) os << " button" << (b->label.empty() ? "" : " \"" + b->label + "\"");
     if (const std::string* t = textOf(o)) os << " \"" << escapeValue(*t) << "\"";
     if (auto* img = o.get<engine::Image>(); img && img->picture) os << " picture=\"" << img->picture->name() << "\"";
+    if (auto* sv = o.get<engine::ScrollView>()) {
+        std::ostringstream at;
+        at.setf(std::ios::fixed);
+        at.precision(1);
+        at << " scroll=" << sv->offset() << "/" << sv->maxOffset();
+        os << at.str();
+    }
     os << "\n";
     for (std::size_t i = 0; i < o.childCount(); ++i) printTree(os, *o.child(i), depth + 1);
 }
@@ -258,9 +267,44 @@ const std::vector<Driver::Command>& Driver::commands() {
              d.engine_.injectPointerUp();
              d.runFrames(1);
          }},
-        {"key", "KEY", "the key (`Escape`, `Return`, `E`) goes down in the next frame, which runs",
+        {"key", "KEY",
+         "the key (`Escape`, `Return`, `Tab`, `Shift+Tab`, `Page Down`, `E`) goes down in the next frame, "
+         "which runs; a letter, digit or `Space` also types its character (`Shift+A` a capital)",
          [](Driver& d, A a) {
-             d.engine_.injectKey(a.need("a key name"));
+             const std::string& rest = a.need("a key name");
+             const bool shift = rest.size() > 6 && rest.compare(0, 6, "Shift+") == 0;
+             const std::string name = shift ? rest.substr(6) : rest;
+             const engine::Key k = engine::keyFromName(name);
+             if (k == engine::Key::Unknown) throw std::runtime_error("no key is named \"" + name + "\"");
+             d.engine_.injectKey(k, shift);
+             // Like a keyboard, a letter, a digit or Space also types its character.
+             const std::string_view kn = engine::keyName(k);
+             if (kn.size() == 1)
+                 d.engine_.injectText(std::string(
+                     1, shift ? kn[0] : static_cast<char>(std::tolower(static_cast<unsigned char>(kn[0])))));
+             if (k == engine::Key::Space) d.engine_.injectText(" ");
+             d.runFrames(1);
+         }},
+        {"focus", "", "prints `focus PATH` of the control in the focus ring or the focused field, or `focus none`",
+         [](Driver& d, A) {
+             const engine::Component* c = d.engine_.dispatcher().focused();
+             d.print(c ? "focus " + c->object().path() : std::string("focus none"));
+         }},
+        {"scroll", "NAME DY",
+         "scroll the scroll view NAME by DY units (positive: further down the list), within its ends; "
+         "one frame runs",
+         [](Driver& d, A a) {
+             auto [name, amount] = a.split();
+             a.need("a scroll view name");
+             std::vector<engine::ScrollView*> found;
+             for (Object* o : d.engine_.findAll(name))
+                 if (auto* sv = o->get<engine::ScrollView>(); sv && o->shown()) found.push_back(sv);
+             if (found.size() != 1)
+                 throw std::runtime_error(found.empty() ? "no shown scroll view named \"" + name + "\""
+                                                        : "several scroll views named \"" + name + "\"");
+             auto dy = fullNumber(amount);
+             if (!dy) throw std::runtime_error("scroll's distance must be a number, not \"" + amount + "\"");
+             found.front()->scrollBy(static_cast<float>(*dy));
              d.runFrames(1);
          }},
         {"load", "SCREEN", "ask for a screen; one frame runs",
@@ -353,7 +397,7 @@ const std::vector<Driver::Command>& Driver::commands() {
              std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", c.r, c.g, c.b, c.a);
              d.print(name + ": #" + hex);
          }},
-        {"tree", "", "the object tree with names, shown or hidden, and texts",
+        {"tree", "", "the object tree with names, shown or hidden, and texts; a scroll view shows `scroll=OFFSET/MAX`",
          [](Driver& d, A) {
              std::ostringstream os;
              if (d.engine_.screenRoot()) printTree(os, *d.engine_.screenRoot(), 0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Geometry.h"
 
@@ -18,8 +19,11 @@ struct InputFrame {
     bool pointerWentUp = false;
     bool pointerHeld = false;
     Vec2 pointer{-1.0f, -1.0f};
-    std::vector<std::string> keysDown;      // key names ("Escape", "Return", "E", "F11")
-    std::vector<std::string> keysRepeated;  // auto-repeat of a held key
+    bool pointerHovers = false;  // a mouse over the window, not a finger
+    float wheel = 0.0f;          // notches, positive away from the player
+    std::vector<Key> keysDown;
+    std::vector<Key> keysRepeated;  // auto-repeat of a held key
+    bool shiftHeld = false;
     std::string textTyped;                  // UTF-8
     bool quitRequested = false;
 };

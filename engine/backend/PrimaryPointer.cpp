@@ -5,6 +5,7 @@ namespace engine {
 void PrimaryPointer::begin(InputFrame& f) const {
     f.pointer = pos_;
     f.pointerHeld = held_;
+    f.pointerHovers = owner_ == kMouse && pos_.x >= 0.0f;
 }
 
 void PrimaryPointer::press(std::int64_t source, Vec2 at, InputFrame& f) {
@@ -12,6 +13,7 @@ void PrimaryPointer::press(std::int64_t source, Vec2 at, InputFrame& f) {
     held_ = true;
     owner_ = source;
     pos_ = at;
+    f.pointerHovers = source == kMouse;
     f.pointerWentDown = true;
     f.pointerHeld = true;
     f.pointer = at;
@@ -20,8 +22,10 @@ void PrimaryPointer::press(std::int64_t source, Vec2 at, InputFrame& f) {
 void PrimaryPointer::move(std::int64_t source, Vec2 at, InputFrame& f) {
     // Hovering is only a mouse thing; a finger moves the pointer only while it owns it.
     if (held_ ? source != owner_ : source != kMouse) return;
+    if (!held_) owner_ = kMouse;  // the mouse is back after a touch
     pos_ = at;
     f.pointer = at;
+    f.pointerHovers = owner_ == kMouse;
 }
 
 void PrimaryPointer::release(std::int64_t source, Vec2 at, InputFrame& f) {

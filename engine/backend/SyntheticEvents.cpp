@@ -29,6 +29,15 @@ bool pushMouseButton(bool down, int x, int y, int button, bool fromTouch) {
     return push(e);
 }
 
+bool pushWheel(int notches) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.which = 0;
+    e.wheel.y = notches;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    return push(e);
+}
+
 bool pushMouseMotion(int x, int y, bool fromTouch) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;

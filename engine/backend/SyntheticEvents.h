@@ -9,9 +9,11 @@ namespace engine::synthetic {
 // (fingers). Needs a live window backend (its event queue); false when there is none.
 bool pushMouseButton(bool down, int x, int y, int button = 1, bool fromTouch = false);
 bool pushMouseMotion(int x, int y, bool fromTouch = false);
+// Notches of the wheel, positive away from the player.
+bool pushWheel(int notches);
 enum class FingerPhase { Down, Move, Up };
 bool pushFinger(FingerPhase phase, std::int64_t finger, float x, float y);
-// key is a key name as the backend reports it ("Escape", "Return", "E").
+// key is an SDL key name ("Escape", "Return", "E").
 bool pushKey(const std::string& key, bool repeat = false);
 bool pushText(const std::string& utf8);
 bool pushQuit();

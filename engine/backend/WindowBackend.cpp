@@ -191,14 +191,44 @@ private:
         return windowToLogical(vp_, {static_cast<float>(x), static_cast<float>(y)}, ww, wh);
     }
 
+    static Key keyOf(SDL_Keycode k) {
+        if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+        if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
+        switch (k) {
+            case SDLK_ESCAPE: return Key::Escape;
+            case SDLK_RETURN: return Key::Return;
+            case SDLK_KP_ENTER: return Key::KeypadEnter;
+            case SDLK_BACKSPACE: return Key::Backspace;
+            case SDLK_TAB: return Key::Tab;
+            case SDLK_SPACE: return Key::Space;
+            case SDLK_UP: return Key::Up;
+            case SDLK_DOWN: return Key::Down;
+            case SDLK_LEFT: return Key::Left;
+            case SDLK_RIGHT: return Key::Right;
+            case SDLK_PAGEUP: return Key::PageUp;
+            case SDLK_PAGEDOWN: return Key::PageDown;
+            case SDLK_HOME: return Key::Home;
+            case SDLK_END: return Key::End;
+            case SDLK_F11: return Key::F11;
+            default: return Key::Unknown;
+        }
+    }
+
     void handle(const SDL_Event& e, InputFrame& f) {
         switch (e.type) {
             case SDL_QUIT:
                 f.quitRequested = true;
                 break;
             case SDL_KEYDOWN:
-                if (const char* name = SDL_GetKeyName(e.key.keysym.sym); name && *name)
-                    (e.key.repeat ? f.keysRepeated : f.keysDown).emplace_back(name);
+                if (const Key k = keyOf(e.key.keysym.sym); k != Key::Unknown) {
+                    (e.key.repeat ? f.keysRepeated : f.keysDown).push_back(k);
+                    if (e.key.keysym.mod & KMOD_SHIFT) f.shiftHeld = true;
+                }
+                break;
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.which != SDL_TOUCH_MOUSEID)
+                    f.wheel += (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f) *
+                               static_cast<float>(e.wheel.y);
                 break;
             case SDL_TEXTINPUT:
                 f.textTyped += e.text.text;

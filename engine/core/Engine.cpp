@@ -108,7 +108,6 @@ void Engine::tearDownScreen() {
     }
     std::unique_ptr<Object> old = std::move(screen_);
     old.reset();
-    armed_ = nullptr;
 }
 
 void Engine::buildScreen(const std::string& name) {
@@ -201,11 +200,7 @@ void Engine::objectGone(Object* o) { std::erase(destroyQueue_, o); }
 
 void Engine::componentGone(Component* c) {
     cancelRoutines(c);
-    if (armed_ == c) armed_ = nullptr;
-    if (focused_ == c) {
-        focused_ = nullptr;
-        backend_.setTextInputActive(false);
-    }
+    dispatcher_.forget(c);
 }
 
 void Engine::flushDestroyed() {
@@ -364,7 +359,10 @@ void Engine::injectPointerUp() {
     injectedHold_ = false;
 }
 
-void Engine::injectKey(std::string key) { injected_.keysDown.push_back(std::move(key)); }
+void Engine::injectKey(Key key, bool shift) {
+    injected_.keysDown.push_back(key);
+    injected_.shiftHeld = injected_.shiftHeld || shift;
+}
 
 void Engine::injectText(std::string utf8) { injected_.textTyped += utf8; }
 
@@ -385,7 +383,8 @@ void Engine::frame() {
         in.pointer = injectedAt_;
     }
     injectedUp_ = false;
-    for (auto& k : injected_.keysDown) in.keysDown.push_back(std::move(k));
+    for (Key k : injected_.keysDown) in.keysDown.push_back(k);
+    in.shiftHeld = in.shiftHeld || injected_.shiftHeld;
     in.textTyped += injected_.textTyped;
     injected_ = InputFrame{};
     injectedPointer_ = false;
@@ -393,7 +392,11 @@ void Engine::frame() {
     input_.up_ = in.pointerWentUp;
     input_.held_ = in.pointerHeld;
     input_.pos_ = in.pointer;
-    input_.onControl_ = input_.down_ && input_.pos_.x >= 0 && hitAt(input_.pos_).onControl;
+    input_.onControl_ = false;  // the dispatcher tells
+    input_.keyTap_ = false;
+    input_.hover_ = in.pointerHovers;
+    input_.wheel_ = in.wheel;
+    input_.shift_ = in.shiftHeld;
     input_.keys_ = std::move(in.keysDown);
     input_.repeats_ = std::move(in.keysRepeated);
     input_.text_ = std::move(in.textTyped);
@@ -469,48 +472,9 @@ void Engine::press(Button& b) {
     for (auto& h : handlers) guard(what, h.fn);
 }
 
-void Engine::focus(TextInput* input) {
-    focused_ = input;
-    backend_.setTextInputActive(input != nullptr);
-}
+void Engine::focus(TextInput* input) { dispatcher_.focus(input); }
 
-Engine::PointerHit Engine::hitAt(Vec2 p) const {
-    PointerHit hit;
-    // Walk in drawing order; the last thing under the pointer is on top.
-    auto visit = [&](Object& o) {
-        if (o.blocksPointer) {
-            hit.onControl = true;
-            hit.button = nullptr;
-        }
-        if (auto* b = o.get<Button>(); b && b->enabled()) {
-            hit.onControl = true;
-            hit.button = b->interactable ? b : nullptr;
-        }
-    };
-    if (screen_) forEachUnder(*screen_, p, visit);
-    for (auto& k : kept_) forEachUnder(*k, p, visit);
-    return hit;
-}
-
-const Object* Engine::coverOf(const Object& target) const {
-    const Rect t = target.worldRect();
-    const Vec2 p{t.x + t.w / 2, t.y + t.h / 2};
-    const Object* cover = nullptr;
-    bool passed = false;
-    auto visit = [&](auto& self, const Object& o, Vec2 origin) -> void {
-        if (!o.activeSelf()) return;
-        if (&o == &target) {
-            passed = true;
-            return;
-        }
-        Rect r{origin.x + o.rect.x, origin.y + o.rect.y, o.rect.w, o.rect.h};
-        if (passed && o.blocksPointer && r.contains(p)) cover = &o;
-        for (std::size_t i = 0; i < o.childCount(); ++i) self(self, *o.child(i), Vec2{r.x, r.y});
-    };
-    if (screen_) visit(visit, *screen_, {});
-    for (auto& k : kept_) visit(visit, *k, {});
-    return cover;
-}
+const Object* Engine::coverOf(const Object& target) const { return dispatcher_.coverOf(target); }
 
 Button* Engine::backControl() const {
     Button* found = nullptr;
@@ -522,46 +486,7 @@ Button* Engine::backControl() const {
     return found;
 }
 
-void Engine::runPresses() {
-    for (const auto& k : input_.keys_) {
-        if (k == "F11") {
-            backend_.toggleFullscreen();
-        } else if (k == "Escape") {
-            if (Button* b = backControl()) press(*b);
-        } else if ((k == "Return" || k == "Keypad Enter") && focused_ && focused_->object().shown()) {
-            TextInput* f = focused_;
-            guard("submit of " + f->object().path(), [&] { f->submitted.emit(); });
-        }
-    }
-    if (focused_ && focused_->object().shown()) {
-        int backspaces = 0;
-        for (const auto& k : input_.keys_) backspaces += k == "Backspace";
-        for (const auto& k : input_.repeats_) backspaces += k == "Backspace";
-        for (int i = 0; i < backspaces && focused_; ++i) focused_->backspace();
-        if (focused_ && !input_.text_.empty()) focused_->type(input_.text_);
-    }
-
-    if (input_.down_ && input_.pos_.x >= 0) {
-        // A text input under the pointer takes the keyboard.
-        TextInput* typed = nullptr;
-        auto visitInput = [&](Object& o) {
-            if (auto* t = o.get<TextInput>(); t && t->enabled()) typed = t;
-        };
-        if (screen_) forEachUnder(*screen_, input_.pos_, visitInput);
-        for (auto& k : kept_) forEachUnder(*k, input_.pos_, visitInput);
-        if (typed) focus(typed);
-        armed_ = hitAt(input_.pos_).button;
-        if (armed_) armed_->held_ = true;
-    }
-    if (input_.up_ || (!input_.held_ && armed_)) {
-        Button* b = armed_;
-        armed_ = nullptr;
-        if (b) {
-            b->held_ = false;
-            if (input_.up_ && hitAt(input_.pos_).button == b) press(*b);
-        }
-    }
-}
+void Engine::runPresses() { dispatcher_.run(input_); }
 
 namespace {
 void collectShown(Object& o, std::vector<Component*>& out) {

@@ -19,6 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Object.h"
 #include "engine/store/ProfileStore.h"
+#include "engine/ui/Dispatcher.h"
 
 namespace engine {
 
@@ -111,7 +112,7 @@ public:
     // hold: the pointer stays down in the frames after, until injectPointerUp.
     void injectPointerDown(std::optional<Vec2> at = std::nullopt, bool hold = false);
     void injectPointerUp();
-    void injectKey(std::string key);
+    void injectKey(Key key, bool shift = false);
     void injectText(std::string utf8);
 
     // Presses a button as a player would (its handlers, in order).
@@ -120,8 +121,8 @@ public:
     // All objects of the screen and of the objects kept across screens, in drawing order.
     std::vector<Object*> allObjects() const;
     std::vector<Object*> findAll(std::string_view nameOrPath) const;
-    // The topmost panel that takes the pointer (an advert, a dialog, a modal panel) drawn over
-    // the centre of o, or null when a player can reach o there.
+    // What is drawn over the centre of o and takes the pointer there (an advert, a dialog, a
+    // modal panel, another control), or null when a player can reach o there.
     const Object* coverOf(const Object& o) const;
     const std::vector<std::unique_ptr<Object>>& keptObjects() const { return kept_; }
     // Adds a root that lives across screens (a dialog made from a template, an advert).
@@ -131,7 +132,12 @@ public:
 
     // Keyboard focus for typing.
     void focus(TextInput* input);
-    TextInput* focused() const { return focused_; }
+    TextInput* focused() const { return dispatcher_.typingInto(); }
+    // Presses, focus, hover, keys and scrolling.
+    Dispatcher& dispatcher() { return dispatcher_; }
+    const Dispatcher& dispatcher() const { return dispatcher_; }
+    // The topmost shown back control of the screen (Escape presses it).
+    Button* backControl() const;
 
     // Draws the current state now and writes it as a PNG.
     bool screenshot(const std::string& pngPath);
@@ -181,12 +187,6 @@ private:
     void drawTree(Object& o, Canvas& c, const Transform& parent);
     template <class F>
     void forEachObject(F&& f) const;
-    struct PointerHit {
-        bool onControl = false;    // a control or a panel that takes the pointer
-        Button* button = nullptr;  // the pressable control on top, if that is one
-    };
-    PointerHit hitAt(Vec2 p) const;
-    Button* backControl() const;
 
     Backend& backend_;
     ProfileStore& store_;
@@ -217,8 +217,7 @@ private:
     bool injectedHold_ = false;
     bool injectedUp_ = false;
     Vec2 injectedAt_{-1.0f, -1.0f};
-    Button* armed_ = nullptr;  // the button the pointer went down on
-    TextInput* focused_ = nullptr;
+    Dispatcher dispatcher_{*this};
     double lastReal_ = -1.0;
     bool activity_ = false;      // something ran in this frame beyond the per-frame steps
     bool updating_ = false;      // a shown component has a per-frame step of its own

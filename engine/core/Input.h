@@ -8,6 +8,21 @@
 
 namespace engine {
 
+// The keys the engine tells apart; any other key is Unknown.
+enum class Key {
+    Unknown,
+    Escape, Return, KeypadEnter, Backspace, Tab, Space,
+    Up, Down, Left, Right, PageUp, PageDown, Home, End,
+    F11,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+};
+
+// "Escape", "Return", "Page Up", "E", "5"; keyFromName takes these in any case, with or
+// without spaces ("pageup"), and gives Unknown for anything else.
+std::string_view keyName(Key k);
+Key keyFromName(std::string_view name);
+
 // This frame's input, as controllers read it.
 class Input {
 public:
@@ -15,24 +30,36 @@ public:
     bool pointerWentDown() const { return down_; }
     // It went down in this frame on the screen itself: not on a control, nor on a panel that
     // takes the pointer (a dialog or an advert over the game).
-    bool tappedScreen() const { return down_ && !onControl_; }
+    // Enter or Space with no control focused count as a tap too, so tap-to-go-on screens play
+    // from the keyboard.
+    bool tappedScreen() const { return (down_ && !onControl_) || keyTap_; }
     bool pointerWentUp() const { return up_; }
     bool pointerHeld() const { return held_; }
     Vec2 pointer() const { return pos_; }
-    bool keyWentDown(std::string_view key) const {
-        return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
-    }
+    bool keyWentDown(Key key) const { return std::find(keys_.begin(), keys_.end(), key) != keys_.end(); }
+    const std::vector<Key>& keysDown() const { return keys_; }
+    const std::vector<Key>& keysRepeated() const { return repeats_; }
+    bool shiftHeld() const { return shift_; }
+    // Wheel notches this frame, positive away from the player (scrolls up).
+    float wheel() const { return wheel_; }
+    // The pointer is a mouse that hovers (a finger shows no hover).
+    bool hovering() const { return hover_; }
     const std::string& textTyped() const { return text_; }
 
 private:
     friend class Engine;
+    friend class Dispatcher;
     bool down_ = false;
     bool up_ = false;
     bool held_ = false;
     bool onControl_ = false;
+    bool keyTap_ = false;
     Vec2 pos_{-1.0f, -1.0f};
-    std::vector<std::string> keys_;
-    std::vector<std::string> repeats_;
+    bool shift_ = false;
+    bool hover_ = false;
+    float wheel_ = 0.0f;
+    std::vector<Key> keys_;
+    std::vector<Key> repeats_;
     std::string text_;
 };
 

@@ -13,6 +13,10 @@ Color darker(Color c, float f) {
     auto m = [f](std::uint8_t v) { return static_cast<std::uint8_t>(std::lround(v * f)); };
     return {m(c.r), m(c.g), m(c.b), c.a};
 }
+Color lighter(Color c, float f) {
+    auto m = [f](std::uint8_t v) { return static_cast<std::uint8_t>(std::lround(v + (255 - v) * f)); };
+    return {m(c.r), m(c.g), m(c.b), c.a};
+}
 }  // namespace
 
 void Image::draw(Canvas& canvas, const Rect& world) {
@@ -64,6 +68,16 @@ bool TextInput::focused() const {
     return e && e->focused() == this;
 }
 
+bool Button::hovered() const {
+    Engine* e = object().engine();
+    return e && e->dispatcher().hovered(this);
+}
+
+bool Button::focusRingShown() const {
+    Engine* e = object().engine();
+    return e && e->dispatcher().ringOn(this);
+}
+
 void TextInput::onDestroy() {
     Engine* e = object().engine();
     if (e && e->focused() == this) e->focus(nullptr);
@@ -112,6 +126,13 @@ void Button::draw(Canvas& canvas, const Rect& world) {
     if (held_) r = r.inset(std::min(r.w, r.h) * 0.03f);
     Color c = interactable ? color : darker(color, 0.55f);
     if (held_) c = darker(c, 0.75f);
+    else if (interactable && hovered()) c = lighter(c, 0.14f);
+    if (focusRingShown()) {
+        // A bright ring, set off from the button by a dark gap.
+        constexpr float kRing = 14.0f, kGap = 5.0f;
+        canvas.fillRoundRect(r.inset(-kRing), cornerRadius + kRing, focusRing);
+        canvas.fillRoundRect(r.inset(-kGap), cornerRadius + kGap, Color{20, 16, 40, 255});
+    }
     if (drawBackground) {
         // A soft shadow under the panel gives it depth.
         if (!held_) canvas.fillRoundRect({r.x, r.y + 8.0f, r.w, r.h}, cornerRadius, Color{0, 0, 0, 90});

@@ -72,6 +72,7 @@ public:
     float labelSize = 52.0f;
     PictureRef icon;  // drawn left of the label, or centred without one
     bool drawBackground = true;
+    Color focusRing = Color::rgb(0xFFE27A);
 
     void addPressHandler(std::function<void()> h) { handlers_.push_back({nullptr, std::move(h)}); }
     // Sets the one handler that owner keeps on this button: a second call replaces the first,
@@ -79,10 +80,15 @@ public:
     void setPressHandler(const void* owner, std::function<void()> h);
     std::size_t handlerCount() const { return handlers_.size(); }
     bool held() const { return held_; }
+    // The mouse is over it.
+    bool hovered() const;
+    // Keys moved the focus here: it shows a ring.
+    bool focusRingShown() const;
     void draw(Canvas& canvas, const Rect& world) override;
 
 private:
     friend class Engine;
+    friend class Dispatcher;
     struct Handler {
         const void* owner;
         std::function<void()> fn;

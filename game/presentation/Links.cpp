@@ -20,7 +20,7 @@ void Prueba::onStart() {
 }
 
 void Prueba::onUpdate() {
-    if (!Object || !engine().input().keyWentDown("E")) return;
+    if (!Object || !engine().input().keyWentDown(engine::Key::E)) return;
     // Visibility counts the parents: under a hidden parent every press marks it shown again.
     Object->setActive(!Object->shown());
 }

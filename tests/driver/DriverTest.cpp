@@ -110,8 +110,11 @@ TEST_F(DriverTest, TreeAndScreenshot) {
 }
 
 TEST_F(DriverTest, KeysAndTheConfirmationPanel) {
-    Played r = play(R"(press AcceptButton
-type NameInput Keys
+    // The consent dialog covers the field first; keys reach only what is not covered.
+    Played r = play(R"(type NameInput Keys
+key Return
+screen
+press AcceptButton
 key Return
 screen
 press DeleteButton
@@ -124,7 +127,7 @@ screen
 get username
 )");
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "screen Scene3\nConfirmPanel shown\nConfirmPanel hidden\nscreen Scene5\nusername absent\n");
+    EXPECT_EQ(r.out, "screen Scene5\nscreen Scene3\nConfirmPanel shown\nConfirmPanel hidden\nscreen Scene5\nusername absent\n");
 }
 
 TEST_F(DriverTest, ExpectComparesExactlyAndExpectLineLooksBack) {

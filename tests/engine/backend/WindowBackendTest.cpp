@@ -107,14 +107,17 @@ TEST(WindowBackend, TurnsPlatformEventsIntoOnePointerAndKeys) {
     ASSERT_TRUE(pushKey("E"));
     ASSERT_TRUE(pushKey("Backspace", /*repeat=*/true));
     ASSERT_TRUE(pushText("h\xC3\xA9"));
+    ASSERT_TRUE(pushWheel(-2));
     InputFrame f;
     b->poll(f);
     EXPECT_TRUE(f.pointerWentDown);
     EXPECT_TRUE(f.pointerHeld);
     EXPECT_NEAR(f.pointer.x, 540.0f, 2.0f);
     EXPECT_NEAR(f.pointer.y, 960.0f, 2.0f);
-    EXPECT_EQ(f.keysDown, std::vector<std::string>{"E"});
-    EXPECT_EQ(f.keysRepeated, std::vector<std::string>{"Backspace"});
+    EXPECT_EQ(f.keysDown, std::vector<engine::Key>{engine::Key::E});
+    EXPECT_EQ(f.keysRepeated, std::vector<engine::Key>{engine::Key::Backspace});
+    EXPECT_FLOAT_EQ(f.wheel, -2.0f);
+    EXPECT_TRUE(f.pointerHovers);
     EXPECT_EQ(f.textTyped, "h\xC3\xA9");
 
     ASSERT_TRUE(pushMouseMotion(135, 240));
@@ -135,7 +138,7 @@ TEST(WindowBackend, TurnsPlatformEventsIntoOnePointerAndKeys) {
     InputFrame h;
     b->poll(h);
     EXPECT_TRUE(h.quitRequested);
-    EXPECT_EQ(h.keysDown, std::vector<std::string>{"Escape"});
+    EXPECT_EQ(h.keysDown, std::vector<engine::Key>{engine::Key::Escape});
     EXPECT_FALSE(h.pointerWentDown);
 }
 

@@ -325,10 +325,10 @@ TEST_F(EngineTest, EscapePressesTheTopmostBackControl) {
         cancel.addPressHandler([&] { pressed.push_back("cancel"); });
     });
     e().start("A");
-    e().injectKey("Escape");
+    e().injectKey(engine::Key::Escape);
     t.frames(1);
     panel->setActive(false);
-    e().injectKey("Escape");
+    e().injectKey(engine::Key::Escape);
     t.frames(1);
     EXPECT_EQ(pressed, (std::vector<std::string>{"cancel", "back"}));
 }
@@ -352,13 +352,13 @@ TEST_F(EngineTest, TypingGoesToTheFocusedInputAndEnterSubmits) {
     e().injectText("Zoë🙂");
     t.frames(1);
     EXPECT_EQ(input->text, "Zoë🙂");
-    e().injectKey("Backspace");
+    e().injectKey(engine::Key::Backspace);
     t.frames(1);
     EXPECT_EQ(input->text, "Zoë");
-    e().injectKey("Backspace");
+    e().injectKey(engine::Key::Backspace);
     t.frames(1);
     EXPECT_EQ(input->text, "Zo");
-    e().injectKey("Return");
+    e().injectKey(engine::Key::Return);
     t.frames(1);
     EXPECT_EQ(submits, 1);
 }
@@ -560,3 +560,97 @@ TEST(EngineIdle, TheLoopSleepsOnlyUntilSomethingIsDue) {
     EXPECT_EQ(t.backend.wakes, 1);
     EXPECT_EQ(t.engine->idleSeconds(), 0.0);
 }
+
+namespace {
+
+TEST_F(EngineTest, AParentAndItsChildDestroyedInOneFrameGoOnceEach) {
+    // Both orders of asking: child first, and parent first.
+    for (bool childFirst : {true, false}) {
+        SCOPED_TRACE(childFirst);
+        journal.clear();
+        Object* parent = nullptr;
+        Object* child = nullptr;
+        e().registerScreen("A", [&](Object& root) {
+            parent = &root.createChild("Parent");
+            addRecorder(*parent, journal, "parent");
+            child = &parent->createChild("Child");
+            addRecorder(*child, journal, "child");
+        });
+        e().start("A");
+        journal.clear();
+        if (childFirst) {
+            child->destroy();
+            parent->destroy();
+        } else {
+            parent->destroy();
+            child->destroy();
+        }
+        t.frames(1);
+        EXPECT_EQ(journal, (Journal{"destroy child", "destroy parent"}));
+        EXPECT_EQ(e().screenRoot()->childNamed("Parent"), nullptr);
+        t.frames(1);
+        EXPECT_EQ(journal.size(), 2u);
+    }
+}
+
+TEST_F(EngineTest, ADestroyedKeptRootGoesAndLaterScreensDoNotSeeIt) {
+    e().registerScreen("A", [&](Object&) {});
+    e().registerScreen("B", [&](Object&) {});
+    e().start("A");
+    auto made = std::make_unique<Object>("Dialog");
+    addRecorder(*made, journal, "dialog");
+    Object& dialog = e().addKeptRoot(std::move(made));
+    t.frames(1);
+    dialog.destroy();
+    dialog.destroy();  // asking twice is the same as once
+    t.frames(1);
+    EXPECT_TRUE(e().keptObjects().empty());
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "destroy dialog"), 1);
+    e().loadScreen("B");
+    t.frames(2);
+    EXPECT_EQ(e().currentScreen(), "B");
+    EXPECT_TRUE(e().findAll("Dialog").empty());
+}
+
+TEST_F(EngineTest, AComponentThatDestroysItsObjectFromItsOwnRoutineStopsThere) {
+    struct SelfDestruct : engine::Component {
+        Journal* j = nullptr;
+        void onStart() override {
+            startRoutine([](SelfDestruct* self, Journal* jj) -> engine::Routine {
+                co_await engine::NextFrame{};
+                jj->push_back("destroying");
+                self->object().destroy();
+                jj->push_back("rest of the step");  // the object goes only at the frame's end
+                co_await engine::NextFrame{};
+                jj->push_back("resumed after going");
+            }(this, j));
+        }
+        void onDestroy() override { j->push_back("destroyed"); }
+    };
+    e().registerScreen("A", [&](Object& root) { root.createChild("Bomb").add<SelfDestruct>().j = &journal; });
+    e().start("A");
+    t.frames(4);
+    EXPECT_EQ(journal, (Journal{"destroying", "rest of the step", "destroyed"}));
+    EXPECT_EQ(e().screenRoot()->childNamed("Bomb"), nullptr);
+}
+
+TEST_F(EngineTest, ScreensThatLoadEachOtherForeverStopAtTheCap) {
+    int builds = 0;
+    e().registerScreen("Ping", [&](Object&) {
+        ++builds;
+        e().loadScreen("Pong");
+    });
+    e().registerScreen("Pong", [&](Object&) {
+        ++builds;
+        e().loadScreen("Ping");
+    });
+    e().start("Ping");
+    EXPECT_EQ(builds, 32);
+    EXPECT_EQ(t.log.captured().back(), "Too many screen loads in a row; stopping at \"Pong\"");
+    // The loop goes on with the last screen, and no load is left pending.
+    t.frames(2);
+    EXPECT_EQ(builds, 32);
+    EXPECT_EQ(e().currentScreen(), "Pong");
+}
+
+}  // namespace

@@ -27,7 +27,7 @@ TEST_F(AboutScreenTest, TheHubLeadsHereAndEscapeLeadsBack) {
     EXPECT_EQ(e().currentScreen(), "About");
     EXPECT_EQ(t.log.count("Cambiando Scena"), 1u);
     EXPECT_NE(textOf("Version").find("Version "), std::string::npos);
-    e().injectKey("Escape");
+    e().injectKey(engine::Key::Escape);
     t.frames(2);
     EXPECT_EQ(e().currentScreen(), "Scene3");
 }

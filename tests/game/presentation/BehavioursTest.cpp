@@ -101,10 +101,10 @@ TEST_F(Stage, ETogglesTheTestObjectAndUnderAHiddenParentOnlyMarksItShown) {
         root.add<game::Prueba>().Object = target;
     });
     EXPECT_TRUE(target->activeSelf());  // shown at start
-    e().injectKey("E");
+    e().injectKey(engine::Key::E);
     t.frames(1);
     EXPECT_FALSE(target->activeSelf());
-    e().injectKey("E");
+    e().injectKey(engine::Key::E);
     t.frames(1);
     EXPECT_TRUE(target->activeSelf());
     t.frames(3);  // no new press, no toggle
@@ -112,7 +112,7 @@ TEST_F(Stage, ETogglesTheTestObjectAndUnderAHiddenParentOnlyMarksItShown) {
 
     parent->setActive(false);
     for (int i = 0; i < 3; ++i) {
-        e().injectKey("E");
+        e().injectKey(engine::Key::E);
         t.frames(1);
         EXPECT_TRUE(target->activeSelf());
         EXPECT_FALSE(target->shown());

@@ -360,7 +360,7 @@ TEST_F(ShopTest, BackAndEscapeLeadToTheHub) {
     press("BackButton");
     EXPECT_EQ(e().currentScreen(), "Scene3");
     openShop();
-    e().injectKey("Escape");
+    e().injectKey(engine::Key::Escape);
     t.frames(1);
     EXPECT_EQ(e().currentScreen(), "Scene3");
 }

@@ -119,7 +119,7 @@ TEST_F(StatsScreenTest, ShowsTheHistoryNewestFirstAndEscapeGoesBack) {
     EXPECT_EQ(textOf("ToComplete"), game::boxes::completionText(game::boxes::boxesToComplete(game::boxes::BoxType::Coin, owned)));
     EXPECT_EQ(textOf("ToComplete").rfind("About ", 0), 0u);
 
-    e().injectKey("Escape");
+    e().injectKey(engine::Key::Escape);
     t.frames(2);
     EXPECT_EQ(e().currentScreen(), game::kHubScreen);
 }

@@ -1,0 +1,320 @@
+#include "engine/ui/Dispatcher.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/HitTest.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Widgets.h"
+
+namespace engine {
+
+namespace {
+// How far the pointer moves before a press becomes a drag, in canvas units.
+constexpr float kDragSlop = 18.0f;
+
+bool isAncestor(const Object& maybe, const Object& o) {
+    for (const Object* p = o.parent(); p; p = p->parent())
+        if (p == &maybe) return true;
+    return false;
+}
+
+template <class F>
+void forRoots(Engine& e, F&& f) {
+    if (Object* s = e.screenRoot()) f(*s);
+    for (std::size_t i = 0; i < e.keptObjects().size(); ++i) f(*e.keptObjects()[i]);
+}
+
+Button* buttonOf(Object& o) {
+    auto* b = o.get<Button>();
+    return b && b->enabled() ? b : nullptr;
+}
+TextInput* fieldOf(Object& o) {
+    auto* t = o.get<TextInput>();
+    return t && t->enabled() ? t : nullptr;
+}
+}  // namespace
+
+Object* Dispatcher::topAt(Vec2 p, bool clips) const {
+    Object* top = nullptr;
+    // Walk in drawing order; the last thing under the pointer is on top.
+    auto visit = [&](Object& o) {
+        if (o.blocksPointer || buttonOf(o) || fieldOf(o)) top = &o;
+    };
+    forRoots(engine_, [&](Object& root) { forEachUnder(root, p, visit, clips); });
+    return top;
+}
+
+Dispatcher::Hit Dispatcher::hitAt(Vec2 p) const {
+    Hit hit;
+    if (p.x < 0.0f) return hit;
+    if (Object* top = topAt(p, true)) {
+        hit.onControl = true;
+        if (Button* b = buttonOf(*top); b && b->interactable) hit.button = b;
+    }
+    return hit;
+}
+
+const Object* Dispatcher::coverOf(const Object& o) const {
+    // Clips do not count: what a scroll view has scrolled away is hidden, not covered.
+    const Object* top = topAt(o.worldTransform().apply({o.rect.w / 2, o.rect.h / 2}), false);
+    if (!top || top == &o || isAncestor(o, *top)) return nullptr;
+    // Name the panel a covering control belongs to (the dialog, not its button).
+    for (const Object* p = top; p; p = p->parent())
+        if (p->blocksPointer) return p;
+    return top;
+}
+
+TextInput* Dispatcher::typingInto() const { return dynamic_cast<TextInput*>(focus_); }
+
+void Dispatcher::focus(Component* c, bool showRing) {
+    focus_ = c;
+    ring_ = showRing && c;
+    engine_.backend().setTextInputActive(typingInto() != nullptr);
+}
+
+void Dispatcher::forget(const Component* c) {
+    if (focus_ == c) focus(nullptr);
+    if (armed_ == c) armed_ = nullptr;
+    if (hover_ == c) hover_ = nullptr;
+    if (dragView_ == c) {
+        dragView_ = nullptr;
+        dragging_ = false;
+    }
+}
+
+std::vector<Component*> Dispatcher::focusables() const {
+    std::vector<Component*> out;
+    auto visit = [&](auto& self, Object& o) -> void {
+        if (!o.activeSelf() || o.destroyPending()) return;
+        Component* c = nullptr;
+        if (Button* b = buttonOf(o); b && b->interactable) c = b;
+        if (TextInput* t = fieldOf(o)) c = t;
+        // Reachable: nothing else covers its centre (a modal panel over the screen hides what
+        // is under it). A scroll view's clip does not count: focus scrolls it into view.
+        if (c && !coverOf(o)) out.push_back(c);
+        for (std::size_t i = 0; i < o.childCount(); ++i) self(self, *o.child(i));
+    };
+    forRoots(engine_, [&](Object& root) { visit(visit, root); });
+    return out;
+}
+
+void Dispatcher::focusedIntoView() {
+    if (!focus_) return;
+    for (Object* p = focus_->object().parent(); p; p = p->parent())
+        if (auto* sv = p->get<ScrollView>(); sv && sv->content && (sv->content == &focus_->object() ||
+                                                                    isAncestor(*sv->content, focus_->object())))
+            sv->scrollIntoView(focus_->object());
+}
+
+void Dispatcher::moveFocus(int step) {
+    const auto all = focusables();
+    if (all.empty()) return;
+    auto it = std::find(all.begin(), all.end(), focus_);
+    const int n = static_cast<int>(all.size());
+    int i = step > 0 ? 0 : n - 1;
+    if (it != all.end()) i = ((static_cast<int>(it - all.begin()) + step) % n + n) % n;
+    focus(all[static_cast<std::size_t>(i)], true);
+    focusedIntoView();
+}
+
+bool Dispatcher::moveFocusToward(Vec2 dir) {
+    const auto all = focusables();
+    if (all.empty()) return false;
+    if (!focus_ || std::find(all.begin(), all.end(), focus_) == all.end()) {
+        focus(all.front(), true);
+        focusedIntoView();
+        return true;
+    }
+    auto centre = [](const Component* c) {
+        const Object& o = c->object();
+        return o.worldTransform().apply({o.rect.w / 2, o.rect.h / 2});
+    };
+    const Vec2 from = centre(focus_);
+    Component* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    for (Component* c : all) {
+        if (c == focus_) continue;
+        const Vec2 to = centre(c);
+        const float along = (to.x - from.x) * dir.x + (to.y - from.y) * dir.y;
+        if (along <= 1.0f) continue;
+        const float across = std::fabs((to.x - from.x) * dir.y - (to.y - from.y) * dir.x);
+        // The nearest in that direction, preferring what is in line over what is beside it.
+        const float score = along + 3.0f * across;
+        if (score < bestScore) {
+            bestScore = score;
+            best = c;
+        }
+    }
+    if (!best) return false;
+    focus(best, true);
+    focusedIntoView();
+    return true;
+}
+
+ScrollView* Dispatcher::scrollViewAt(Vec2 p) const {
+    ScrollView* found = nullptr;
+    if (p.x < 0.0f) return found;
+    auto visit = [&](Object& o) {
+        if (auto* sv = o.get<ScrollView>(); sv && sv->enabled()) found = sv;
+    };
+    forRoots(engine_, [&](Object& root) { forEachUnder(root, p, visit, true); });
+    // A panel drawn over the view (a dialog) takes the pointer instead.
+    if (found) {
+        Object* top = topAt(p, true);
+        if (top && top != &found->object() && !isAncestor(found->object(), *top)) return nullptr;
+    }
+    return found;
+}
+
+ScrollView* Dispatcher::activeScrollView(const Input& in) const {
+    if (focus_)
+        for (Object* p = focus_->object().parent(); p; p = p->parent())
+            if (auto* sv = p->get<ScrollView>(); sv && sv->enabled()) return sv;
+    if (in.hovering())
+        if (ScrollView* sv = scrollViewAt(in.pointer())) return sv;
+    // Otherwise the topmost one a player can see.
+    ScrollView* last = nullptr;
+    forRoots(engine_, [&](Object& root) {
+        root.forEach([&](Object& o) {
+            if (auto* sv = o.get<ScrollView>(); sv && sv->enabled() && o.shown() && !o.destroyPending()) {
+                const Vec2 c = o.worldTransform().apply({o.rect.w / 2, o.rect.h / 2});
+                if (scrollViewAt(c) == sv) last = sv;
+            }
+        });
+    });
+    return last;
+}
+
+void Dispatcher::run(Input& in) {
+    keys(in);
+    pointer(in);
+}
+
+void Dispatcher::keys(Input& in) {
+    // What was focused may have been hidden since.
+    if (focus_ && (!focus_->enabled() || !focus_->object().shown())) focus(nullptr);
+    // While a panel covers it (a dialog opened over the screen), it keeps the focus for later
+    // but takes no keys or typing.
+    Component* const kept = focus_;
+    if (focus_ && (!in.keys_.empty() || !in.repeats_.empty() || !in.text_.empty())) {
+        const auto reachable = focusables();
+        if (std::find(reachable.begin(), reachable.end(), focus_) == reachable.end()) focus_ = nullptr;
+    }
+    keyPresses(in);
+    if (!focus_ && kept && kept->object().shown()) focus_ = kept;
+}
+
+void Dispatcher::keyPresses(Input& in) {
+    for (Key k : in.keys_) {
+        switch (k) {
+            case Key::F11: engine_.backend().toggleFullscreen(); break;
+            case Key::Escape:
+                if (Button* b = engine_.backControl()) engine_.press(*b);
+                break;
+            case Key::Tab: moveFocus(in.shift_ ? -1 : 1); break;
+            case Key::Return:
+            case Key::KeypadEnter:
+            case Key::Space:
+                if (TextInput* t = typingInto()) {
+                    if (k != Key::Space) engine_.guard("submit of " + t->object().path(), [&] { t->submitted.emit(); });
+                } else if (auto* b = dynamic_cast<Button*>(focus_)) {
+                    engine_.press(*b);
+                } else {
+                    in.keyTap_ = true;
+                }
+                break;
+            case Key::Left:
+            case Key::Right:
+            case Key::Up:
+            case Key::Down: {
+                // In a field, Left and Right belong to the text.
+                if (typingInto() && (k == Key::Left || k == Key::Right)) break;
+                const Vec2 dir = k == Key::Left ? Vec2{-1, 0} : k == Key::Right ? Vec2{1, 0}
+                               : k == Key::Up   ? Vec2{0, -1} : Vec2{0, 1};
+                if (moveFocusToward(dir)) break;
+                if (ScrollView* sv = activeScrollView(in)) sv->handleKey(k);
+                break;
+            }
+            case Key::PageUp:
+            case Key::PageDown:
+            case Key::Home:
+            case Key::End:
+                if (ScrollView* sv = activeScrollView(in)) sv->handleKey(k);
+                break;
+            default: break;
+        }
+    }
+    for (Key k : in.repeats_)
+        if (k == Key::Up || k == Key::Down || k == Key::PageUp || k == Key::PageDown)
+            if (!focus_)
+                if (ScrollView* sv = activeScrollView(in)) sv->handleKey(k);
+    if (TextInput* t = typingInto(); t && t->object().shown()) {
+        int backspaces = 0;
+        for (Key k : in.keys_) backspaces += k == Key::Backspace;
+        for (Key k : in.repeats_) backspaces += k == Key::Backspace;
+        for (int i = 0; i < backspaces && typingInto(); ++i) typingInto()->backspace();
+        if (typingInto() && !in.text_.empty()) typingInto()->type(in.text_);
+    }
+}
+
+void Dispatcher::pointer(Input& in) {
+    const Vec2 p = in.pos_;
+    const bool onWindow = p.x >= 0.0f;
+    in.onControl_ = in.down_ && onWindow && hitAt(p).onControl;
+
+    if (in.down_ && onWindow) {
+        ring_ = false;  // the mouse is in use: no ring until a key moves the focus
+        Object* top = topAt(p, true);
+        if (TextInput* t = top ? fieldOf(*top) : nullptr) focus(t);
+        armed_ = hitAt(p).button;
+        if (armed_) armed_->held_ = true;
+        dragView_ = scrollViewAt(p);
+        dragging_ = false;
+        dragFrom_ = dragLast_ = p;
+        dragSpeed_ = 0.0f;
+        if (dragView_) dragView_->stop();  // a touch catches a moving list
+    }
+
+    if (dragView_ && in.held_ && !in.down_ && onWindow) {
+        if (!dragging_ && std::hypot(p.x - dragFrom_.x, p.y - dragFrom_.y) > kDragSlop) {
+            dragging_ = true;
+            // A drag never presses what it started on.
+            if (armed_) armed_->held_ = false;
+            armed_ = nullptr;
+        }
+        if (dragging_) {
+            const float dy = p.y - dragLast_.y;
+            dragView_->scrollBy(-dy);
+            const float dt = std::max(1e-3f, static_cast<float>(engine_.time().deltaTime()));
+            dragSpeed_ = 0.5f * dragSpeed_ + 0.5f * (-dy / dt);
+        }
+        dragLast_ = p;
+    }
+
+    if (in.up_ || (!in.held_ && (armed_ || dragView_))) {
+        Button* b = armed_;
+        armed_ = nullptr;
+        if (dragView_ && dragging_) dragView_->fling(dragSpeed_);
+        dragView_ = nullptr;
+        dragging_ = false;
+        if (b) {
+            b->held_ = false;
+            if (in.up_ && hitAt(p).button == b) engine_.press(*b);
+        }
+    }
+
+    if (in.wheel_ != 0.0f && onWindow)
+        if (ScrollView* sv = scrollViewAt(p)) {
+            sv->stop();
+            sv->scrollBy(-in.wheel_ * sv->lineStep);
+        }
+
+    Button* hover = nullptr;
+    if (in.hover_ && onWindow && !in.held_) hover = hitAt(p).button;
+    hover_ = hover;
+}
+
+}  // namespace engine

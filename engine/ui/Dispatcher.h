@@ -1,0 +1,75 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+class Engine;
+class Button;
+class TextInput;
+class ScrollView;
+class Component;
+
+// Turns a frame's input into presses, typing, focus, hover and scrolling: step 2 of the frame.
+//
+// Pointer: a press goes to the control on top under the pointer, through turns, scales and
+// the clips of scroll views. A drag that starts inside a scroll view scrolls it and presses
+// nothing. Keys: Tab (Shift+Tab back) and the arrows move a visible focus ring between the
+// controls a player could reach; Enter or Space presses the focused one, or, with nothing
+// focused, counts as a tap on the screen. Enter in a text field submits it; Escape presses
+// the topmost back control.
+class Dispatcher {
+public:
+    explicit Dispatcher(Engine& engine) : engine_(engine) {}
+
+    void run(Input& in);
+
+    struct Hit {
+        bool onControl = false;    // a control, a field or a panel that takes the pointer
+        Button* button = nullptr;  // the pressable control on top, if that is one
+    };
+    Hit hitAt(Vec2 p) const;
+
+    // Keyboard focus: a button or a text field. A field takes the typing; the ring shows when
+    // the focus was moved by keys.
+    void focus(Component* c, bool showRing = false);
+    Component* focused() const { return focus_; }
+    TextInput* typingInto() const;
+    bool ringOn(const Component* c) const { return ring_ && focus_ == c; }
+    bool hovered(const Button* b) const { return hover_ == b; }
+
+    // What is drawn over the object's centre and takes the pointer there (a dialog, an advert,
+    // another control), or null when nothing is.
+    const Object* coverOf(const Object& o) const;
+
+    // The controls Tab and the arrows move between, in drawing order.
+    std::vector<Component*> focusables() const;
+    // A component is going: forget every reference to it.
+    void forget(const Component* c);
+
+private:
+    void keys(Input& in);
+    void keyPresses(Input& in);
+    void pointer(Input& in);
+    void moveFocus(int step);
+    bool moveFocusToward(Vec2 dir);
+    ScrollView* scrollViewAt(Vec2 p) const;
+    ScrollView* activeScrollView(const Input& in) const;
+    void focusedIntoView();
+    Object* topAt(Vec2 p, bool clips) const;
+
+    Engine& engine_;
+    Component* focus_ = nullptr;
+    bool ring_ = false;
+    Button* armed_ = nullptr;  // the button the pointer went down on
+    Button* hover_ = nullptr;
+    ScrollView* dragView_ = nullptr;  // the scroll view the pointer went down in
+    bool dragging_ = false;
+    Vec2 dragFrom_{};
+    Vec2 dragLast_{};
+    float dragSpeed_ = 0.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Widgets.h"
+#include "tests/support/TestGame.h"
+
+using engine::Object;
+using engine::Vec2;
+using testing_support::TestEngine;
+
+namespace {
+
+// A viewport 400 high at y 200..600 onto 20 rows of 100: the rows from Row4 on start below it.
+struct ScrollViewTest : ::testing::Test {
+    TestEngine t;
+    std::vector<std::string> pressed;
+    engine::ScrollView* view = nullptr;
+
+    void SetUp() override {
+        t.engine->registerScreen("List", [&](Object& root) {
+            Object& list = root.createChild("List");
+            list.rect = {100, 200, 600, 400};
+            Object& items = list.createChild("Items");
+            items.rect = {0, 0, 600, 0};
+            auto& stack = items.add<engine::StackLayout>();
+            stack.fitContent = true;
+            stack.align = engine::StackAlign::Fill;
+            for (int i = 0; i < 20; ++i) {
+                Object& row = items.createChild("Row" + std::to_string(i));
+                row.rect.h = 100;
+                row.add<engine::Button>().addPressHandler([this, i] { pressed.push_back("Row" + std::to_string(i)); });
+            }
+            view = &list.add<engine::ScrollView>();
+            view->content = &items;
+            // A control below the viewport, where Row4 would be drawn were it not clipped.
+            Object& below = root.createChild("Below");
+            below.rect = {100, 700, 600, 100};
+            below.add<engine::Button>().addPressHandler([this] { pressed.push_back("Below"); });
+        });
+        t.engine->start("List");
+    }
+
+    void down(Vec2 p) {
+        t.backend.next.pointerWentDown = true;
+        t.backend.next.pointerHeld = true;
+        t.backend.next.pointer = p;
+        t.frames(1);
+    }
+    void move(Vec2 p) {
+        t.backend.next.pointerHeld = true;
+        t.backend.next.pointer = p;
+        t.frames(1);
+    }
+    void up(Vec2 p) {
+        t.backend.next.pointerWentUp = true;
+        t.backend.next.pointer = p;
+        t.frames(1);
+    }
+    void click(Vec2 p) {
+        down(p);
+        up(p);
+    }
+};
+
+TEST_F(ScrollViewTest, APressOnARowScrolledOutOfViewDoesNothing) {
+    EXPECT_FLOAT_EQ(view->maxOffset(), 1600);
+    click({300, 250});
+    click({300, 580});  // Row3, still inside
+    click({300, 650});  // Row4 lies here, but below the viewport's clip
+    EXPECT_EQ(pressed, (std::vector<std::string>{"Row0", "Row3"}));
+
+    view->scrollTo(450);
+    t.frames(1);
+    pressed.clear();
+    click({300, 230});  // Row4 (400..500 in the list) is at -50..50 of the view
+    click({300, 199});  // just above the viewport: Row4's top half is clipped away
+    click({300, 750});  // what lies outside the viewport still takes presses
+    EXPECT_EQ(pressed, (std::vector<std::string>{"Row4", "Below"}));
+}
+
+TEST_F(ScrollViewTest, ADragScrollsAndPressesNothingEvenBackOnItsStart) {
+    down({300, 450});  // on Row2
+    move({300, 430});
+    move({300, 350});
+    EXPECT_FLOAT_EQ(view->offset(), 100);
+    move({300, 450});  // back where it began
+    up({300, 450});
+    EXPECT_TRUE(pressed.empty());
+    EXPECT_NEAR(view->offset(), 0, 1e-3);
+    EXPECT_FALSE(t.engine->screenRoot()->findDescendant("Row2")->get<engine::Button>()->held());
+    // A small wobble is still a press.
+    down({300, 450});
+    move({300, 440});
+    up({300, 440});
+    EXPECT_EQ(pressed, std::vector<std::string>{"Row2"});
+}
+
+TEST_F(ScrollViewTest, AFlingCoastsSlowsAndStopsAtTheEnd) {
+    down({300, 580});
+    for (float y = 560; y >= 240; y -= 40) move({300, y});  // 40 units a frame, upwards
+    up({300, 240});
+    const float released = view->offset();
+    t.frames(1);
+    const float coasted = view->offset();
+    EXPECT_GT(coasted, released);  // it keeps going after the release
+    t.frames(10);
+    EXPECT_GT(view->offset() - coasted, 0);
+    t.frames(600);
+    EXPECT_EQ(view->speed(), 0.0f);  // it comes to rest
+    const float rest = view->offset();
+    t.frames(5);
+    EXPECT_EQ(view->offset(), rest);
+
+    // Hard enough to reach the end: it stops there, not past it.
+    view->fling(1e6f);
+    t.frames(3);
+    EXPECT_FLOAT_EQ(view->offset(), view->maxOffset());
+    EXPECT_EQ(view->speed(), 0.0f);
+    view->fling(-1e6f);
+    t.frames(3);
+    EXPECT_FLOAT_EQ(view->offset(), 0);
+}
+
+TEST_F(ScrollViewTest, WheelAndKeysScrollWithinTheEnds) {
+    t.backend.next.pointer = {300, 300};
+    t.backend.next.pointerHovers = true;
+    t.backend.next.wheel = -2;  // towards the player: down the list
+    t.frames(1);
+    EXPECT_FLOAT_EQ(view->offset(), 2 * view->lineStep);
+    t.backend.next.pointer = {300, 900};  // away from the list the wheel does nothing
+    t.backend.next.wheel = -2;
+    t.frames(1);
+    EXPECT_FLOAT_EQ(view->offset(), 2 * view->lineStep);
+
+    struct Case {
+        engine::Key key;
+        float offset;
+    };
+    for (Case c : {Case{engine::Key::End, 1600}, Case{engine::Key::PageDown, 1600}, Case{engine::Key::PageUp, 1240},
+                   Case{engine::Key::Home, 0}, Case{engine::Key::Up, 0}}) {
+        SCOPED_TRACE(std::string(engine::keyName(c.key)));
+        EXPECT_TRUE(view->handleKey(c.key));
+        EXPECT_FLOAT_EQ(view->offset(), c.offset);
+    }
+    // The keys reach it through the frame too: the only list on the screen.
+    t.engine->injectKey(engine::Key::End);
+    t.frames(1);
+    EXPECT_FLOAT_EQ(view->offset(), 1600);
+    EXPECT_FLOAT_EQ(t.engine->screenRoot()->findDescendant("Items")->rect.y, -1600);
+}
+
+TEST_F(ScrollViewTest, TheBarShowsThePositionAndHidesWhenAllFits) {
+    Object* bar = t.engine->screenRoot()->findDescendant("ScrollBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->shown());
+    EXPECT_FLOAT_EQ(bar->rect.y, 0);
+    EXPECT_FLOAT_EQ(bar->rect.h, 400 * 400 / 2000.0f);
+    view->scrollTo(1600);
+    EXPECT_FLOAT_EQ(bar->rect.y + bar->rect.h, 400);
+    for (int i = 4; i < 20; ++i) t.engine->screenRoot()->findDescendant("Row" + std::to_string(i))->setActive(false);
+    t.frames(1);
+    EXPECT_FALSE(bar->shown());
+    EXPECT_FLOAT_EQ(view->offset(), 0);  // the content shrank: back within the ends
+}
+
+}  // namespace

@@ -117,11 +117,11 @@ void CollectionGrid::placeFocusRing() {
 
 void CollectionGrid::onUpdate() {
     const auto& in = engine().input();
-    if (in.keyWentDown("Left")) moveFocus(-1);
-    if (in.keyWentDown("Right")) moveFocus(+1);
-    if (in.keyWentDown("Up")) moveFocus(-columns);
-    if (in.keyWentDown("Down")) moveFocus(+columns);
-    if (in.keyWentDown("Return") || in.keyWentDown("Keypad Enter"))
+    if (in.keyWentDown(engine::Key::Left)) moveFocus(-1);
+    if (in.keyWentDown(engine::Key::Right)) moveFocus(+1);
+    if (in.keyWentDown(engine::Key::Up)) moveFocus(-columns);
+    if (in.keyWentDown(engine::Key::Down)) moveFocus(+columns);
+    if (in.keyWentDown(engine::Key::Return) || in.keyWentDown(engine::Key::KeypadEnter))
         if (auto cell = focusedCell(); cell && open) open(*cell);
 }
 

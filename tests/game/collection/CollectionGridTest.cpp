@@ -157,27 +157,27 @@ TEST_F(CollectionGridTest, ArrowsMoveTheFocusEnterOpensEscapeGoesBack) {
     openGrid();
     EXPECT_FALSE(the("FocusRing").activeSelf());
     for (const char* k : {"Right", "Right", "Right", "Left"}) {
-        e().injectKey(k);
+        e().injectKey(engine::keyFromName(k));
         t.frames(1);
     }
     EXPECT_EQ(grid().focusedCell(), 1);
     EXPECT_TRUE(the("FocusRing").activeSelf());
-    e().injectKey("Return");
+    e().injectKey(engine::Key::Return);
     t.frames(2);
     EXPECT_EQ(e().currentScreen(), "Collection") << "Nimbra is locked";
     for (const char* k : {"Right", "Down", "Down", "Down", "Down", "Down", "Down", "Left"}) {
-        e().injectKey(k);
+        e().injectKey(engine::keyFromName(k));
         t.frames(1);
     }
     EXPECT_EQ(grid().focusedCell(), 25);
-    e().injectKey("Return");
+    e().injectKey(engine::Key::Return);
     t.frames(2);
     EXPECT_EQ(e().currentScreen(), "VerVantor");
     EXPECT_EQ(store().getString("VantorSeleccionado", ""), "Ulmira");
-    e().injectKey("Escape");
+    e().injectKey(engine::Key::Escape);
     t.frames(2);
     EXPECT_EQ(e().currentScreen(), "Collection");
-    e().injectKey("Escape");
+    e().injectKey(engine::Key::Escape);
     t.frames(2);
     EXPECT_EQ(e().currentScreen(), "Scene3");
 }

@@ -257,13 +257,13 @@ TEST_F(SpinWheelTest, NoWayOutUntilThePayout) {
     e().random().script({1, 0, 0, 2});
     press("Go");
     for (int second = 0; second < 6; ++second) {
-        e().injectKey("Escape");
+        e().injectKey(engine::Key::Escape);
         t.frames(60);
         EXPECT_EQ(e().currentScreen(), "Wheel") << second;
     }
     runToPayout(w);
     t.log.clearCaptured();
-    e().injectKey("Escape");
+    e().injectKey(engine::Key::Escape);
     t.frames(1);
     EXPECT_EQ(e().currentScreen(), "Scene3") << "Escape presses Continuar once it is shown";
     EXPECT_TRUE(t.log.contains("Cambiando Scena"));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cmath>
@@ -47,34 +48,32 @@ std::string escapeValue(const std::string& v) {
     return out;
 }
 
+// A script runs game time, not wall time: a day of it is past anything a script means, and
+// keeps every count of frames far inside a long.
+constexpr long kMaxFrames = 60L * 60 * 60 * 24;
+constexpr double kMaxSeconds = 60.0 * 60 * 24;
+
+// Exactly a decimal number: no blanks, no '+', nothing after it.
 long parseLong(const std::string& s, const char* what) {
-    std::size_t used = 0;
     long v = 0;
-    try {
-        v = std::stol(s, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (s.empty() || used != s.size()) throw std::runtime_error(std::string(what) + " must be a whole number, not \"" + s + "\"");
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+        throw std::runtime_error(std::string(what) + " must be a whole number, not \"" + s + "\"");
     return v;
 }
 
 // The number s spells out in full, if it does.
 std::optional<double> fullNumber(const std::string& s) {
-    std::size_t used = 0;
     double v = 0;
-    try {
-        v = std::stod(s, &used);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (s.empty() || used != s.size() || !std::isfinite(v)) return std::nullopt;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
 double parseSeconds(const std::string& s) {
     auto v = fullNumber(s);
     if (!v || !(*v >= 0)) throw std::runtime_error("seconds must be a non-negative number, not \"" + s + "\"");
+    if (*v > kMaxSeconds) throw std::runtime_error("seconds must be at most a day (86400), not \"" + s + "\"");
     return *v;
 }
 
@@ -179,6 +178,7 @@ const std::vector<Driver::Command>& Driver::commands() {
          [](Driver& d, A a) {
              long n = parseLong(a.need("a count"), "frames");
              if (n < 0) throw std::runtime_error("frames must not be negative");
+             if (n > kMaxFrames) throw std::runtime_error("frames must be at most a day of them (5184000)");
              d.runFrames(n);
          }},
         {"seconds", "S", "run frames of 1/60 s for S seconds of game time",

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -34,8 +35,15 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
 
     std::ifstream script;
     if (options.headless) {
+        std::error_code ec;
+        // A folder opens as a stream that reads nothing, which would pass for an empty script.
+        if (std::filesystem::is_directory(options.script, ec)) {
+            err << "cannot read the script \"" << options.script << "\": it is a folder\n";
+            return 1;
+        }
         script.open(options.script);
-        if (!script) {
+        if (script.is_open()) script.peek();  // a read error shows on the first read
+        if (!script.is_open() || script.bad()) {
             err << "cannot read the script \"" << options.script << "\"\n";
             return 1;
         }
@@ -46,8 +54,20 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     log.setCapture(options.headless);
     std::string path = options.profile.empty() ? engine::defaultStorePath(kAppFolder) : options.profile;
     std::unique_ptr<engine::ProfileStore> store;
+    // A profile that is in use or cannot be saved to is never played on: every press would
+    // be lost. The player is told why in a message box (standard error headless).
+    auto refuse = [&](const std::string& text) {
+        err << kAppName << ": " << text << "\n";
+        if (!options.headless) engine::showErrorBox(kAppName, text);
+        return 2;
+    };
     try {
         store = std::make_unique<engine::ProfileStore>(path, &log, game::history::storeOptions());
+    } catch (const engine::StoreInUse&) {
+        return refuse("The profile " + path + " is in use by another copy of the game. Close that copy first.");
+    } catch (const engine::StoreUnwritable& e) {
+        return refuse("Your progress could not be saved to " + e.file + ": " + e.cause +
+                      ". The game will not start, so that nothing you do is lost.");
     } catch (const std::exception& e) {
         err << "cannot open the profile store \"" << path << "\": " << e.what() << "\n";
         return 1;

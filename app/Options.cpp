@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -7,28 +8,19 @@
 namespace app {
 
 namespace {
+// Numbers parse strictly: exactly the number, no blanks or '+' around it.
 double number(const std::string& option, const std::string& v, double lo, double hi, const char* what) {
-    std::size_t used = 0;
     double n = 0;
-    try {
-        n = std::stod(v, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (v.empty() || used != v.size() || !std::isfinite(n) || n < lo || n > hi)
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !std::isfinite(n) || n < lo || n > hi)
         throw std::invalid_argument(option + " needs " + what + ", not \"" + v + "\"");
     return n;
 }
 unsigned long long whole(const std::string& option, const std::string& v, unsigned long long lo,
                          unsigned long long hi, const char* what) {
-    std::size_t used = 0;
     unsigned long long n = 0;
-    try {
-        n = std::stoull(v, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (v.empty() || v[0] == '-' || used != v.size() || n < lo || n > hi)
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < lo || n > hi)
         throw std::invalid_argument(option + " needs " + what + ", not \"" + v + "\"");
     return n;
 }

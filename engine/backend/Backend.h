@@ -71,6 +71,9 @@ struct WindowOptions {
 // The backends write their diagnostics to log (standard error without one); it must outlive them.
 // A real, resizable window (SDL2). Throws std::runtime_error when no window can be had.
 std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, Log* log = nullptr);
+// A modal error message with one button, for a game that cannot start. False when there is no
+// display to show it on.
+bool showErrorBox(const std::string& title, const std::string& text);
 // No display needed; draws into an offscreen surface of the given pixel size on demand.
 std::unique_ptr<Backend> makeHeadlessBackend(int pixelWidth = 540, int pixelHeight = 960,
                                              Log* log = nullptr);

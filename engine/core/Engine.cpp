@@ -53,12 +53,25 @@ void Engine::reportFailure(std::string_view what, std::string_view message) {
     log_.write(oneLine("Failure in " + std::string(what) + ": " + std::string(message)));
 }
 
-void Engine::commitStore() {
+bool Engine::commitStore(std::optional<std::string>* loadBefore) {
     try {
         store_.commitGroup();
+    } catch (const CommitFailed& e) {
+        saveFailed(e, loadBefore ? std::move(*loadBefore) : pendingLoad_);
+        return false;
     } catch (const std::exception& e) {
         reportFailure("saving the profile", e.what());
+        return false;
     }
+    return true;
+}
+
+void Engine::saveFailed(const CommitFailed& e, std::optional<std::string> loadBefore) {
+    store_.rollbackGroup();
+    reportFailure("saving the profile", e.what());
+    // The screen the step moved to would show progress that is not there.
+    pendingLoad_ = std::move(loadBefore);
+    if (saveFailedHandler_) saveFailedHandler_(e.cause);
 }
 
 // ---- screens -------------------------------------------------------------------------------
@@ -255,6 +268,7 @@ RoutineHandle Engine::scheduleRoutine(Component* owner, Routine::Handle h) {
 
 bool Engine::resume(RoutineSlot& s) {
     activity_ = true;
+    std::optional<std::string> loadBefore = pendingLoad_;
     s.running = true;
     s.handle.resume();
     s.running = false;
@@ -264,16 +278,19 @@ bool Engine::resume(RoutineSlot& s) {
         if (p.error) {
             try {
                 std::rethrow_exception(p.error);
+            } catch (const CommitFailed& e) {
+                saveFailed(e, std::move(loadBefore));
+                return false;
             } catch (const std::exception& e) {
                 reportFailure("routine", e.what());
             } catch (...) {
                 reportFailure("routine", "unknown failure");
             }
         }
-        commitStore();
+        commitStore(&loadBefore);
         return false;
     }
-    commitStore();
+    commitStore(&loadBefore);
     s.wait = std::move(p.wait);
     s.wakeFrame = time_.frameCount() + 1;
     s.wakeTime = time_.time() + s.wait.seconds;

@@ -89,11 +89,17 @@ public:
 
     // Runs a step or handler: a failure inside it is written to the log as one line and the
     // frame goes on; the store's writes of the call are committed together when it returns.
+    // When they cannot be saved the step is undone: its writes are rolled back, a screen load
+    // it asked for is dropped, and the save-failure handler is told the cause.
     template <class F>
     bool guard(std::string_view what, F&& f) {
+        std::optional<std::string> loadBefore = pendingLoad_;
         bool ok = true;
         try {
             f();
+        } catch (const CommitFailed& e) {
+            saveFailed(e, std::move(loadBefore));
+            return false;
         } catch (const std::exception& e) {
             ok = false;
             reportFailure(what, e.what());
@@ -101,9 +107,12 @@ public:
             ok = false;
             reportFailure(what, "unknown failure");
         }
-        commitStore();
-        return ok;
+        return commitStore(&loadBefore) && ok;
     }
+
+    // Shows the player that a step could not be saved (the game puts up a notice). Without
+    // one, the log line is all there is.
+    void onSaveFailed(std::function<void(const std::string& cause)> fn) { saveFailedHandler_ = std::move(fn); }
 
     // Thread-safe: fn runs on the loop, in step 5 of a coming frame, in arrival order.
     void post(std::function<void()> fn);
@@ -165,7 +174,9 @@ private:
     };
 
     void reportFailure(std::string_view what, std::string_view message);
-    void commitStore();
+    // False when the commit failed; then the load asked for since loadBefore is dropped.
+    bool commitStore(std::optional<std::string>* loadBefore = nullptr);
+    void saveFailed(const CommitFailed& e, std::optional<std::string> loadBefore);
     void buildScreen(const std::string& name);
     void applyPendingLoad();
     void tearDownScreen();
@@ -196,6 +207,7 @@ private:
     Input input_;
     Color clear_ = Color::rgb(0x101018);
 
+    std::function<void(const std::string&)> saveFailedHandler_;
     std::unordered_map<std::type_index, void*> services_;
     std::map<std::string, ScreenBuilder, std::less<>> screens_;
     std::map<std::string, TemplateBuilder, std::less<>> templates_;

@@ -72,6 +72,8 @@ private:
 }  // namespace
 
 std::optional<GDPRInfo> GDPRInfo::CreateFromJSON(std::string_view json) {
+    // The parser takes a NUL byte for the end of the input, so "{...}\0junk" would pass.
+    if (json.find('\0') != std::string_view::npos) return std::nullopt;
     MemberReader reader;
     bool ok = nlohmann::json::sax_parse(json.begin(), json.end(), &reader);
     if (!ok || !reader.topIsObject || reader.wrongType) return std::nullopt;

@@ -78,21 +78,23 @@ engine::Object* LootSystem::drawFrom(DrawGroup g) {
         PJ = objects.clip;
         PJ->setActive(true);
         groupObjects[static_cast<std::size_t>(g)]->setActive(true);
-        store.setString(pointsKey, "1");
-        store.setString(levelKey, "1");
+        pointsWrites_ = {{pointsKey, "1"}, {levelKey, "1"}};
         nuevoVantor = 1;
-        historyRow = history::recordBox(store, {store.getString(keys::kChest, ""), g, member.rosterKey, true, 0});
     } else {
         PJ = objects.character;
         PJ->setActive(true);
         // The level stays: a character drawn again only gains points.
-        store.setString(pointsKey, std::to_string(sumFor(pointsKey, countIn(pointsKey, points), n)));
-        historyRow = history::recordBox(store, {store.getString(keys::kChest, ""), g, member.rosterKey, false, n});
+        pointsWrites_ = {{pointsKey, std::to_string(sumFor(pointsKey, countIn(pointsKey, points), n))}};
     }
     credit_.rosterKey = std::string(member.rosterKey);
     credit_.group = g;
     credit_.isNew = nuevoVantor != 0;
     credit_.points = nuevoVantor != 0 ? 0 : n;
+    drawnChest_ = store.getString(keys::kChest, "");
+    drawnKey_ = std::string(member.rosterKey);
+    drawnGroup_ = g;
+    pointsSaved_ = false;
+    savePoints();
     if (nuevoVantor == 0) {
         img_power_points->setActive(true);
         cant_power_points->setText(withPrefix("+", n));
@@ -127,7 +129,24 @@ void LootSystem::onUpdate() {
     }
 }
 
+void LootSystem::savePoints() {
+    if (pointsSaved_) return;
+    auto& store = engine().store();
+    for (const auto& [key, value] : pointsWrites_) store.setString(key, value);
+    historyRow = history::recordBox(store, {drawnChest_, drawnGroup_, drawnKey_, credit_.isNew, credit_.points});
+    store.commitGroup();
+    pointsSaved_ = true;
+}
+
+void LootSystem::stageFailed(const std::exception& e) {
+    if (problemText) problemText->setText(std::string("This reward cannot be credited: ") + e.what());
+    if (problem) problem->setActive(true);
+    throw;
+}
+
 void LootSystem::toCoins() {
+    // The draw's record first: a stage whose save failed is tried again, not passed.
+    savePoints();
     clickSound();
     PJ->setActive(false);
     for (engine::Object* o : groupObjects) o->setActive(false);
@@ -138,40 +157,58 @@ void LootSystem::toCoins() {
     cant_coins->setText(withPrefix("x", Gmon));
 }
 
+// Each stage parses every count it writes before writing any, and commits before it shows the
+// next stage: it credits once, or not at all and stays where it was.
 void LootSystem::toGems() {
     auto& store = engine().store();
     auto& log = engine().log();
     clickSound();
-    img_coins->setActive(false);
-    img_gems->setActive(true);
     const std::string coins = store.getString(keys::kCoins, "");
     log.write(coins);
-    const std::int32_t c = countIn(keys::kCoins, coins);
-    log.write(withPrefix("aqui", c));
-    store.setString(keys::kCoins, std::to_string(sumFor(keys::kCoins, c, Gmon)));
+    std::int32_t newCoins = 0;
+    try {
+        const std::int32_t c = countIn(keys::kCoins, coins);
+        log.write(withPrefix("aqui", c));
+        newCoins = sumFor(keys::kCoins, c, Gmon);
+    } catch (const CountError& e) {
+        stageFailed(e);
+    }
+    store.setString(keys::kCoins, std::to_string(newCoins));
     history::recordCoins(store, historyRow, Gmon);
+    store.commitGroup();
+    img_coins->setActive(false);
+    img_gems->setActive(true);
     cant_gems->setText(withPrefix("x", Ggem));
 }
 
 void LootSystem::toHub() {
     auto& store = engine().store();
     clickSound();
-    const std::int32_t gems = countIn(keys::kGems, store.getString(keys::kGems, ""));
-    store.setString(keys::kGems, std::to_string(sumFor(keys::kGems, gems, Ggem)));
+    std::int32_t newGems = 0;
+    std::optional<std::int32_t> newTickets;
+    try {
+        newGems = sumFor(keys::kGems, countIn(keys::kGems, store.getString(keys::kGems, "")), Ggem);
+        if (!ticketDraw_) ticketDraw_ = boxes::drawTickets(chestBox(), engine().random());
+        Gtickets = ticketDraw_->amount;
+        if (ticketDraw_->won) {
+            const std::string tickets = store.getString(keys::kTickets, "");
+            engine().log().write(tickets);
+            newTickets = sumFor(keys::kTickets, countIn(keys::kTickets, tickets), Gtickets);
+        }
+    } catch (const CountError& e) {
+        stageFailed(e);
+    }
+    store.setString(keys::kGems, std::to_string(newGems));
     history::recordGems(store, historyRow, Ggem);
-    const boxes::TicketDraw won = boxes::drawTickets(chestBox(), engine().random());
-    Gtickets = won.amount;
-    if (won.won) {
+    if (newTickets) store.setString(keys::kTickets, std::to_string(*newTickets));
+    history::recordTickets(store, historyRow, newTickets ? Gtickets : 0);
+    store.commitGroup();
+    if (newTickets) {
         if (myclip) source().playOneShot(*myclip);
         img_tickets->setActive(true);
-        const std::string tickets = store.getString(keys::kTickets, "");
-        engine().log().write(tickets);
-        store.setString(keys::kTickets,
-                        std::to_string(sumFor(keys::kTickets, countIn(keys::kTickets, tickets), Gtickets)));
         cant_tickets->setText(withPrefix("x", Gtickets));
         credit_.tickets = Gtickets;
     }
-    history::recordTickets(store, historyRow, won.won ? Gtickets : 0);
     credit_.coins = Gmon;
     credit_.gems = Ggem;
     BoxReceipt::of(engine()).pending = credit_;

@@ -1,10 +1,14 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/Component.h"
+#include "game/boxes/BoxDraw.h"
 #include "game/boxes/BoxReceipt.h"
 #include "game/boxes/BoxTables.h"
 #include "game/profile/Roster.h"
@@ -41,6 +45,8 @@ public:
     engine::Text* cant_gems = nullptr;
     engine::Text* cant_power_points = nullptr;
     engine::Text* cant_tickets = nullptr;
+    engine::Object* problem = nullptr;  // says a stage could not credit, offers the hub
+    engine::Text* problemText = nullptr;
 
     static constexpr const char* kReturnScreen = kHubScreen;
 
@@ -78,6 +84,10 @@ private:
     void toGems();
     void toHub();
     void clickSound();
+    // Writes the drawn character's record and commits; throws, leaving the stage, on failure.
+    void savePoints();
+    // Shows that a damaged count stopped the stage; the failure then goes on to the log.
+    [[noreturn]] void stageFailed(const std::exception& e);
     engine::AudioSource& source();
 
     engine::Object* PJ = nullptr;
@@ -87,6 +97,15 @@ private:
     std::int32_t Ggem = 0;
     std::int32_t Gtickets = 0;
     std::int64_t historyRow = 0;  // this box's row of the history, once drawn
+    // The character's record as the draw decided it, written until a commit holds it.
+    std::vector<std::pair<std::string, std::string>> pointsWrites_;
+    bool pointsSaved_ = true;
+    // The last stage's ticket draw, kept so that a retry after a failed save draws nothing new.
+    std::optional<boxes::TicketDraw> ticketDraw_;
+    // The draw as the history records it, written with the character's record.
+    std::string drawnChest_;
+    std::string drawnKey_;
+    DrawGroup drawnGroup_{};
 };
 
 }  // namespace game

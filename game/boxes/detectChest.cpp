@@ -31,8 +31,23 @@ engine::ads::AdRequest detectChest::CreateNewRequest() const { return engine::ad
 
 void detectChest::DetectarChest() {
     auto& store = engine().store();
+    // Every count this press writes is read first, so a damaged one stops it before any write.
+    // The press counter only paces adverts: one that is not a count starts again from 0
+    // rather than stopping every purchase for good.
+    const std::string pressText = store.getString(keys::kBoxPresses, "0");
+    std::int32_t presses = 0;
+    if (auto p = parseCount(pressText); p && checkedAdd(*p, 1)) {
+        presses = *p;
+    } else {
+        engine().log().write("\"" + std::string(keys::kBoxPresses) + "\" held \"" + pressText +
+                             "\", which is not a count; it starts again from 0");
+    }
+    std::optional<std::int32_t> balance;
+    if (const auto type = paidType()) balance = readCount(store, boxes::shopPrice(*type).balanceKey);
+
     // The press counts before the price is looked at, so failed purchases count too.
-    const std::int32_t n = addToCount(store, keys::kBoxPresses, 1, "0");
+    const std::int32_t n = presses + 1;
+    store.setString(keys::kBoxPresses, std::to_string(n));
     if (n == kPressesPerInterstitial) {
         store.setString(keys::kBoxPresses, "0");
         AdsController::instance(engine()).ShowInterstitial();
@@ -40,9 +55,9 @@ void detectChest::DetectarChest() {
     engine().log().write(std::to_string(chest));
     switch (chest) {
         case 1: ShowRewardVideo(); return;  // bought in the reward handler
-        case 2: buy(BoxType::Coin); return;
-        case 3: buy(BoxType::Gems80); return;
-        case 4: buy(BoxType::Gems40); return;
+        case 2:
+        case 3:
+        case 4: buy(*paidType(), *balance); return;
         default:
             store.setString(keys::kChest, std::to_string(chest));
             engine().loadScreen(kBoxScreen);
@@ -50,10 +65,18 @@ void detectChest::DetectarChest() {
     }
 }
 
-void detectChest::buy(BoxType type) {
+std::optional<BoxType> detectChest::paidType() const {
+    switch (chest) {
+        case 2: return BoxType::Coin;
+        case 3: return BoxType::Gems80;
+        case 4: return BoxType::Gems40;
+        default: return std::nullopt;
+    }
+}
+
+void detectChest::buy(BoxType type, std::int32_t balance) {
     const boxes::ShopPrice& price = boxes::shopPrice(type);
     auto& store = engine().store();
-    const std::int32_t balance = readCount(store, price.balanceKey);
     if (balance < price.amount) return;
     if (type == BoxType::Gems80) engine().log().write("entro");
     store.setString(keys::kChest, boxes::boxInfo(type).chest);

@@ -49,7 +49,9 @@ private:
     void HandleRewardBasedVideoRewarded(const engine::ads::Reward& reward);
     void HandleRewardBasedVideoClosed();
     // A box paid from a balance: charged and opened when the balance covers the price.
-    void buy(boxes::BoxType type);
+    void buy(boxes::BoxType type, std::int32_t balance);
+    // The box type this button pays for with a balance, if it does.
+    std::optional<boxes::BoxType> paidType() const;
 };
 
 // The shop's balances and price tags: shows the player's coins and gems, and dims every price

@@ -224,6 +224,16 @@ void buildBoxScreen(Object& root) {
     for (const BoxLook& look : looks) director.chestObjects.push_back(chest.*look.field);
 
     ui::label(root, "Hint", {0, 1676, 1080, 70}, "Tap to continue", 44, theme::kMutedInk, HAlign::Center);
+
+    // Shown when a stage cannot credit its reward: a damaged count must not hold the player here.
+    Object& problem = ui::modal(root, "RevealProblem");
+    ui::panel(problem, "RevealProblemCard", {90, 640, 900, 640}, Color::rgb(0x1B1838), 40);
+    auto& text = ui::label(problem, "RevealProblemText", {140, 700, 800, 360}, "", 44, theme::kWarn);
+    text.style.wrap = true;
+    ui::button(problem, "RevealProblemBack", {240, 1110, 600, 120}, "Back to the hub", theme::kPrimary,
+               [&loot] { loot.btn_change_scene(LootSystem::kReturnScreen); });
+    loot.problem = &problem;
+    loot.problemText = &text;
 }
 
 }  // namespace game

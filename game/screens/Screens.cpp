@@ -17,6 +17,7 @@ void registerScreens(engine::Engine& engine) {
     engine.registerScreen(kCollectionScreen, buildCollectionScreen);
     engine.registerScreen(kSheetScreen, buildSheetScreen);
     engine.registerTemplate(std::string(GDPRCanvas::kTemplateName), buildConsentDialog);
+    registerSaveNotice(engine);
 }
 
 }  // namespace game

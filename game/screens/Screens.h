@@ -32,6 +32,8 @@ inline constexpr const char* kGameVersion = VANTOR_VERSION;
 #else
 inline constexpr const char* kGameVersion = "unknown";
 #endif
+// The notice over any screen that says a step could not be saved (a template, kept root).
+inline constexpr const char* kSaveNotice = "SaveNotice";
 
 // Registers every screen and template of the game. The first screen is kProfileScreen.
 void registerScreens(engine::Engine& engine);
@@ -49,6 +51,9 @@ void registerAboutTemplates(engine::Engine& engine);
 void buildCollectionScreen(engine::Object& root);
 void buildSheetScreen(engine::Object& root);
 void buildWheelScreen(engine::Object& root);
+
+// The save-failure notice and the engine's handler that shows it.
+void registerSaveNotice(engine::Engine& engine);
 
 // The consent dialog, the template "GDPR Canvas".
 std::unique_ptr<engine::Object> buildConsentDialog();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/Driver.h"
-
+#include "engine/store/ProfileStore.h"
 #include "tests/support/PlayGame.h"
 
 namespace fs = std::filesystem;
@@ -68,6 +68,12 @@ TEST_F(DriverTest, AFailingCommandStopsWithItsLine) {
         {"slider SaveButton\n", ":1: no slider named \"SaveButton\""},
         {"color NameInput\n", ":1: no image named \"NameInput\""},
         {"slider\n", ":1: slider needs a slider name"},
+        // Past a day of game time: a mistake, and a cast to frames that would overflow.
+        {"screen\nseconds 1e300\n", ":2: seconds must be at most a day"},
+        {"seconds 86400.5\n", ":1: seconds must be at most a day"},
+        {"frames 5184001\n", ":1: frames must be at most a day"},
+        {"frames 3x\n", ":1: frames must be a whole number"},
+        {"seconds +1\n", ":1: seconds must be a non-negative number"},
     };
     for (const Case& c : cases) {
         Played r = play(c.script);
@@ -283,6 +289,43 @@ TEST(DriverOptionsTest, HelpVersionAndBadOptions) {
     EXPECT_EQ(run("--headless"), 2);
     EXPECT_EQ(run("--seed -3 --headless --script x"), 2);
     EXPECT_EQ(run("--headless --script /nonexistent/script"), 1);
+    // Strict numbers: nothing around them.
+    for (const char* bad : {"--seed ' 5'", "--seed '5 '", "--seed +5", "--ads-fill ' 0.5'", "--ads-latency 1e999",
+                            "--ads-fill 0x1"}) {
+        EXPECT_EQ(run(std::string(bad) + " --headless --script x"), 2) << bad;
+    }
+    // A folder is no script (it would read as an empty one and pass).
+    const testing_support::Played folder = testing_support::runGame(dir.path, "--headless --script " + dir.path.string());
+    EXPECT_EQ(folder.code, 1);
+    EXPECT_NE(folder.err.find("it is a folder"), std::string::npos) << folder.err;
+}
+
+// A profile another copy holds, or one that cannot be written, is never played on: the game
+// says why and exits with 2 before any screen.
+TEST_F(DriverTest, AProfileInUseOrUnwritableIsRefusedWithExitTwo) {
+    const std::string profile = (dir.path / "p.db").string();
+    {
+        engine::ProfileStore holder(profile, nullptr);
+        Played r = play("screen\n");
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("in use by another copy of the game"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(play("screen\n").code, 0) << "free once the holder is gone";
+
+    fs::remove(profile + "-shm");
+    fs::create_directory(profile + "-shm");
+    Played r = play("screen\n");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(profile + "-shm: it is a folder"), std::string::npos) << r.err;
+    fs::remove(profile + "-shm");
+
+    if (geteuid() != 0) {  // root writes a read-only file all the same
+        fs::permissions(profile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        r = play("screen\n");
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(profile + ": the file is read-only"), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace

@@ -16,10 +16,11 @@ struct TestEngine {
     std::unique_ptr<engine::ProfileStore> store;
     std::unique_ptr<engine::Engine> engine;
 
-    explicit TestEngine(const std::string& storePath = ":memory:") {
+    explicit TestEngine(const std::string& storePath = ":memory:", engine::StoreOptions options = {}) {
         log.setEcho(false);
         log.setCapture(true);
-        store = std::make_unique<engine::ProfileStore>(storePath, &log, game::history::storeOptions());
+        if (options.layouts.empty()) options.layouts = game::history::storeOptions().layouts;
+        store = std::make_unique<engine::ProfileStore>(storePath, &log, std::move(options));
         engine = std::make_unique<engine::Engine>(backend, *store, log);
     }
     ~TestEngine() {

@@ -3,6 +3,10 @@
 #include "tests/engine/store/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdint>
@@ -327,6 +331,32 @@ TEST_F(ProfileStoreTest, FailedWriteThrowsWithSqliteMessageAndStoreRecovers) {
     store.commitGroup();
     EXPECT_EQ(writes, 1u);
     EXPECT_EQ(store.entries(), (Entries{{"mine", "2"}}));
+}
+
+// One game per profile: a second store on the file is refused while the first lives, and a
+// holder that was killed leaves nothing that blocks the next.
+TEST_F(ProfileStoreTest, OneStorePerProfileAndAKilledHolderNeverBlocks) {
+    {
+        ProfileStore first(dbPath, nullptr);
+        EXPECT_THROW(ProfileStore second(dbPath, nullptr), engine::StoreInUse);
+        first.setString("k", "v");
+    }
+    ProfileStore(dbPath, nullptr);  // released at close
+
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        ProfileStore held(dbPath, nullptr);
+        held.setString("k", "w");
+        raise(SIGKILL);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(std::filesystem::exists(dbPath + ".lock"));
+    ProfileStore after(dbPath, nullptr);
+    EXPECT_EQ(after.getString("k"), "v");
 }
 
 // Sets or clears environment variables for one test and puts them back afterwards.

@@ -119,6 +119,8 @@ TEST_F(ConsentTest, AnyOtherAnswerAsksThePlayer) {
         {"a number", LoopbackHttpServer::body(R"({"is_request_in_eea_or_unknown":0})")},
         {"null", LoopbackHttpServer::body(R"({"is_request_in_eea_or_unknown":null})")},
         {"not an object", LoopbackHttpServer::body("[false]")},
+        {"an answer, a NUL and more", LoopbackHttpServer::body(std::string(R"({"is_request_in_eea_or_unknown":false})") +
+                                                               '\0' + "junk")},
         {"a huge body", LoopbackHttpServer::huge(40u << 20)},
         {"deep nesting", LoopbackHttpServer::body(nested(400000))},
         {"refused", std::nullopt},

@@ -361,7 +361,9 @@ TEST_F(BoxTest, AnUnrecognisedBoxTypeDrawsNothingAndATapGoesHome) {
     }
 }
 
-TEST_F(BoxTest, AFailedParseOrAnOverflowStopsTheStageAndKeepsWhatCameBefore) {
+// A stage credits once or not at all: one that meets a damaged count writes nothing, says so
+// and offers the hub; tapping on cannot credit anything twice.
+TEST_F(BoxTest, AFailedParseOrAnOverflowStopsTheStageWritesNothingAndOffersTheHub) {
     struct Case {
         const char* key;
         const char* value;
@@ -370,7 +372,7 @@ TEST_F(BoxTest, AFailedParseOrAnOverflowStopsTheStageAndKeepsWhatCameBefore) {
     const Case cases[] = {
         {"Varna2", "12x", 0},       {"Varna2", "2147483647", 0}, {"coins", "abc", 2},
         {"coins", "", 2},           {"coins", "2147483630", 2},  {"gems", "x", 3},
-        {"gems", "2147483647", 3},  {"tickets", "2147483647", 3},
+        {"gems", "2147483647", 3},  {"tickets", "2147483647", 3}, {"tickets", "many", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);
@@ -391,27 +393,30 @@ TEST_F(BoxTest, AFailedParseOrAnOverflowStopsTheStageAndKeepsWhatCameBefore) {
             continue;
         }
         tap();
+        const auto before = store().entries();
         tap();
-        if (c.failsAtTap == 2) {
-            EXPECT_EQ(get("coins"), c.value);
-            EXPECT_TRUE(shown("img_gems")) << "the pictures switched before the parse";
-            EXPECT_EQ(textOf("cant_gems"), "");
-            EXPECT_EQ(t.log.captured().back().rfind("Failure in update of Scene1: ", 0), 0u) << t.log.captured().back();
-            EXPECT_EQ(e().currentScreen(), "Scene1");
-            EXPECT_EQ(get("Varna2"), "1") << "the record of the setup stays";
-            continue;
-        }
-        EXPECT_EQ(get("coins"), "25");
-        draws.clear();
-        tap();
-        EXPECT_EQ(get(c.key), c.value);
-        EXPECT_EQ(e().currentScreen(), "Scene1") << "no return to the hub";
-        EXPECT_EQ(t.log.captured().back().rfind("Failure in update of Scene1: ", 0), 0u) << t.log.captured().back();
-        if (std::string(c.key) == "tickets") {
-            EXPECT_EQ(get("gems"), "3") << "the gems were written before";
+        if (c.failsAtTap == 3) {
+            EXPECT_EQ(get("coins"), "25");
+            const auto afterCoins = store().entries();
+            tap();
+            EXPECT_EQ(store().entries(), afterCoins) << "nothing of the failed stage is written";
         } else {
-            EXPECT_TRUE(draws.empty()) << "no ticket draw after the failure";
+            EXPECT_EQ(store().entries(), before) << "nothing of the failed stage is written";
         }
+        EXPECT_EQ(get(c.key), c.value);
+        EXPECT_EQ(e().currentScreen(), "Scene1");
+        EXPECT_EQ(t.log.captured().back().rfind("Failure in update of Scene1: ", 0), 0u) << t.log.captured().back();
+        EXPECT_TRUE(shown("RevealProblem"));
+        EXPECT_NE(textOf("RevealProblemText").find(c.key), std::string::npos) << textOf("RevealProblemText");
+
+        // Taps on go to the notice, not the reveal: nothing is credited again.
+        const auto stuck = store().entries();
+        for (int i = 0; i < 3; ++i) tap();
+        EXPECT_EQ(store().entries(), stuck);
+        press("RevealProblem/RevealProblemBack");
+        t.frames(1);
+        EXPECT_EQ(e().currentScreen(), "Scene3");
+        EXPECT_EQ(store().entries(), stuck);
     }
 }
 

@@ -117,11 +117,29 @@ TEST_F(ShopTest, ABalanceThatIsNoCountBuysNothingAndLeavesAFailureLine) {
     openShop();
     put("Chest", "-");
     pressBox(2);
-    EXPECT_EQ(get("cantidadCajas"), "1") << "counted before the balance is read";
+    // Every count the press writes is read before any is written: a damaged one writes nothing.
+    EXPECT_EQ(get("cantidadCajas"), "0");
     EXPECT_EQ(get("Chest"), "-");
     EXPECT_EQ(get("coins"), "lots");
     EXPECT_EQ(e().currentScreen(), "Shop");
     EXPECT_EQ(failures(), 1u);
+}
+
+// The press counter only paces adverts: when it is not a count it starts again, and the box
+// buttons keep working instead of failing for good.
+TEST_F(ShopTest, APressCounterThatIsNoCountStartsAgainAndPurchasesWork) {
+    startGame();
+    for (const char* damaged : {"x", "", "2147483647", " 3"}) {
+        SCOPED_TRACE(std::string("cantidadCajas=\"") + damaged + "\"");
+        put("coins", "5000");
+        put("cantidadCajas", damaged);
+        openShop();
+        t.log.clearCaptured();
+        pressBox(2);
+        EXPECT_EQ(e().currentScreen(), "Scene1") << "the purchase went through";
+        EXPECT_EQ(get("cantidadCajas"), "1");
+        EXPECT_EQ(failures(), 0u);
+    }
 }
 
 TEST_F(ShopTest, TheBasicBoxAndAnyOtherTypeAreFreeAndStoredAsTheyAre) {

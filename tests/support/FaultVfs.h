@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/store/ProfileStore.h"
+
 // A SQLite VFS over the default one that can make writes fail (a full disk) and simulate a
 // power cut: at crash() everything stops reaching the files, and writes made since each
 // file's last sync are then dropped or torn, as a disk that lost its cache would leave them.
@@ -11,6 +13,15 @@ inline constexpr const char* kName = "fault";
 
 // Registers the VFS (once; not as the default).
 void install();
+
+// Store options that open the file through this VFS (installing it).
+inline engine::StoreOptions options(engine::StoreOptions::Sync sync = engine::StoreOptions::Sync::Full) {
+    install();
+    engine::StoreOptions o;
+    o.sync = sync;
+    o.vfs = kName;
+    return o;
+}
 
 // Writes to the database and its -wal fail with SQLITE_FULL (as ENOSPC) after `after` more
 // succeed; -1 turns failures off.

@@ -29,7 +29,7 @@ Trial runTrial(const std::string& path, StoreOptions::Sync sync, std::uint32_t s
     Trial t;
     const int cutAfterWrites = std::uniform_int_distribution<int>(1, 120)(gen);
     {
-        ProfileStore store(path, nullptr, StoreOptions{sync, fault_vfs::kName});
+        ProfileStore store(path, nullptr, fault_vfs::options(sync));
         for (int i = 1; i <= 400; ++i) {
             store.setString("n", std::to_string(i));
             store.setString("v" + std::to_string(i), std::string(static_cast<std::size_t>(gen() % 9000), 'a' + i % 26));

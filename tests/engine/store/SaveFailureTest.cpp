@@ -11,16 +11,11 @@
 
 namespace {
 
-const std::string& installed(const std::string& path) {
-    fault_vfs::install();
-    return path;
-}
-
 // A handler whose save fails is undone: its writes are rolled back, the screen it asked for
 // is not loaded, and the game is told why; the same press then works once the disk has room.
 TEST(SaveFailureTest, AFailedCommitUndoesTheStepAndItsScreenChange) {
     store_test::TempDir dir;
-    testing_support::TestEngine t(installed(dir.file("p.db")), {engine::StoreOptions::Sync::Full, fault_vfs::kName});
+    testing_support::TestEngine t(dir.file("p.db"), fault_vfs::options());
     engine::Engine& e = *t.engine;
     std::vector<std::string> told;
     e.onSaveFailed([&](const std::string& cause) { told.push_back(cause); });

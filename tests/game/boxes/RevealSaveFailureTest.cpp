@@ -11,16 +11,11 @@
 
 namespace {
 
-const std::string& installed(const std::string& path) {
-    fault_vfs::install();
-    return path;
-}
-
 // A reveal stage whose save fails stays where it is, tells the player, and credits once when
 // tapped again.
 TEST(RevealSaveFailureTest, AStageWhoseSaveFailsDoesNotAdvanceAndCreditsOnceOnRetry) {
     store_test::TempDir dir;
-    testing_support::TestEngine t(installed(dir.file("p.db")), {engine::StoreOptions::Sync::Full, fault_vfs::kName});
+    testing_support::TestEngine t(dir.file("p.db"), fault_vfs::options());
     engine::Engine& e = *t.engine;
     game::registerScreens(e);
     game::seedProfile(*t.store, "Ana");

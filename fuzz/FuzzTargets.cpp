@@ -87,9 +87,9 @@ int counts(const std::uint8_t* data, std::size_t size) {
 }
 
 int script(const std::uint8_t* data, std::size_t size) {
-    static engine::Log log = [] {
-        engine::Log l;
-        l.setEcho(false);
+    static engine::Log& log = *[] {
+        auto* l = new engine::Log;  // lives for the whole run
+        l->setEcho(false);
         return l;
     }();
     static std::unique_ptr<engine::Backend> backend = engine::makeHeadlessBackend(540, 960);

@@ -10,6 +10,8 @@ packages=(
   desktop-file-utils appstream
 )
 if [ "${1:-}" = "--window" ]; then shift; fi
+# Fuzzing (./fuzz.sh) alone needs clang and its libFuzzer; the tests do not.
+if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-dev); shift; fi
 
 missing=()
 for p in "${packages[@]}"; do

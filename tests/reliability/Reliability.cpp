@@ -1,0 +1,480 @@
+// The reliability runner: trials too long for the test suite, with a table of figures at the
+// end. tests/reliability/run.sh builds and runs it (and the fuzzers). Goals: 0 lost, 0 half-
+// applied, 0 used with wrong data, 0 crashes.
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/store/ProfileStore.h"
+#include "game/profile/History.h"
+#include "tests/support/FaultVfs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string binary;  // the game
+fs::path work;
+
+struct Row {
+    explicit Row(std::string w) : what(std::move(w)) {}
+    std::string what;
+    long trials = 0;
+    long lost = 0, half = 0, wrong = 0, crashes = 0;
+    std::string note;
+};
+std::vector<Row> rows;
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void writeAll(const fs::path& p, const std::string& s) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << s;
+}
+
+// Runs the game headless; returns its exit code (-signal when killed). killAfterMs >= 0 kills it.
+int runGame(const fs::path& script, const fs::path& profile, int killAfterMs = -1, const std::string& prefix = "",
+            std::string* err = nullptr) {
+    const fs::path errFile = script.string() + ".err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        const int e = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(null, 1);
+        dup2(e, 2);
+        std::vector<std::string> args;
+        if (!prefix.empty()) {
+            std::istringstream words(prefix);
+            for (std::string w; words >> w;) args.push_back(w);
+        }
+        args.insert(args.end(), {binary, "--headless", "--script", script.string(), "--profile", profile.string()});
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (killAfterMs >= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs));
+        kill(pid, SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (err) *err = readAll(errFile);
+    if (WIFSIGNALED(status)) return -WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
+// A profile, then many boxes of every type.
+fs::path boxesScript(int boxes) {
+    const fs::path p = work / "boxes.txt";
+    std::ostringstream s;
+    s << "load Scene5\npress AcceptButton\ntype NameInput Ana\npress SaveButton\nseed 7\n";
+    for (int i = 0; i < boxes; ++i) s << "set Chest " << i % 5 << "\nload Scene1\ntap\ntap\ntap\n";
+    writeAll(p, s.str());
+    return p;
+}
+
+// The balances must equal what the history says was credited: a press half written shows here.
+bool balancesMatchHistory(engine::ProfileStore& store, std::string* why) {
+    long coins = 0, gems = 0, tickets = 0;
+    for (const auto& e : game::history::entries(store)) {
+        if (e.kind != "box") continue;
+        coins += e.coins.value_or(0);
+        gems += e.gems.value_or(0);
+        tickets += e.tickets.value_or(0);
+    }
+    auto count = [&](const char* k) { return std::atol(store.getString(k, "0").c_str()); };
+    const bool ok = count("coins") == coins && count("gems") == gems && count("tickets") == tickets;
+    if (!ok && why) {
+        *why = "coins " + std::to_string(count("coins")) + " vs " + std::to_string(coins) + ", gems " +
+               std::to_string(count("gems")) + " vs " + std::to_string(gems);
+    }
+    return ok;
+}
+
+void killTrials(int trials, std::mt19937& gen) {
+    Row r{"kill -9 during play (game binary, boxes)"};
+    const fs::path script = boxesScript(400);
+    long killedMidway = 0;
+    for (int t = 0; t < trials; ++t) {
+        const fs::path profile = work / "kill.db";
+        for (const char* s : {"", "-wal", "-shm"}) fs::remove(profile.string() + s);
+        const int code = runGame(script, profile, std::uniform_int_distribution<int>(30, 900)(gen));
+        ++r.trials;
+        if (code == -SIGKILL) ++killedMidway;
+        else if (code != 0) ++r.crashes;
+        try {
+            engine::ProfileStore store(profile.string(), nullptr, game::history::storeOptions());
+            if (store.setAsidePath()) ++r.wrong;  // a kill must never damage the file
+            std::string why;
+            if (!balancesMatchHistory(store, &why)) {
+                ++r.half;
+                std::cerr << "half-applied: " << why << "\n";
+            }
+        } catch (const std::exception& e) {
+            ++r.crashes;
+            std::cerr << "reopen failed: " << e.what() << "\n";
+        }
+    }
+    r.note = std::to_string(killedMidway) + " killed mid-play; balances checked against the history";
+    rows.push_back(r);
+}
+
+// Atomicity and durability of returned commits under kill -9, from inside: a child moves one
+// unit between two counts per group and reports each commit that returned.
+void killStoreTrials(int trials, std::mt19937& gen) {
+    Row r{"kill -9 during commits (store, transfer groups)"};
+    for (int t = 0; t < trials; ++t) {
+        const fs::path profile = work / "transfer.db";
+        for (const char* s : {"", "-wal", "-shm"}) fs::remove(profile.string() + s);
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            engine::ProfileStore store(profile.string(), nullptr);
+            store.setString("a", "100000");
+            store.setString("b", "0");
+            store.commitGroup();
+            for (int k = 1;; ++k) {
+                const long a = std::atol(store.getString("a").c_str());
+                const long b = std::atol(store.getString("b").c_str());
+                store.setString("a", std::to_string(a - 1));
+                store.setString("pad" + std::to_string(k % 50), std::string(2000, 'x'));
+                store.setString("b", std::to_string(b + 1));
+                store.commitGroup();
+                if (write(fds[1], &k, sizeof k) != sizeof k) _exit(1);
+            }
+        }
+        close(fds[1]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 200)(gen)));
+        kill(pid, SIGKILL);
+        int last = 0, k = 0;
+        while (read(fds[0], &k, sizeof k) == sizeof k) last = k;
+        close(fds[0]);
+        waitpid(pid, nullptr, 0);
+        ++r.trials;
+        engine::ProfileStore store(profile.string(), nullptr);
+        if (store.setAsidePath()) ++r.wrong;
+        if (!store.hasKey("a")) {  // killed before the first group: nothing was committed
+            if (last > 0) ++r.lost;
+            continue;
+        }
+        const long a = std::atol(store.getString("a").c_str()), b = std::atol(store.getString("b").c_str());
+        if (a + b != 100000) ++r.half;
+        if (b < last) ++r.lost;
+    }
+    r.note = "every commit the child saw return is in the file";
+    rows.push_back(r);
+}
+
+void damagedFiles(int randomFlips, std::mt19937& gen) {
+    // A sound profile with many entries, closed so the main file holds all.
+    const fs::path base = work / "base.db";
+    for (const char* s : {"", "-wal", "-shm"}) fs::remove(base.string() + s);
+    std::vector<std::pair<std::string, std::string>> original;
+    {
+        engine::ProfileStore store(base.string(), nullptr);
+        for (int i = 0; i < 300; ++i) store.setString("key." + std::to_string(i), std::string(120, 'a' + i % 26));
+        store.flush();
+        original = store.entries();
+    }
+    const std::string sound = readAll(base);
+    struct Kind {
+        const char* name;
+        std::string bytes;
+    };
+    std::vector<Kind> kinds;
+    kinds.push_back({"one byte", "x"});
+    kinds.push_back({"300 bytes of garbage", std::string(300, '\x5a')});
+    {
+        std::string b = sound;
+        b[18] = 3;
+        b[19] = 3;
+        kinds.push_back({"header bytes 18-19", b});
+    }
+    {
+        std::string b = sound;
+        b[47] = 9;
+        kinds.push_back({"unsupported schema format", b});
+    }
+    {
+        std::string b = sound;
+        b.resize(b.size() / 2);
+        kinds.push_back({"truncated", b});
+    }
+    {
+        std::string b = sound;
+        const auto at = b.find("key.150");
+        if (at != std::string::npos) b.replace(at, 7, "key.zzz");
+        kinds.push_back({"row out of key order", b});
+    }
+    for (const Kind& k : kinds) {
+        Row r{std::string("damaged file: ") + k.name};
+        const fs::path p = work / "damaged.db";
+        for (const auto& e : fs::directory_iterator(work))
+            if (e.path().filename().string().rfind("damaged.db", 0) == 0) fs::remove(e.path());
+        writeAll(p, k.bytes);
+        r.trials = 1;
+        try {
+            engine::ProfileStore store(p.string(), nullptr);
+            const bool detected = store.setAsidePath().has_value();
+            if (!detected && store.entries() != original) ++r.wrong;
+            r.note = detected ? "detected, set aside" : "used intact";
+        } catch (const std::exception& e) {
+            ++r.crashes;
+            r.note = e.what();
+        }
+        rows.push_back(r);
+    }
+    Row r{"damaged file: random byte changes"};
+    long detected = 0, intact = 0;
+    for (int t = 0; t < randomFlips; ++t) {
+        std::string b = sound;
+        const int changes = std::uniform_int_distribution<int>(1, 3)(gen);
+        for (int c = 0; c < changes; ++c) {
+            const std::size_t at = std::uniform_int_distribution<std::size_t>(0, b.size() - 1)(gen);
+            b[at] = static_cast<char>(b[at] ^ (1 << std::uniform_int_distribution<int>(0, 7)(gen)));
+        }
+        const fs::path p = work / "flip.db";
+        for (const auto& e : fs::directory_iterator(work))
+            if (e.path().filename().string().rfind("flip.db", 0) == 0) fs::remove(e.path());
+        writeAll(p, b);
+        ++r.trials;
+        try {
+            engine::ProfileStore store(p.string(), nullptr);
+            if (store.setAsidePath()) {
+                ++detected;
+            } else if (store.entries() == original) {
+                ++intact;
+            } else {
+                ++r.wrong;
+            }
+        } catch (const std::exception&) {
+            ++r.crashes;
+        }
+    }
+    r.note = std::to_string(detected) + " detected, " + std::to_string(intact) + " used intact (unused bytes)";
+    rows.push_back(r);
+}
+
+void twoCopies(int rounds) {
+    Row r{"two copies on one profile"};
+    const fs::path script = boxesScript(60);
+    long refused = 0;
+    for (int t = 0; t < rounds; ++t) {
+        const fs::path profile = work / "two.db";
+        for (const char* s : {"", "-wal", "-shm"}) fs::remove(profile.string() + s);
+        int codes[2] = {0, 0};
+        std::thread other([&] { codes[1] = runGame(script, profile); });
+        codes[0] = runGame(script, profile);
+        other.join();
+        ++r.trials;
+        for (int c : codes) {
+            if (c == 2) ++refused;
+            else if (c != 0) ++r.crashes;
+        }
+        engine::ProfileStore store(profile.string(), nullptr, game::history::storeOptions());
+        if (!balancesMatchHistory(store, nullptr)) ++r.lost;
+    }
+    r.note = std::to_string(refused) + " copies refused (exit 2); balances match the history";
+    rows.push_back(r);
+}
+
+// The cases where the store cannot be written: each must be refused at open with exit 2.
+void unwritable() {
+    const fs::path script = work / "hub.txt";
+    writeAll(script, "screen\n");
+    struct Case {
+        std::string what;
+        std::function<fs::path()> setup;
+        std::string asUser;
+        int want;
+    };
+    auto fresh = [&](const char* name) {
+        const fs::path d = work / name;
+        fs::remove_all(d);
+        fs::create_directories(d);
+        fs::permissions(d, fs::perms::all);
+        const fs::path p = d / "p.db";
+        runGame(script, p);
+        return p;
+    };
+    const bool root = geteuid() == 0;
+    const std::string nobody = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    std::vector<Case> cases = {
+        {"-shm is a folder", [&] { auto p = fresh("shmdir"); fs::create_directory(p.string() + "-shm"); return p; }, "", 2},
+        {"missing folder (made)", [&] { fs::remove_all(work / "missing"); return work / "missing/a/b/p.db"; }, "", 0},
+    };
+    if (root) {
+        cases.push_back({"file of another user", [&] { return fresh("owner"); }, nobody, 2});
+        cases.push_back({"mode 0444 (not root)", [&] {
+                             auto p = fresh("ro");
+                             fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+                             chown(p.c_str(), 65534, 65534);
+                             chown(p.parent_path().c_str(), 65534, 65534);
+                             return p;
+                         },
+                         nobody, 2});
+        cases.push_back({"full disk (64 KB file system)", [&] {
+                             const fs::path d = work / "tiny";
+                             fs::create_directories(d);
+                             umount(d.c_str());
+                             if (mount("tmpfs", d.c_str(), "tmpfs", 0, "size=64k") != 0) return fs::path();
+                             writeAll(d / "filler", std::string(60 * 1024, 'f'));
+                             return d / "p.db";
+                         },
+                         "", 2});
+    }
+    for (const Case& c : cases) {
+        Row r{"cannot write: " + c.what};
+        const fs::path p = c.setup();
+        if (p.empty()) {
+            r.note = "skipped (no mount)";
+            rows.push_back(r);
+            continue;
+        }
+        std::string err;
+        const int code = runGame(script, p, -1, c.asUser, &err);
+        r.trials = 1;
+        if (code != c.want) ++r.wrong;
+        if (code < 0 || code > 2) ++r.crashes;
+        r.note = "exit " + std::to_string(code);
+        if (code == 2) {
+            const auto at = err.find(": ");
+            r.note += ": " + err.substr(at == std::string::npos ? 0 : at + 2, 90);
+            while (!r.note.empty() && r.note.back() == '\n') r.note.pop_back();
+        }
+        rows.push_back(r);
+    }
+    umount((work / "tiny").c_str());
+}
+
+// A disk that fills during play: every box is credited in full or not at all.
+void fullDuringPlay() {
+    Row r{"disk fills during play (200 KB file system)"};
+    if (geteuid() != 0) {
+        r.note = "skipped (needs root for the mount)";
+        rows.push_back(r);
+        return;
+    }
+    const fs::path d = work / "filling";
+    fs::create_directories(d);
+    umount(d.c_str());
+    if (mount("tmpfs", d.c_str(), "tmpfs", 0, "size=200k") != 0) {
+        r.note = "skipped (no mount)";
+        rows.push_back(r);
+        return;
+    }
+    const fs::path script = boxesScript(400);
+    const int code = runGame(script, d / "p.db");
+    r.trials = 1;
+    if (code < 0) ++r.crashes;
+    // Checked on a copy: on the full disk itself the store is, rightly, refused.
+    const fs::path copy = work / "filled.db";
+    for (const char* side : {"", "-wal"}) {
+        std::error_code ec;
+        fs::copy_file(d.string() + "/p.db" + side, copy.string() + side, fs::copy_options::overwrite_existing, ec);
+    }
+    try {
+        engine::ProfileStore store(copy.string(), nullptr, game::history::storeOptions());
+        if (store.setAsidePath()) ++r.wrong;
+        if (!balancesMatchHistory(store, nullptr)) ++r.half;
+        r.note = "exit " + std::to_string(code) + ", " + std::to_string(game::history::entries(store).size()) +
+                 " boxes saved before the disk filled";
+    } catch (const std::exception& e) {
+        r.note = std::string("reopened: ") + e.what();
+    }
+    rows.push_back(r);
+    umount(d.c_str());
+}
+
+void powerLoss(int trials) {
+    fault_vfs::install();
+    for (auto sync : {engine::StoreOptions::Sync::Full, engine::StoreOptions::Sync::Normal}) {
+        Row r{std::string("power cut (VFS shim), synchronous=") + (sync == engine::StoreOptions::Sync::Full ? "FULL" : "NORMAL")};
+        for (int t = 0; t < trials; ++t) {
+            const fs::path p = work / "power.db";
+            for (const char* s : {"", "-wal", "-shm", ".lock"}) fs::remove(p.string() + s);
+            std::mt19937 gen(static_cast<unsigned>(t + 1));
+            const int cut = std::uniform_int_distribution<int>(1, 150)(gen);
+            int returned = 0;
+            {
+                engine::ProfileStore store(p.string(), nullptr, fault_vfs::options(sync));
+                for (int i = 1; i <= 500; ++i) {
+                    store.setString("n", std::to_string(i));
+                    store.setString("v" + std::to_string(i), std::string(gen() % 9000, 'a'));
+                    if (fault_vfs::writeCount() >= static_cast<std::uint64_t>(cut)) break;
+                    store.commitGroup();
+                    returned = i;
+                    if (gen() % 7 == 0) store.flush();
+                    if (fault_vfs::writeCount() >= static_cast<std::uint64_t>(cut)) break;
+                }
+                fault_vfs::crash();
+            }
+            fault_vfs::applyPowerLoss(static_cast<unsigned>(t + 1));
+            ++r.trials;
+            engine::ProfileStore store(p.string(), nullptr);
+            if (store.setAsidePath()) ++r.wrong;
+            const int n = std::atoi(store.getString("n", "0").c_str());
+            bool lost = n < returned;
+            for (int i = 1; i <= std::min(n, returned); ++i) lost = lost || !store.hasKey("v" + std::to_string(i));
+            r.lost += lost;
+        }
+        r.note = sync == engine::StoreOptions::Sync::Full ? "every returned commit survives" : "comparison only";
+        rows.push_back(r);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool quick = argc > 2 && std::string(argv[2]) == "--quick";
+    if (argc < 2) {
+        std::cerr << "usage: vantor_reliability GAME_BINARY [--quick]\n";
+        return 2;
+    }
+    binary = argv[1];
+    work = fs::temp_directory_path() / ("vantor-reliability-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    std::mt19937 gen(2026);
+    const int scale = quick ? 1 : 10;
+    killTrials(30 * scale, gen);
+    killStoreTrials(30 * scale, gen);
+    damagedFiles(100 * scale, gen);
+    twoCopies(10);
+    unwritable();
+    fullDuringPlay();
+    powerLoss(100 * scale);
+
+    std::printf("| case | trials | lost | half-applied | wrong data | crashes | note |\n|---|---|---|---|---|---|---|\n");
+    bool ok = true;
+    for (const Row& r : rows) {
+        std::printf("| %s | %ld | %ld | %ld | %ld | %ld | %s |\n", r.what.c_str(), r.trials, r.lost, r.half, r.wrong,
+                    r.crashes, r.note.c_str());
+        const bool comparison = r.what.find("NORMAL") != std::string::npos;
+        if (!comparison && (r.lost || r.half || r.wrong || r.crashes)) ok = false;
+    }
+    fs::remove_all(work);
+    return ok ? 0 : 1;
+}

@@ -16,6 +16,7 @@
 #include "engine/store/ProfileStore.h"
 #include "engine/ui/PictureCache.h"
 #include "game/ads/AdsSettings.h"
+#include "game/presentation/MuteButton.h"
 #include "game/profile/History.h"
 #include "game/screens/Screens.h"
 
@@ -122,6 +123,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     engine.provide<engine::ads::AdNetwork>(&adNetwork);
     adNetwork.attach(engine);
     game::registerScreens(engine);
+    engine.guard("sound setting", [&] { game::applyStoredSound(engine); });
     engine.start(game::kProfileScreen);
 
     int code = 0;

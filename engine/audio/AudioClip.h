@@ -17,13 +17,40 @@ struct AudioClip {
 
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 
-// The sound output a backend offers. Failing to open a device is not an error: it plays nothing.
+// The sound output a backend offers: one-shots that mix over each other, and one music channel
+// that loops under them. Failing to open a device is not an error: it plays nothing. Volumes
+// run from 0 to 1; muted, nothing is heard, the volumes are kept and music goes on silently.
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
-    // Plays the clip once, mixed over whatever is still playing.
+    // Plays the clip once, mixed over whatever is still playing. Nothing while muted.
     virtual void playOneShot(const AudioClip& clip) = 0;
+    // Loops the clip on the music channel until stopped or replaced; asking for the clip that
+    // already plays there lets it play on.
+    virtual void playMusic(const AudioClipRef& clip) = 0;
+    virtual void stopMusic() = 0;
+    // The clip on the music channel; null when none.
+    virtual AudioClipRef music() const = 0;
+    // The one-shots and the music.
     virtual void stopAll() = 0;
+
+    void setMusicVolume(float v);
+    void setEffectsVolume(float v);
+    void setMuted(bool on);
+    float musicVolume() const { return musicVolume_; }
+    float effectsVolume() const { return effectsVolume_; }
+    bool muted() const { return muted_; }
+
+protected:
+    // What is heard: zero while muted.
+    float musicGain() const { return muted_ ? 0.0f : musicVolume_; }
+    float effectsGain() const { return muted_ ? 0.0f : effectsVolume_; }
+    virtual void volumesChanged() {}
+
+private:
+    float musicVolume_ = 0.6f;  // under the effects, so clicks stay clear over it
+    float effectsVolume_ = 1.0f;
+    bool muted_ = false;
 };
 
 }  // namespace engine

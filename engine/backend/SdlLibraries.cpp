@@ -49,7 +49,10 @@ const MixerLibrary* mixerLibrary() {
                      bind(h, lib.freeChunk, "Mix_FreeChunk") &&
                      bind(h, lib.playChannelTimed, "Mix_PlayChannelTimed") &&
                      bind(h, lib.haltChannel, "Mix_HaltChannel") &&
-                     bind(h, lib.groupOldest, "Mix_GroupOldest");
+                     bind(h, lib.groupOldest, "Mix_GroupOldest") &&
+                     bind(h, lib.groupChannels, "Mix_GroupChannels") &&
+                     bind(h, lib.reserveChannels, "Mix_ReserveChannels") &&
+                     bind(h, lib.volume, "Mix_Volume") && bind(h, lib.playing, "Mix_Playing");
         if (!bound) diagnose(std::string("SDL_mixer not available: ") + SDL_GetError());
         return bound;
     }();

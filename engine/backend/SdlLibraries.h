@@ -25,6 +25,10 @@ struct MixerLibrary {
     decltype(&Mix_PlayChannelTimed) playChannelTimed;
     decltype(&Mix_HaltChannel) haltChannel;
     decltype(&Mix_GroupOldest) groupOldest;
+    decltype(&Mix_GroupChannels) groupChannels;
+    decltype(&Mix_ReserveChannels) reserveChannels;
+    decltype(&Mix_Volume) volume;
+    decltype(&Mix_Playing) playing;
 };
 
 // Null when the library is not installed (said once on stderr). Loaded once per process

@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 
+#include "engine/backend/SdlAudio.h"
 #include "engine/backend/SdlLibraries.h"
 #include "engine/backend/SdlText.h"
 #include "engine/ui/Canvas.h"
@@ -172,7 +173,13 @@ RuntimeRef::~RuntimeRef() {
         imageLibrary()->quit();
         gImageInit = false;
     }
-    SDL_Quit();
+    if (MixerAudioDevice::started()) {
+        // The mixer stays open for the process (see SdlAudio.h): everything else goes.
+        MixerAudioDevice::waitWhileOpening(2.0);
+        SDL_QuitSubSystem(SDL_INIT_EVERYTHING & ~SDL_INIT_AUDIO);
+    } else {
+        SDL_Quit();
+    }
 }
 
 FontLibrary& fonts() { return *gFonts; }

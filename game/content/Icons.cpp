@@ -317,6 +317,28 @@ void paintBoxGems40(PixelBuffer& px) {
                     Color{110, 255, 210, 70}, false});
 }
 
+// ---- Sound toggle, 128 x 128: a speaker with waves, or struck through
+
+void paintSpeaker(PixelBuffer& px, bool on) {
+    using namespace engine::raster;
+    Path speaker;
+    speaker.addPolygon({{18, 48}, {42, 48}, {72, 20}, {72, 108}, {42, 80}, {18, 80}});
+    fillPathStyled(px, speaker, outlined(Paint::vertical(20, 108, Color::rgb(0xFFFFFF), Color::rgb(0xCFCBEF)),
+                                         Color::rgb(0x1B1838), 4));
+    if (on) {
+        Path waves;
+        waves.addArcBand({70, 64}, 30, 22, -50, 50).addArcBand({70, 64}, 48, 40, -50, 50);
+        fillPath(px, waves, Color::rgb(0xFFFFFF));
+    } else {
+        Path cross;
+        cross.addLine({84, 46}, {118, 82}, 9).addLine({84, 82}, {118, 46}, 9);
+        fillPath(px, cross, Color::rgb(0xFF7A7A));
+    }
+}
+
+void paintSoundOn(PixelBuffer& px) { paintSpeaker(px, true); }
+void paintSoundOff(PixelBuffer& px) { paintSpeaker(px, false); }
+
 // ---- Background, 270 x 480
 
 void paintBackground(PixelBuffer& px) {
@@ -381,12 +403,14 @@ struct IconDef {
     void (*paint)(PixelBuffer&);
 };
 
-constexpr std::array<IconDef, 17> kIcons = {{
+constexpr std::array<IconDef, 19> kIcons = {{
     {"coin", 128, 128, paintCoinIcon},
     {"gem", 128, 128, paintGemIcon},
     {"ticket", 128, 128, paintTicket},
     {"trophy", 128, 128, paintTrophy},
     {"power_points", 128, 128, paintPowerPoints},
+    {"sound_on", 128, 128, paintSoundOn},
+    {"sound_off", 128, 128, paintSoundOff},
     {"box_free", 384, 384, paintBoxFree},
     {"box_ad", 384, 384, paintBoxAd},
     {"box_coins", 384, 384, paintBoxCoins},

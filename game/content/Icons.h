@@ -7,7 +7,7 @@
 namespace game {
 
 // The game's generated pictures other than portraits, named as screens ask for them:
-// "coin", "gem", "ticket", "trophy", "power_points" (128 x 128), the box graphics "box_free",
+// "coin", "gem", "ticket", "trophy", "power_points", "sound_on", "sound_off" (128 x 128), the box graphics "box_free",
 // "box_ad", "box_coins", "box_gems80", "box_gems40" (384 x 384) and "background" (270 x 480,
 // meant to be stretched over the screen).
 std::span<const std::string_view> iconNames();

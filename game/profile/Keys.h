@@ -17,6 +17,7 @@ inline constexpr std::string_view kExample = "ej";
 // Bare flags the grid filler reads; nothing writes them.
 inline constexpr std::string_view kGridFlagFirst = "Dravik";
 inline constexpr std::string_view kGridFlagSecond = "borin";
+inline constexpr std::string_view kMuted = "muted";  // 1: the player turned sound off
 
 inline constexpr std::string_view kAdsStatusIsSet = "AdsStatusIsSet";
 inline constexpr std::string_view kAdsEnabled = "AdsEnabled";

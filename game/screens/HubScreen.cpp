@@ -6,6 +6,7 @@
 #include "game/hub/BoxSummary.h"
 #include "game/hub/CargarDatos.h"
 #include "game/presentation/Links.h"
+#include "game/presentation/MuteButton.h"
 #include "game/screens/Screens.h"
 #include "game/screens/Ui.h"
 
@@ -41,6 +42,13 @@ void buildHubScreen(engine::Object& root) {
     ctrl.tickets = &currencyPill(root, "Tickets", {30, 280, 320, 110}, "ticket");
     ctrl.coins = &currencyPill(root, "Coins", {380, 280, 320, 110}, "coin");
     ctrl.gems = &currencyPill(root, "Gems", {730, 280, 320, 110}, "gem");
+
+    // Sound on or off, in the corner the round pedestal leaves free.
+    auto& sound = ui::button(root, "MuteButton", {950, 420, 100, 100}, "", theme::kQuiet, nullptr);
+    sound.cornerRadius = 50;
+    auto& mute = sound.object().add<MuteButton>();
+    mute.soundOnIcon = icon("sound_on");
+    mute.soundOffIcon = icon("sound_off");
 
     // The chosen character stands on a pedestal; a hint shows until one is chosen.
     ui::panel(root, "Pedestal", {140, 450, 800, 800}, engine::Color::rgb(0x000000, 70), 400);

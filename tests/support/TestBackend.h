@@ -31,7 +31,9 @@ class NullAudio : public engine::AudioDevice {
 public:
     int played = 0;
     std::vector<std::string> clips;  // names, in the order they played
+    engine::AudioClipRef playingMusic;
     void playOneShot(const engine::AudioClip& c) override {
+        if (muted()) return;
         ++played;
         clips.push_back(c.name);
     }
@@ -40,7 +42,10 @@ public:
         for (const auto& c : clips) n += c == name;
         return n;
     }
-    void stopAll() override {}
+    void playMusic(const engine::AudioClipRef& clip) override { playingMusic = clip; }
+    void stopMusic() override { playingMusic.reset(); }
+    engine::AudioClipRef music() const override { return playingMusic; }
+    void stopAll() override { playingMusic.reset(); }
 };
 
 class TestBackend : public engine::Backend {

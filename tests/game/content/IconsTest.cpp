@@ -23,6 +23,7 @@ constexpr Expected kExpected[] = {
     {"box_gems40", 384, 384},   {"background", 270, 480}, {"pattern", 64, 64, 0.002},
     {"rays", 512, 512, 0.05},   {"sparkle0", 64, 64, 0.01}, {"sparkle1", 64, 64, 0.01},
     {"sparkle2", 64, 64, 0.01}, {"sparkle3", 64, 64, 0.004},
+    {"sound_on", 128, 128},     {"sound_off", 128, 128},
 };
 
 double coverage(const engine::PixelBuffer& p) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "game/content/Icons.h"
 #include "game/hub/CargarDatos.h"
+#include "game/presentation/MuteButton.h"
 #include "game/profile/Profile.h"
 #include "tests/support/GameFixture.h"
 
@@ -162,6 +164,39 @@ TEST_F(HubScreenTest, ButtonsLeadToTheirScreensByName) {
     EXPECT_EQ(e().currentScreen(), "Collection");
     press("BackButton");
     EXPECT_EQ(e().currentScreen(), "Scene3");
+}
+
+TEST_F(HubScreenTest, TheSoundToggleIsStoredAndHonouredFromTheStart) {
+    auto& audio = t.backend.audioDev;
+    auto icon = [this] { return the("MuteButton").get<engine::Button>()->icon; };
+    openHub();
+    EXPECT_FALSE(audio.muted());
+    EXPECT_EQ(icon(), game::icon("sound_on"));
+
+    press("MuteButton");
+    EXPECT_EQ(store().getInt("muted", -1), 1);
+    EXPECT_TRUE(audio.muted());
+    EXPECT_EQ(icon(), game::icon("sound_off"));
+    audio.playOneShot(engine::AudioClip{"click", {1, 2, 3}, nullptr});
+    EXPECT_EQ(audio.played, 0) << "nothing is heard while muted";
+
+    // The next start reads it before any screen.
+    audio.setMuted(false);
+    game::applyStoredSound(e());
+    EXPECT_TRUE(audio.muted());
+    e().loadScreen("Scene3");
+    t.frames(1);
+    EXPECT_EQ(icon(), game::icon("sound_off"));
+
+    press("MuteButton");
+    EXPECT_EQ(store().getInt("muted", -1), 0);
+    EXPECT_FALSE(audio.muted());
+    EXPECT_EQ(icon(), game::icon("sound_on"));
+
+    // A stored value that is no number counts as sound on.
+    store().setString("muted", "loud");
+    game::applyStoredSound(e());
+    EXPECT_FALSE(audio.muted());
 }
 
 }  // namespace

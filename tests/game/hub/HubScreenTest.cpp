@@ -177,8 +177,9 @@ TEST_F(HubScreenTest, TheSoundToggleIsStoredAndHonouredFromTheStart) {
     EXPECT_EQ(store().getInt("muted", -1), 1);
     EXPECT_TRUE(audio.muted());
     EXPECT_EQ(icon(), game::icon("sound_off"));
+    const int clicks = audio.played;
     audio.playOneShot(engine::AudioClip{"click", {1, 2, 3}, nullptr});
-    EXPECT_EQ(audio.played, 0) << "nothing is heard while muted";
+    EXPECT_EQ(audio.played, clicks) << "nothing is heard while muted";
 
     // The next start reads it before any screen.
     audio.setMuted(false);

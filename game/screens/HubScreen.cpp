@@ -43,12 +43,6 @@ void buildHubScreen(engine::Object& root) {
     ctrl.coins = &currencyPill(root, "Coins", {380, 280, 320, 110}, "coin");
     ctrl.gems = &currencyPill(root, "Gems", {730, 280, 320, 110}, "gem");
 
-    // Sound on or off, in the corner the round pedestal leaves free.
-    auto& sound = ui::button(root, "MuteButton", {950, 420, 100, 100}, "", theme::kQuiet, nullptr);
-    sound.cornerRadius = 50;
-    auto& mute = sound.object().add<MuteButton>();
-    mute.soundOnIcon = icon("sound_on");
-    mute.soundOffIcon = icon("sound_off");
 
     // The chosen character stands on a pedestal; a hint shows until one is chosen.
     ui::panel(root, "Pedestal", {140, 450, 800, 800}, engine::Color::rgb(0x000000, 70), 400);
@@ -82,6 +76,13 @@ void buildHubScreen(engine::Object& root) {
     auto& play = ui::button(root, "PlayButton", {555, 1510, 435, 150}, "Wheel 10", theme::kGo,
                             [&ctrl] { ctrl.btn_play(kWheelScreen); });
     play.icon = icon("ticket");
+
+    // Sound on or off (after the way to the shop, so Tab reaches the shop first), in the corner the round pedestal leaves free.
+    auto& sound = ui::button(root, "MuteButton", {950, 420, 100, 100}, "", theme::kQuiet, nullptr);
+    sound.cornerRadius = 50;
+    auto& mute = sound.object().add<MuteButton>();
+    mute.soundOnIcon = icon("sound_on");
+    mute.soundOffIcon = icon("sound_off");
 
     // The bottom row ends above the banner's strip.
     auto& del = ui::button(root, "DeleteButton", {90, 1684, 330, 76}, "Delete profile", theme::kQuiet,

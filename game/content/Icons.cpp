@@ -351,16 +351,21 @@ void paintBackground(PixelBuffer& px) {
                              {{0.0f, Color{255, 255, 255, 60}}, {1.0f, Color{255, 255, 255, 0}}}));
 }
 
-// One tile of the faint diamond pattern that drifts over the backdrop; it repeats seamlessly.
-void paintPattern(PixelBuffer& px) {
+// A strip of the menus' backdrop: the gradient, brighter towards the top, with faint diamonds.
+// It repeats seamlessly across, so one opaque picture drifts sideways for the whole screen.
+void paintBackdropStrip(PixelBuffer& px) {
     using namespace engine::raster;
-    const float s = static_cast<float>(px.width);
-    fill(px, Color{255, 255, 255, 0});
+    const float w = static_cast<float>(px.width), h = static_cast<float>(px.height);
+    verticalGradient(px, {0, 0, w, h}, Color::rgb(0x4A3A9C), Color::rgb(0x1A6FA3));
+    fillRect(px, {0, 0, w, h * 0.45f}, Paint::vertical(0.0f, h * 0.45f, Color{255, 255, 255, 34}, Color{255, 255, 255, 0}));
     Path dots;
-    auto diamond = [&](float x, float y, float r) { dots.addPolygon({{x, y - r}, {x + r, y}, {x, y + r}, {x - r, y}}); };
-    diamond(s * 0.25f, s * 0.25f, s * 0.09f);
-    diamond(s * 0.75f, s * 0.75f, s * 0.09f);
-    fillPath(px, dots, Color{255, 255, 255, 20});
+    const float step = w / 3.0f;
+    for (int row = 0; row * step < h + step; ++row)
+        for (int col = 0; col < 4; ++col) {
+            const float x = col * step + (row % 2) * step * 0.5f, y = row * step;
+            dots.addPolygon({{x, y - 5}, {x + 5, y}, {x, y + 5}, {x - 5, y}});
+        }
+    fillPath(px, dots, Color{255, 255, 255, 18});
 }
 
 // Light rays from the centre, fading out, for turning behind a reveal or the wheel.
@@ -417,7 +422,7 @@ constexpr std::array<IconDef, 19> kIcons = {{
     {"box_gems80", 384, 384, paintBoxGems80},
     {"box_gems40", 384, 384, paintBoxGems40},
     {"background", 270, 480, paintBackground},
-    {"pattern", 64, 64, paintPattern},
+    {"backdrop_strip", 90, 480, paintBackdropStrip},
     {"rays", 512, 512, paintRays},
     {"sparkle0", 64, 64, paintSparkle<0>},
     {"sparkle1", 64, 64, paintSparkle<1>},
@@ -439,7 +444,7 @@ engine::PictureRef makeIcon(std::string_view name) {
     for (const IconDef& d : kIcons)
         if (d.name == name) {
             auto pic = std::make_shared<engine::Picture>(std::string(name), d.width, d.height, d.paint);
-            pic->opaque = d.name == "background";
+            pic->opaque = d.name == "background" || d.name == "backdrop_strip";
             pic->cacheKey = "icon-" + std::string(name);
             return pic;
         }

@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/scene/Tween.h"
 #include "engine/ui/Widgets.h"
 #include "game/boxes/BoxReceipt.h"
 #include "game/content/Portraits.h"
 #include "game/content/Rarity.h"
+#include "game/content/Sounds.h"
 
 namespace game {
 
@@ -38,8 +41,15 @@ void BoxSummaryCard::onStart() {
     coins->setText(plural(credit->coins, "coin", "coins"));
     gems->setText(plural(credit->gems, "gem", "gems"));
     ticketsRow->setActive(credit->tickets > 0);
-    if (credit->tickets > 0) tickets->setText(plural(credit->tickets, "ticket", "tickets"));
     object().setActive(true);
+    if (credit->tickets > 0) {
+        tickets->setText(plural(credit->tickets, "ticket", "tickets"));
+        // The won tickets are printed out of the card's edge, with the printer's sound.
+        const engine::Rect home = ticketsRow->rect;
+        ticketsRow->rect.x = home.x + home.w;
+        engine::tweenPosition(*ticketsRow, {home.x, home.y}, 0.6, engine::Curve::cubicOut());
+        if (voice) voice->playOneShot(*sound(Sfx::Tickets));
+    }
     startRoutine(closeLater());
 }
 

@@ -3,6 +3,7 @@
 #include "engine/scene/Component.h"
 
 namespace engine {
+class AudioSource;
 class Image;
 class Object;
 class Text;
@@ -24,6 +25,7 @@ public:
     engine::Text* gems = nullptr;
     engine::Object* ticketsRow = nullptr;
     engine::Text* tickets = nullptr;
+    engine::AudioSource* voice = nullptr;
     double seconds = 5.0;
 
     void onStart() override;

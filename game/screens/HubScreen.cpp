@@ -1,3 +1,4 @@
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "game/ads/AdsController.h"
 #include "game/collection/CollectedLabel.h"
@@ -124,6 +125,9 @@ void buildBoxSummary(engine::Object& root) {
     // What the last box credited, over the pedestal; it never takes a press from the controls.
     engine::Object& card = ui::node(root, "BoxSummary", {120, 470, 840, 700});
     auto& summary = card.add<BoxSummaryCard>();
+    auto& voice = card.add<engine::AudioSource>();
+    voice.playOnEnable = false;
+    summary.voice = &voice;
     ui::panel(card, "SummaryShade", {0, 0, 840, 700}, engine::Color::rgb(0x0B0920), 44);
     summary.stripe = &ui::panel(card, "SummaryStripe", {0, 0, 840, 22}, theme::kGold, 11);
     summary.title = &ui::label(card, "Title", {40, 40, 760, 90}, "", 64, theme::kGold, HAlign::Center, true);

@@ -62,19 +62,23 @@ engine::Button& backButton(Object& root, std::function<void()> onPress) {
 }
 
 void backdrop(Object& root, Backdrop kind) {
+    if (kind == Backdrop::Drifting) {
+        // One opaque strip repeated across (tiles of 360 units) that drifts slowly sideways:
+        // the whole moving backdrop costs one plain pass.
+        auto& bg = picture(root, "Background", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight},
+                           icon("backdrop_strip"), false);
+        bg.color = Color{};
+        bg.uv = {0, 0, engine::kCanvasWidth / 360.0f, 1.0f};
+        auto& drift = bg.object().add<MovimientoFondo>();
+        drift.scrollableImage = &bg;
+        drift.scrollSpeed = 0.04f;
+        drift.scrollDirection = {1.0f, 0.0f};
+        return;
+    }
     auto& bg = picture(root, "Background", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight},
                        icon("background"), false);
     bg.color = Color{};
-    if (kind == Backdrop::Drifting) {
-        // A faint pattern drifts slowly over the gradient; tiles of 90 units.
-        auto& pattern = picture(root, "BackgroundPattern", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight},
-                                icon("pattern"), false);
-        pattern.uv = {0, 0, engine::kCanvasWidth / 90.0f, engine::kCanvasHeight / 90.0f};
-        auto& drift = pattern.object().add<MovimientoFondo>();
-        drift.scrollableImage = &pattern;
-        drift.scrollSpeed = 0.12f;
-        drift.scrollDirection = {1.0f, -0.6f};
-    } else if (kind == Backdrop::Rays) {
+    if (kind == Backdrop::Rays) {
         const float size = 1700.0f;
         auto& rays = picture(root, "BackgroundRays",
                              {(engine::kCanvasWidth - size) / 2, 760 - size / 2, size, size}, icon("rays"), false);

@@ -20,7 +20,7 @@ constexpr Expected kExpected[] = {
     {"coin", 128, 128},         {"gem", 128, 128},        {"ticket", 128, 128},
     {"trophy", 128, 128},       {"power_points", 128, 128}, {"box_free", 384, 384},
     {"box_ad", 384, 384},       {"box_coins", 384, 384},  {"box_gems80", 384, 384},
-    {"box_gems40", 384, 384},   {"background", 270, 480}, {"pattern", 64, 64, 0.002},
+    {"box_gems40", 384, 384},   {"background", 270, 480}, {"backdrop_strip", 90, 480},
     {"rays", 512, 512, 0.05},   {"sparkle0", 64, 64, 0.01}, {"sparkle1", 64, 64, 0.01},
     {"sparkle2", 64, 64, 0.01}, {"sparkle3", 64, 64, 0.004},
     {"sound_on", 128, 128},     {"sound_off", 128, 128},
@@ -48,7 +48,7 @@ TEST(Icons, EveryNameMakesItsPicture) {
         ASSERT_EQ(p.height, x.height);
         // Something is drawn, and icons leave their surroundings clear.
         EXPECT_GT(coverage(p), x.minCoverage);
-        if (x.name != "background") {
+        if (x.name != "background" && x.name != "backdrop_strip") {
             EXPECT_EQ(p.at(0, 0)[3], 0);
         }
     }

@@ -42,6 +42,7 @@ TEST_F(BoxSummaryTest, ListsEverythingABoxWithATicketWinCredited) {
     EXPECT_EQ(textOf("BoxSummary/GemsLine"), "+7 gems");
     EXPECT_TRUE(shown("BoxSummary/TicketsRow/TicketsLine"));
     EXPECT_EQ(textOf("BoxSummary/TicketsRow/TicketsLine"), "+5 tickets");
+    EXPECT_EQ(t.backend.audioDev.count("tickets"), 1) << "printed with its sound";
     // The card agrees with the store.
     EXPECT_EQ(store().getString("tickets", ""), "8");
     EXPECT_EQ(store().getString("coins", ""), "120");

@@ -22,7 +22,9 @@ void CompletionLabel::onStart() {
             lines = completionText(e);
             break;
         }
-        lines += (lines.empty() ? "" : "\n") + completionText(e);
+        // Appended in two steps: the one expression trips GCC 12's -Wrestrict at -O3.
+        if (!lines.empty()) lines += '\n';
+        lines += completionText(e);
     }
     text->setText(lines);
 }

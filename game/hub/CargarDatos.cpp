@@ -79,11 +79,6 @@ void CargarDatos::btn_play(const std::string& scene_name) {
     auto& store = engine().store();
     std::int32_t t = readCount(store, keys::kTickets);
     if (t < kPlayPrice) return;
-    // Never charge for a screen that cannot be entered: the load would only be logged.
-    if (!engine().hasScreen(scene_name)) {
-        engine().log().write("No screen is named \"" + scene_name + "\"; nothing charged");
-        return;
-    }
     store.setString(keys::kTickets, std::to_string(t - kPlayPrice));
     engine().loadScreen(scene_name);
 }

@@ -13,6 +13,7 @@ void registerScreens(engine::Engine& engine) {
     engine.registerScreen(kStatsScreen, buildStatsScreen);
     engine.registerScreen(kShopScreen, buildShopScreen);
     engine.registerScreen(kAboutScreen, buildAboutScreen);
+    engine.registerScreen(kWheelScreen, buildWheelScreen);
     registerAboutTemplates(engine);
     engine.registerScreen(kCollectionScreen, buildCollectionScreen);
     engine.registerScreen(kSheetScreen, buildSheetScreen);

@@ -123,7 +123,7 @@ TEST_F(HubScreenTest, PlayCostsTenTickets) {
     }
 }
 
-TEST(HubPlayTest, NoTicketsAreTakenForAScreenThatDoesNotExist) {
+TEST(HubPlayTest, TenTicketsOpenTheWheel) {
     testing_support::TestEngine t;
     game::registerScreens(*t.engine);
     game::seedProfile(*t.store, "Rita");
@@ -133,9 +133,8 @@ TEST(HubPlayTest, NoTicketsAreTakenForAScreenThatDoesNotExist) {
     auto* play = t.engine->findAll("PlayButton").front()->get<engine::Button>();
     t.engine->press(*play);
     t.frames(1);
-    EXPECT_EQ(t.store->getString("tickets", ""), "30");
-    EXPECT_EQ(t.engine->currentScreen(), "Scene3");
-    EXPECT_TRUE(t.log.contains("No screen is named \"Wheel\"; nothing charged"));
+    EXPECT_EQ(t.store->getString("tickets", ""), "20");
+    EXPECT_EQ(t.engine->currentScreen(), "Wheel");
 }
 
 TEST_F(HubScreenTest, WipeIsBehindAConfirmation) {

@@ -1,4 +1,5 @@
 #include "engine/core/Engine.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Widgets.h"
 #include "game/content/Icons.h"
 #include "game/presentation/Links.h"
@@ -12,27 +13,6 @@ using engine::HAlign;
 namespace theme = ui::theme;
 
 namespace {
-
-// Lays the filler's copies side by side once they exist (the filler makes them when it starts,
-// just before this).
-class ShortcutRow : public engine::Component {
-public:
-    float spacing = 40.0f;
-    void onStart() override {
-        engine::Object& row = object();
-        float x = 0.0f;
-        for (std::size_t i = 0; i < row.childCount(); ++i) {
-            engine::Object* c = row.child(i);
-            if (!c->activeSelf()) continue;
-            c->rect.x = x;
-            c->rect.y = 0.0f;
-            x += c->rect.w + spacing;
-        }
-        const float used = x > 0.0f ? x - spacing : 0.0f;
-        // Centred in the row.
-        for (std::size_t i = 0; i < row.childCount(); ++i) row.child(i)->rect.x += (row.rect.w - used) / 2;
-    }
-};
 
 // What the game ships with, and under which terms.
 constexpr const char* kLicences =
@@ -97,11 +77,14 @@ void buildAboutScreen(engine::Object& root) {
     // The grid filler's row of shortcuts: copies of the two templates whose flags read "0".
     auto& holder = ui::node(root, "ShortcutTemplates", {});
     holder.setActive(false);
-    auto& row = ui::node(root, "Shortcuts", {90, 1475, 900, 120});
+    // Room for both copies side by side; the stack places whichever the filler made.
+    auto& row = ui::node(root, "Shortcuts", {100, 1475, 880, 120});
     auto& filler = row.add<PopulateGrid>();
     for (const char* t : {kShortcutShopTemplate, kShortcutCollectionTemplate})
         if (engine::Object* made = holder.instantiateChild(t)) filler.plantillas.push_back(made->get<engine::Button>());
-    row.add<ShortcutRow>();
+    auto& stack = row.add<engine::StackLayout>();
+    stack.direction = engine::StackLayout::Direction::Horizontal;
+    stack.spacing = 40.0f;
 
     auto& back = ui::button(root, "BackButton", {290, 1620, 500, 120}, "Back", theme::kPrimary,
                             [&scene] { scene.btn_change_scene(kHubScreen); });

@@ -16,28 +16,17 @@ std::string replaceAll(std::string s, std::string_view what, std::string_view wi
 }  // namespace
 
 GDPRCanvas* GDPRCanvas::instance(engine::Engine& engine) {
-    if (!m_instance) {
+    if (!existing(engine)) {
         std::unique_ptr<engine::Object> made = engine.instantiate(kTemplateName);
         if (!made) return nullptr;
         engine::Object& live = engine.addKeptRoot(std::move(made));  // its creation step runs here
-        if (!m_instance) m_instance = live.getInChildren<GDPRCanvas>();
+        if (!existing(engine)) setSlot(engine, live.getInChildren<GDPRCanvas>());
     }
-    return m_instance;
+    return existing(engine);
 }
 
 void GDPRCanvas::onCreate() {
-    if (!m_instance) {
-        m_instance = this;
-        object().keepAcrossScreens();
-        Init();
-    } else if (m_instance != this) {
-        object().destroy();
-    }
-}
-
-void GDPRCanvas::onDestroy() {
-    // Emptied with its dialog, so the slot never points at a freed one.
-    if (m_instance == this) m_instance = nullptr;
+    if (claimSlot()) Init();
 }
 
 void GDPRCanvas::Init() {

@@ -2,8 +2,8 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/scene/Component.h"
 #include "game/ads/GDPRController.h"
+#include "game/ads/Singleton.h"
 
 namespace engine {
 class Engine;
@@ -13,23 +13,23 @@ class Text;
 
 namespace game {
 
-// The consent dialog, made from the template "GDPR Canvas" on first use; one for the program,
+// The consent dialog, made from the template "GDPR Canvas" on first use; one for the run,
 // kept across screens, hidden until asked for.
-class GDPRCanvas : public engine::Component {
+class GDPRCanvas : public Singleton<GDPRCanvas> {
 public:
     static constexpr std::string_view kTemplateName = "GDPR Canvas";
 
     engine::Object* dialog = nullptr;
     engine::Text* gameNameText = nullptr;
     engine::Text* privacyPolicyText = nullptr;
-    static inline GDPRCanvas* m_instance = nullptr;
     GDPRController::ConsentCallback consentStateCallback;
 
-    // Null only when the template cannot be made.
+    // The dialog, made from the template when there is none; null only when the template
+    // cannot be made. (The dialog's slot is the base's: existing() reads it.)
     static GDPRCanvas* instance(engine::Engine& engine);
 
+    // The first dialog claims the slot and sets itself up; later copies remove themselves.
     void onCreate() override;
-    void onDestroy() override;
 
     // The answer goes to callback; a later call replaces a callback still waiting.
     void ShowDialog(GDPRController::ConsentCallback callback);

@@ -250,21 +250,44 @@ TEST_F(ConsentTest, TheDialogAndTheControllerAreOneEachAndOutliveScreens) {
     EXPECT_EQ(GDPRCanvas::instance(e()), d);
 }
 
-TEST(ConsentLifetimeTest, TheSlotsEmptyWithTheirEngine) {
-    GDPRController* first = nullptr;
-    {
-        testing_support::TestEngine t;
-        game::registerScreens(*t.engine);
-        first = &GDPRController::instance(*t.engine);
-        ASSERT_NE(GDPRCanvas::instance(*t.engine), nullptr);
-        EXPECT_EQ(GDPRController::existing(), first);
-    }
-    EXPECT_EQ(GDPRController::existing(), nullptr);
-    EXPECT_EQ(GDPRCanvas::m_instance, nullptr);
-    testing_support::TestEngine t;
-    EXPECT_EQ(t.engine->findAll("GDPRController").size(), 0u);
-    GDPRController::instance(*t.engine);
-    EXPECT_EQ(t.engine->findAll("GDPRController").size(), 1u) << "a new engine gets its own";
+TEST(ConsentLifetimeTest, TwoEnginesInOneProcessEachHaveTheirOwn) {
+    testing_support::TestEngine a;
+    testing_support::TestEngine b;
+    game::registerScreens(*a.engine);
+    game::registerScreens(*b.engine);
+    GDPRController& ca = GDPRController::instance(*a.engine);
+    GDPRCanvas* da = GDPRCanvas::instance(*a.engine);
+    ASSERT_NE(da, nullptr);
+    EXPECT_EQ(GDPRController::existing(*b.engine), nullptr) << "the other engine has none yet";
+    EXPECT_EQ(GDPRCanvas::existing(*b.engine), nullptr);
+
+    GDPRController& cb = GDPRController::instance(*b.engine);
+    GDPRCanvas* db = GDPRCanvas::instance(*b.engine);
+    EXPECT_NE(&ca, &cb);
+    EXPECT_NE(da, db);
+    EXPECT_EQ(b.engine->findAll("GDPRController").size(), 1u) << "made in its own engine";
+    EXPECT_EQ(b.engine->findAll("GDPR Canvas").size(), 1u);
+    EXPECT_EQ(&cb.engine(), b.engine.get());
+    EXPECT_EQ(&db->engine(), b.engine.get());
+
+    // One engine going empties only its own slots.
+    a.engine.reset();
+    EXPECT_EQ(GDPRController::existing(*b.engine), &cb);
+    EXPECT_EQ(GDPRCanvas::existing(*b.engine), db);
+}
+
+TEST(ConsentLifetimeTest, ASecondDialogCopyInAnotherEngineIsNotRemoved) {
+    testing_support::TestEngine a;
+    testing_support::TestEngine b;
+    game::registerScreens(*a.engine);
+    game::registerScreens(*b.engine);
+    ASSERT_NE(GDPRCanvas::instance(*a.engine), nullptr);
+    // A copy made from the template in the other engine claims that engine's slot.
+    b.engine->addKeptRoot(b.engine->instantiate("GDPR Canvas"));
+    b.frames(1);
+    EXPECT_EQ(b.engine->findAll("GDPR Canvas").size(), 1u);
+    ASSERT_NE(GDPRCanvas::existing(*b.engine), nullptr);
+    EXPECT_EQ(&GDPRCanvas::existing(*b.engine)->engine(), b.engine.get());
 }
 
 }  // namespace

@@ -87,14 +87,14 @@ TEST_F(ScreensWithAdsTest, AWipeBringsACopyThatRemovesItself) {
     store().setInt("ConsentState", 1);
     store().commitGroup();
     e().start("Scene5");
-    game::AdsController* first = game::AdsController::existing();
+    game::AdsController* first = game::AdsController::existing(e());
     ASSERT_NE(first, nullptr);
     press("DeleteButton");
     press("ConfirmDeleteButton");
     ASSERT_EQ(e().currentScreen(), "Scene5");
     t.frames(1);
     EXPECT_EQ(e().findAll("AdsController").size(), 1u);
-    EXPECT_EQ(game::AdsController::existing(), first);
+    EXPECT_EQ(game::AdsController::existing(e()), first);
     EXPECT_EQ(net.requests().size(), 3u);
 }
 

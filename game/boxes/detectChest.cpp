@@ -42,8 +42,11 @@ void detectChest::DetectarChest() {
         engine().log().write("\"" + std::string(keys::kBoxPresses) + "\" held \"" + pressText +
                              "\", which is not a count; it starts again from 0");
     }
+    const boxes::BoxInfo* box = soldBox();
+    const boxes::PaidWith paidWith = box ? boxes::shopPrice(box->type).paidWith : boxes::PaidWith::Nothing;
+    const bool fromBalance = paidWith == boxes::PaidWith::Coins || paidWith == boxes::PaidWith::Gems;
     std::optional<std::int32_t> balance;
-    if (const auto type = paidType()) balance = readCount(store, boxes::shopPrice(*type).balanceKey);
+    if (fromBalance) balance = readCount(store, boxes::shopPrice(box->type).balanceKey);
 
     // The press counts before the price is looked at, so failed purchases count too.
     const std::int32_t n = presses + 1;
@@ -53,26 +56,18 @@ void detectChest::DetectarChest() {
         AdsController::instance(engine()).ShowInterstitial();
     }
     engine().log().write(std::to_string(chest));
-    switch (chest) {
-        case 1: ShowRewardVideo(); return;  // bought in the reward handler
-        case 2:
-        case 3:
-        case 4: buy(*paidType(), *balance); return;
-        default:
-            store.setString(keys::kChest, std::to_string(chest));
-            engine().loadScreen(kBoxScreen);
-            return;
+    if (paidWith == boxes::PaidWith::RewardedVideo) {
+        ShowRewardVideo();  // bought in the reward handler
+    } else if (fromBalance) {
+        buy(box->type, *balance);
+    } else {
+        // The basic box, and any number the table does not know, opens free under its own number.
+        store.setString(keys::kChest, std::to_string(chest));
+        engine().loadScreen(kBoxScreen);
     }
 }
 
-std::optional<BoxType> detectChest::paidType() const {
-    switch (chest) {
-        case 2: return BoxType::Coin;
-        case 3: return BoxType::Gems80;
-        case 4: return BoxType::Gems40;
-        default: return std::nullopt;
-    }
-}
+const boxes::BoxInfo* detectChest::soldBox() const { return boxes::findBox(std::to_string(chest)); }
 
 void detectChest::buy(BoxType type, std::int32_t balance) {
     const boxes::ShopPrice& price = boxes::shopPrice(type);

@@ -50,8 +50,8 @@ private:
     void HandleRewardBasedVideoClosed();
     // A box paid from a balance: charged and opened when the balance covers the price.
     void buy(boxes::BoxType type, std::int32_t balance);
-    // The box type this button pays for with a balance, if it does.
-    std::optional<boxes::BoxType> paidType() const;
+    // The box table's entry for this button's number; null for a number it does not know.
+    const boxes::BoxInfo* soldBox() const;
 };
 
 // The shop's balances and price tags: shows the player's coins and gems, and dims every price

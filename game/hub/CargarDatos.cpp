@@ -8,18 +8,6 @@
 
 namespace game {
 
-const std::array<std::string_view, kRosterSize>& hubPictureOrder() {
-    static constexpr std::array<std::string_view, kRosterSize> kOrder = {
-        "Varna",  "Nimbra",  "Dravik", "Grusk",  "Wenna",  "Quillon", "Fusari", "Teodan",
-        "Clemko", "Zett",    "Lirae",  "Skidd",  "Brakka", "Sotto",   "Mandu",  "Fenwe",
-        "Ottavo", "Hubric",  "Calvia", "Dusko",  "Perrin", "Ysolde",  "Gretha", "Holvar",
-        "Kessa",  "Ninwe",   "Ulmira", "Rovik",  "Tamsk",  "Skarn",   "Oriel",  "Faziel",
-        "Juvra",  "Quorr",   "Verdel", "Amsel",  "Blubo",  "Kaktor",  "Raszek", "Velmir",
-        "Dunira", "Pyrra",   "Mechta", "Borin",  "Voltan", "Taxine",  "Glacio", "MajorTavo",
-        "Sparka", "Bojer",   "Cindro", "Divara", "Weldan"};
-    return kOrder;
-}
-
 std::vector<std::string> splitPictureName(std::string_view s) {
     std::vector<std::string> out;
     while (true) {

@@ -7,6 +7,7 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Picture.h"
 #include "game/profile/Roster.h"
+#include "game/profile/ScreenOrders.h"
 
 namespace engine {
 class Text;
@@ -14,9 +15,6 @@ class Object;
 }  // namespace engine
 
 namespace game {
-
-// The hub's order of the character pictures: the order of its slots and of the picture test.
-const std::array<std::string_view, kRosterSize>& hubPictureOrder();
 
 // The picture of a character: its name is the display name, or begins with the display name
 // followed by a space.
@@ -34,7 +32,7 @@ public:
     engine::Text* tickets = nullptr;
     engine::Text* coins = nullptr;
     engine::Text* gems = nullptr;
-    std::array<engine::PictureRef, kRosterSize> pictures;  // in hubPictureOrder()
+    std::array<engine::PictureRef, kRosterSize> pictures;  // in kHubPictureOrder
     engine::Object* Pj = nullptr;
 
     // Controller state.

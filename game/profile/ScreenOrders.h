@@ -17,6 +17,16 @@ inline constexpr std::array<std::string_view, kRosterSize> kGridOrder = {
     "Borin",  "Voltan", "Skidd",   "Rovik",  "Amsel",  "Blubo",   "Pyrra",  "Taxine", "Glacio",
     "MajorTavo", "Sparka", "Tamsk", "Mechta", "Bojer", "Cindro",  "Divara", "Weldan"};
 
+// The hub's order of the character pictures: the order of its slots and of its picture test.
+inline constexpr std::array<std::string_view, kRosterSize> kHubPictureOrder = {
+    "Varna",  "Nimbra",  "Dravik", "Grusk",  "Wenna",  "Quillon", "Fusari", "Teodan",
+    "Clemko", "Zett",    "Lirae",  "Skidd",  "Brakka", "Sotto",   "Mandu",  "Fenwe",
+    "Ottavo", "Hubric",  "Calvia", "Dusko",  "Perrin", "Ysolde",  "Gretha", "Holvar",
+    "Kessa",  "Ninwe",   "Ulmira", "Rovik",  "Tamsk",  "Skarn",   "Oriel",  "Faziel",
+    "Juvra",  "Quorr",   "Verdel", "Amsel",  "Blubo",  "Kaktor",  "Raszek", "Velmir",
+    "Dunira", "Pyrra",   "Mechta", "Borin",  "Voltan", "Taxine",  "Glacio", "MajorTavo",
+    "Sparka", "Bojer",   "Cindro", "Divara", "Weldan"};
+
 // The character sheet's order of its pictures: the order in which they are tested.
 inline constexpr std::array<std::string_view, kRosterSize> kSheetPictureOrder = {
     "Varna",  "Nimbra", "Dravik", "Grusk",  "Wenna",  "Quillon", "Fusari", "Teodan", "Clemko",

@@ -61,7 +61,7 @@ void buildHubScreen(engine::Object& root) {
     ui::label(root, "CollectedCaption", {800, 1148, 250, 44}, "Collected", 32, theme::kMutedInk);
     root.add<CollectedLabel>().label =
         &ui::label(root, "Collected", {800, 1190, 250, 64}, "", 54, theme::kGold, HAlign::Center, true);
-    const auto& order = hubPictureOrder();
+    const auto& order = kHubPictureOrder;
     for (std::size_t i = 0; i < order.size(); ++i) ctrl.pictures[i] = portrait(order[i]);
 
     // Where to go.

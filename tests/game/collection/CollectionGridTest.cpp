@@ -211,8 +211,8 @@ TEST(LevelTableTest, CostsAndCapsByTheTextOfTheLevel) {
     }
 }
 
-TEST(GridOrderTest, BothOrdersHoldEveryRosterKeyOnce) {
-    for (const auto* order : {&game::kGridOrder, &game::kSheetPictureOrder}) {
+TEST(GridOrderTest, EveryScreenOrderHoldsEveryRosterKeyOnce) {
+    for (const auto* order : {&game::kGridOrder, &game::kSheetPictureOrder, &game::kHubPictureOrder}) {
         std::set<std::string_view> seen(order->begin(), order->end());
         EXPECT_EQ(seen.size(), 53u);
         for (auto k : *order) EXPECT_NE(game::findRosterEntry(k), nullptr) << k;

@@ -1,6 +1,7 @@
 #include "game/boxes/LootSystem.h"
 
 #include "game/boxes/BoxDraw.h"
+#include "game/boxes/OpenedBox.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -35,7 +36,7 @@ void LootSystem::onStart() {
 }
 
 std::string LootSystem::CalidadVantor() {
-    const BoxInfo* box = boxes::findBox(engine().store().getString(keys::kChest, ""));
+    const BoxInfo* box = chestBox();
     auto group = boxes::rollRarity(box, engine().random());
     if (!box) return "";
     engine().log().write(box->logLine);
@@ -63,7 +64,6 @@ engine::Object* LootSystem::CalidadChromatic() { return drawFrom(DrawGroup::Chro
 
 engine::Object* LootSystem::drawFrom(DrawGroup g) {
     auto& store = engine().store();
-    // Each amount reads the box type afresh, as the store has it now.
     const boxes::CharacterDraw draw = boxes::drawCharacter(g, chestBox(), engine().random());
     const std::int32_t n = draw.points;
     const boxes::GroupMember& member = *draw.member;
@@ -90,7 +90,7 @@ engine::Object* LootSystem::drawFrom(DrawGroup g) {
     credit_.group = g;
     credit_.isNew = nuevoVantor != 0;
     credit_.points = nuevoVantor != 0 ? 0 : n;
-    drawnChest_ = store.getString(keys::kChest, "");
+    drawnChest_ = OpenedBox::of(object()).chest();
     drawnKey_ = std::string(member.rosterKey);
     drawnGroup_ = g;
     pointsSaved_ = false;
@@ -104,8 +104,7 @@ engine::Object* LootSystem::drawFrom(DrawGroup g) {
 
 // ---- amounts -----------------------------------------------------------------------------
 
-// Each amount reads the box type afresh, as the store has it now.
-const BoxInfo* LootSystem::chestBox() { return boxes::findBox(engine().store().getString(keys::kChest, "")); }
+const BoxInfo* LootSystem::chestBox() { return OpenedBox::of(object()).box(); }
 
 std::int32_t LootSystem::GenerarMonedas() { return boxes::drawAmount(chestBox(), &BoxInfo::coins, engine().random()); }
 std::int32_t LootSystem::GenerarGems() { return boxes::drawAmount(chestBox(), &BoxInfo::gems, engine().random()); }

@@ -77,7 +77,7 @@ private:
 
     std::int32_t GenerarMonedas();
     std::int32_t GenerarGems();
-    // The stored box type; null when unrecognised.
+    // The box type of this screen ("Chest", read once); null when unrecognised.
     const boxes::BoxInfo* chestBox();
 
     void toCoins();

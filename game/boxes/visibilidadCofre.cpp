@@ -4,12 +4,12 @@
 
 #include "engine/core/Engine.h"
 #include "game/boxes/BoxTables.h"
-#include "game/profile/Keys.h"
+#include "game/boxes/OpenedBox.h"
 
 namespace game {
 
 void visibilidadCofre::onCreate() {
-    const boxes::BoxInfo* box = boxes::findBox(engine().store().getString(keys::kChest, ""));
+    const boxes::BoxInfo* box = OpenedBox::of(object()).box();
     if (!box) return;
     // In box type order, "0" to "4".
     const std::array<engine::Object*, boxes::kBoxTypeCount> graphics = {cofreFree, cofreAd, cofre600,

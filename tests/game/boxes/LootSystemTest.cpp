@@ -235,6 +235,20 @@ TEST_F(BoxTest, TheSameLockedCharacterTwiceIsUnlockedThenCredited) {
     EXPECT_EQ(textOf("cant_power_points"), "+10");
 }
 
+TEST_F(BoxTest, TheBoxTypeIsReadOnceAndHoldsForTheWholeScreen) {
+    // A 40-gem box; "Chest" then rewritten while it is open: every step still pays the box
+    // that was opened, and the graphic stays its own.
+    open("4", {0, 20, 15, 50, 1, 10, 3});
+    put("Chest", "1");
+    draws.clear();
+    tap();
+    tap();
+    tap();
+    EXPECT_EQ(draws, (std::vector<std::string>{"[50,150)", "[1,15)", "[10,10)", "[1,10)"}));
+    EXPECT_EQ(get("gems"), "1");
+    EXPECT_EQ(get("tickets"), "0") << "the 40-gem box never wins tickets";
+}
+
 TEST_F(BoxTest, StagesWriteDrawLogAndClickInOrder) {
     put("coins", "600");
     put("tickets", "3");

@@ -11,6 +11,9 @@
 #include "game/content/Rarity.h"
 #include "game/content/Sounds.h"
 #include "game/presentation/UnlockReveal.h"
+#include "game/profile/Counts.h"
+#include "game/profile/Keys.h"
+#include "game/profile/Levels.h"
 
 namespace game {
 
@@ -38,6 +41,24 @@ Vec2 spread(std::size_t i, std::size_t n, float radius) {
 
 }  // namespace
 
+std::string powerUpProgress(std::int32_t gained, std::string_view pointsText, std::string_view levelText) {
+    std::string line = "+" + std::to_string(gained);
+    const std::optional<std::int32_t> points = parseCount(pointsText);
+    if (!points) return line;
+    line += " \u2192 " + std::to_string(*points);
+    const std::optional<LevelCost> cost = upgradeCost(levelText);
+    const std::optional<std::int32_t> level = parseCount(levelText);
+    if (!cost || !level) {
+        line += " points";
+        if (level && *level >= kMaxLevel) line += ", max level";
+        return line;
+    }
+    line += "/" + std::to_string(cost->points);
+    const std::string next = std::to_string(*level + 1);
+    line += *points >= cost->points ? ", level " + next + " ready" : " to level " + next;
+    return line;
+}
+
 double RevealDirector::openingSeconds(int tier) {
     return shakesFor(tier) * (kShake + kPause) + kBurst;
 }
@@ -53,6 +74,7 @@ void RevealDirector::onStart() {
         done_ = true;
         return;
     }
+    showProgress();
     // The small box graphic of this box type stands in as the big one.
     for (engine::Object* c : chestObjects)
         if (c && c->shown())
@@ -139,6 +161,19 @@ engine::Routine RevealDirector::open(DrawGroup g) {
     co_await engine::WaitSeconds{0.5};
     done_ = true;
     opening->setActive(false);
+}
+
+void RevealDirector::showProgress() {
+    if (!progress) return;
+    const BoxCredit& credit = loot->credit();
+    if (credit.isNew) {
+        progress->setText("");
+        return;
+    }
+    const auto& store = engine().store();
+    progress->setText(powerUpProgress(credit.points,
+                                      store.getString(keys::recordKey(credit.rosterKey, keys::Field::PowerPoints), ""),
+                                      store.getString(keys::recordKey(credit.rosterKey, keys::Field::Level), "")));
 }
 
 void RevealDirector::lift() {

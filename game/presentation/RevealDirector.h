@@ -1,5 +1,8 @@
 #pragma once
 #include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -18,6 +21,11 @@ class Text;
 namespace game {
 
 class LootSystem;
+
+// The line of a power-up: what the box gave, then the character's points against what its next
+// level asks, "+23 → 24/30 to level 2". Points and level as stored after the draw; at the top
+// level, or with a level the costs do not know, the points alone.
+std::string powerUpProgress(std::int32_t gained, std::string_view pointsText, std::string_view levelText);
 
 // Stages the box reveal around the three taps without changing them: before the character
 // shows, the box shakes, glows in the rarity's colour and bursts open, longer and brighter the
@@ -40,7 +48,7 @@ public:
     std::vector<engine::Image*> coinDrops;     // fall into the coin stage
     engine::Object* gemStage = nullptr;
     std::vector<engine::Object*> gemSparkles;  // glints round the gem
-    engine::Text* progress = nullptr;          // under the power points: the way to the next level
+    engine::Text* progress = nullptr;          // with the power points: the way to the next level
     engine::Vec2 stageCentre{540.0f, 780.0f};
 
     // Seconds the box takes to open for a rarity tier (1 the commonest).
@@ -56,6 +64,7 @@ private:
     engine::Routine pourCoins();
     engine::Routine sparkleGems();
     void lift();
+    void showProgress();
     void play(const engine::AudioClip* clip);
 
     bool done_ = false;

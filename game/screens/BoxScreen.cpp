@@ -187,6 +187,9 @@ void buildBoxScreen(Object& root) {
     director.stageCentre = kStage;
     director.coinStage = loot.img_coins;
     director.gemStage = loot.img_gems;
+    // Under the heading of a power-up, shown and hidden with the points.
+    director.progress =
+        &ui::label(*loot.img_power_points, "PowerProgress", {40, 360, 1000, 90}, "", 58, theme::kInk, HAlign::Center, true);
     Object& pour = ui::node(*loot.img_coins, "Pour", kFull);
     for (int i = 0; i < 12; ++i) {
         auto& c = ui::picture(pour, "Drop" + std::to_string(i), around(kStage, 90, 90), icon("coin"));

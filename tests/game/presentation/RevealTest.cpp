@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/Widgets.h"
 #include "game/boxes/LootSystem.h"
 #include "game/content/Rarity.h"
 #include "game/presentation/RevealDirector.h"
@@ -73,6 +74,42 @@ TEST_F(RevealTest, ATapWhileTheBoxOpensMovesOnAtOnce) {
     tap();
     EXPECT_EQ(e().currentScreen(), "Scene3");
     EXPECT_EQ(store().getString("coins", ""), "120");
+}
+
+TEST(PowerUpProgressTest, PointsAgainstTheNextLevelsCap) {
+    struct Case {
+        int gained;
+        const char* points;
+        const char* level;
+        const char* line;
+    };
+    const Case cases[] = {
+        {23, "24", "2", "+23 \u2192 24/30 to level 3"},
+        {10, "19", "1", "+10 \u2192 19/20 to level 2"},
+        {10, "20", "1", "+10 \u2192 20/20, level 2 ready"},  // exactly the cap is enough
+        {79, "890", "9", "+79 \u2192 890/890, level 10 ready"},
+        {30, "412", "10", "+30 \u2192 412 points, max level"},
+        {30, "412", "", "+30 \u2192 412 points"},     // a level the costs do not know
+        {30, "412", "01", "+30 \u2192 412 points"},
+        {30, "x", "3", "+30"},                          // points that are no count: the gain alone
+    };
+    for (const Case& c : cases) EXPECT_EQ(game::powerUpProgress(c.gained, c.points, c.level), c.line) << c.points << "/" << c.level;
+}
+
+TEST_F(RevealTest, APowerUpShowsTheTotalAndTheWayToTheNextLevel) {
+    // Dravik owned at level 2 with 1 point; a free box draws it again for 23 points.
+    store().setString("Dravik2", "1");
+    store().setString("Dravik3", "2");
+    open("0", {0, 18, 23});
+    ASSERT_TRUE(shown("img_power_points/PowerProgress"));
+    EXPECT_EQ(the("img_power_points/PowerProgress").get<engine::Text>()->text, "+23 \u2192 24/30 to level 3");
+    EXPECT_EQ(store().getString("Dravik2", ""), "24");
+}
+
+TEST_F(RevealTest, ANewCharacterShowsNoProgress) {
+    open("0", {0, 18, 23});
+    EXPECT_EQ(store().getString("Dravik2", ""), "1");
+    EXPECT_FALSE(shown("img_power_points/PowerProgress"));
 }
 
 TEST_F(RevealTest, AnUnknownBoxTypeStagesNothing) {

@@ -1,8 +1,7 @@
 #include "game/collection/CollectionGrid.h"
 
-#include <algorithm>
-
 #include "engine/core/Engine.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Widgets.h"
 #include "game/content/Rarity.h"
 #include "game/profile/Ownership.h"
@@ -65,64 +64,17 @@ void CollectionGrid::setFilter(std::size_t index) {
 
 void CollectionGrid::apply() {
     const CellFilter f = cellFilters()[filter_];
-    std::optional<int> keep = focusedCell();
     shown_.clear();
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const bool show = f.accepts(owned_[i], groups_[i]);
         cells[i]->setActive(show);
-        if (!show) continue;
-        const int at = static_cast<int>(shown_.size());
-        cells[i]->rect.x = static_cast<float>(at % columns) * (cellWidth + spacing);
-        cells[i]->rect.y = static_cast<float>(at / columns) * (cellHeight + spacing);
-        shown_.push_back(static_cast<int>(i));
+        if (show) shown_.push_back(static_cast<int>(i));
     }
-    if (content) {
-        const int rows = (static_cast<int>(shown_.size()) + columns - 1) / columns;
-        content->rect.h = rows > 0 ? static_cast<float>(rows) * (cellHeight + spacing) - spacing : 0.0f;
-    }
-    // The focus stays on its cell when that cell is still shown, else goes back to the start.
-    focus_ = -1;
-    if (keep)
-        if (auto it = std::find(shown_.begin(), shown_.end(), *keep); it != shown_.end())
-            focus_ = static_cast<int>(it - shown_.begin());
+    if (scroll) scroll->scrollTo(0.0f);
     if (filterMark && filter_ < filterButtons.size() && filterButtons[filter_]) {
         const engine::Rect& r = filterButtons[filter_]->object().rect;
         filterMark->rect = {r.x + r.w * 0.2f, r.y + r.h + 6.0f, r.w * 0.6f, 8.0f};
     }
-    placeFocusRing();
-}
-
-std::optional<int> CollectionGrid::focusedCell() const {
-    if (focus_ < 0 || focus_ >= static_cast<int>(shown_.size())) return std::nullopt;
-    return shown_[static_cast<std::size_t>(focus_)];
-}
-
-void CollectionGrid::moveFocus(int by) {
-    if (shown_.empty()) return;
-    const int last = static_cast<int>(shown_.size()) - 1;
-    // The first arrow only shows where the focus is.
-    focus_ = focus_ < 0 ? 0 : std::clamp(focus_ + by, 0, last);
-    placeFocusRing();
-}
-
-void CollectionGrid::placeFocusRing() {
-    if (!focusRing) return;
-    auto cell = focusedCell();
-    focusRing->setActive(cell.has_value());
-    if (cell) {
-        const engine::Rect& r = cells[static_cast<std::size_t>(*cell)]->rect;
-        focusRing->rect = {r.x - 8.0f, r.y - 8.0f, r.w + 16.0f, r.h + 16.0f};
-    }
-}
-
-void CollectionGrid::onUpdate() {
-    const auto& in = engine().input();
-    if (in.keyWentDown(engine::Key::Left)) moveFocus(-1);
-    if (in.keyWentDown(engine::Key::Right)) moveFocus(+1);
-    if (in.keyWentDown(engine::Key::Up)) moveFocus(-columns);
-    if (in.keyWentDown(engine::Key::Down)) moveFocus(+columns);
-    if (in.keyWentDown(engine::Key::Return) || in.keyWentDown(engine::Key::KeypadEnter))
-        if (auto cell = focusedCell(); cell && open) open(*cell);
 }
 
 }  // namespace game

@@ -1,6 +1,4 @@
 #pragma once
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +8,7 @@
 namespace engine {
 class Button;
 class Object;
+class ScrollView;
 }  // namespace engine
 
 namespace game {
@@ -31,43 +30,32 @@ struct CellFilter {
 // The filters in the order their controls stand: all, owned, locked, then each rarity.
 std::vector<CellFilter> cellFilters();
 
-// The grid's presentation: which cells are shown under the chosen filter, where they stand,
-// and the keyboard focus (arrows move it, Enter opens the focused cell). Reads ownership from
-// the store when it starts.
+// The grid's filters: hides the cells the chosen filter leaves out and marks its control. The
+// engine does the rest: the grid layout places the shown cells, the scroll view scrolls them,
+// and the dispatcher moves the focus between them and presses them. Reads ownership from the
+// store when it starts.
 class CollectionGrid : public engine::Component {
 public:
     // Screen design.
-    std::vector<engine::Object*> cells;     // in grid order, children of content
-    engine::Object* content = nullptr;      // sized to the shown cells
+    std::vector<engine::Object*> cells;          // in grid order
     std::vector<engine::Button*> filterButtons;  // one per cellFilters() entry
-    engine::Object* filterMark = nullptr;   // moved under the chosen filter's control
-    engine::Object* focusRing = nullptr;    // drawn behind the focused cell
-    std::function<void(int)> open;          // opens the cell with this grid number
-    int columns = 4;
-    float cellWidth = 240.0f;
-    float cellHeight = 330.0f;
-    float spacing = 20.0f;
+    engine::Object* filterMark = nullptr;        // moved under the chosen filter's control
+    engine::ScrollView* scroll = nullptr;        // back to the top when the filter changes
 
     void onStart() override;
-    void onUpdate() override;
 
     void setFilter(std::size_t index);
     std::size_t filterIndex() const { return filter_; }
     // Grid numbers of the shown cells, in grid order.
     const std::vector<int>& shownCells() const { return shown_; }
-    std::optional<int> focusedCell() const;
-    // Moves the focus by so many shown cells (arrows: 1 across, columns down).
-    void moveFocus(int by);
 
 private:
     void apply();
-    void placeFocusRing();
 
     std::vector<bool> owned_;
     std::vector<DrawGroup> groups_;
     std::vector<int> shown_;
     std::size_t filter_ = 0;
-    int focus_ = -1;  // position in shown_, -1 before the first arrow
 };
 
 }  // namespace game

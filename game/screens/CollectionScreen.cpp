@@ -1,4 +1,7 @@
 #include "engine/core/Engine.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
+#include "game/boxes/CompletionLabel.h"
 #include "game/collection/CollectedLabel.h"
 #include "game/collection/CollectionGrid.h"
 #include "game/collection/MostrarVantor.h"
@@ -20,7 +23,7 @@ namespace theme = ui::theme;
 namespace {
 
 constexpr int kColumns = 4;
-constexpr float kCellW = 240, kCellH = 330, kSpacing = 20;
+constexpr float kCellW = 240, kCellH = 330, kSpacing = 20, kPad = 15;
 constexpr Color kSilhouette = Color::rgb(0x14122A);
 constexpr Color kBarFill = Color::rgb(0x4C9BFF);
 
@@ -71,10 +74,13 @@ void buildCollectionScreen(Object& root) {
 
     ui::backButton(root, [&ctrl] { ctrl.btn_change_scene(kHubScreen); });
     ui::label(root, "Title", {250, 40, 480, 110}, "Collection", 72, theme::kInk, HAlign::Center, true);
-    // The line under the count stays free for a second figure.
     ui::label(root, "CollectedCaption", {750, 30, 300, 44}, "Collected", 32, theme::kMutedInk, HAlign::Right);
     auto& count = ui::label(root, "CollectedCount", {750, 72, 300, 64}, "", 56, theme::kGold, HAlign::Right, true);
     root.add<CollectedLabel>().label = &count;
+    // Under the count, what the rest of this collection takes on average.
+    auto& toComplete = root.add<boxes::CompletionLabel>();
+    toComplete.text = &ui::label(root, "ToComplete", {250, 142, 800, 46}, "", 32, theme::kMutedInk, HAlign::Right);
+    toComplete.types = {boxes::BoxType::Coin};
 
     // Filters: what to show, then one per rarity in its colour.
     Object& filters = ui::node(root, "Filters", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
@@ -92,23 +98,29 @@ void buildCollectionScreen(Object& root) {
     }
     grid.filterMark = &ui::panel(filters, "FilterMark", {0, 0, 0, 8}, theme::kGold, 4).object();
 
-    // The grid. Cells are placed by the grid's presentation; filters never renumber them.
-    Object& scroll = ui::node(root, "GridScroll", {30, 410, 1020, 1330});
-    Object& content = ui::node(scroll, "GridContent", {0, 0, 1020, 0});
-    grid.focusRing = &ui::panel(content, "FocusRing", {0, 0, 0, 0}, theme::kGold, 34).object();
-    grid.focusRing->setActive(false);
-    grid.content = &content;
-    grid.columns = kColumns;
-    grid.cellWidth = kCellW;
-    grid.cellHeight = kCellH;
-    grid.spacing = kSpacing;
-    grid.open = [&ctrl](int k) { ctrl.Selector(k); };
+    // The grid: the layout packs the shown cells, so a filter never renumbers them; the scroll
+    // view clips and scrolls them, and the dispatcher moves the focus ring between them.
+    constexpr float kGridW = kColumns * kCellW + (kColumns - 1) * kSpacing + 2 * kPad;
+    Object& scroll = ui::node(root, "GridScroll", {(engine::kCanvasWidth - kGridW) / 2, 395, kGridW, 1345});
+    Object& content = ui::node(scroll, "GridContent", {0, 0, kGridW, 0});
+    auto& layout = content.add<engine::GridLayout>();
+    layout.columns = kColumns;
+    layout.cellSize = {kCellW, kCellH};
+    layout.spacing = {kSpacing, kSpacing};
+    // Room for the focus ring round the outer cells, inside the clip.
+    layout.padding = {kPad, kPad, kPad, kPad};
+    layout.fitContent = true;
+    auto& view = scroll.add<engine::ScrollView>();
+    view.content = &content;
+    view.lineStep = kCellH + kSpacing;
+    grid.scroll = &view;
     for (std::size_t k = 0; k < kGridOrder.size(); ++k) {
         engine::Slider* bar = nullptr;
         engine::Text* barText = nullptr;
         Object& cell = makeCell(content, *findRosterEntry(kGridOrder[k]), bar, barText);
         auto& press = cell.add<engine::Button>();
         press.drawBackground = false;
+        press.cornerRadius = 26;
         press.addPressHandler([&ctrl, k] { ctrl.Selector(static_cast<int>(k)); });
         ctrl.cells.push_back(&cell);
         ctrl.PointsSlider.push_back(bar);

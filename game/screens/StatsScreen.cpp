@@ -1,6 +1,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/ScrollView.h"
 #include "game/boxes/BoxTables.h"
 #include "game/boxes/CompletionLabel.h"
 #include "game/content/Icons.h"
@@ -75,26 +76,25 @@ void buildStatsScreen(Object& root) {
     toComplete.text = &ui::label(summary, "ToComplete", {40, 170, 940, 52}, "", 30, theme::kMutedInk, HAlign::Left);
     toComplete.types = {boxes::BoxType::Coin};
 
-    // Every box and spin, newest first.
+    // Every box and spin, newest first, in a list that scrolls.
     // It ends above the strip the advert banner takes at the foot of the screen.
-    ui::label(root, "HistoryTitle", {60, 1306, 300, 60}, "History", 42, theme::kInk, HAlign::Left, true);
-    ctrl.historyPage = &ui::label(root, "HistoryPage", {330, 1306, 300, 60}, "", 30, theme::kMutedInk, HAlign::Center);
-    auto& newer = ui::button(root, "HistoryNewer", {650, 1300, 190, 66}, "Newer", theme::kQuiet,
-                             [&ctrl] { ctrl.btn_newer(); });
-    auto& older = ui::button(root, "HistoryOlder", {860, 1300, 190, 66}, "Older", theme::kQuiet,
-                             [&ctrl] { ctrl.btn_older(); });
-    for (engine::Button* b : {&newer, &older}) {
-        b->labelSize = 32;
-        b->cornerRadius = 33;
-    }
-    Object& view = ui::node(root, "HistoryView", {30, 1376, 1020, 370});
-    ui::panel(view, "Card", {0, 0, 1020, 370}, theme::kCard, 30);
-    Object& content = ui::node(view, "HistoryContent", {24, 8, 972, 354});
-    ctrl.rowsPerPage = 4;
-    ctrl.historyContent = &content;
-    ctrl.rowHeight = 84;
-    ctrl.textSize = 30;
-    ctrl.detailSize = 25;
+    ui::label(root, "HistoryTitle", {60, 1306, 400, 60}, "History", 42, theme::kInk, HAlign::Left, true);
+    ctrl.historyCount = &ui::label(root, "HistoryCount", {560, 1306, 460, 60}, "", 30, theme::kMutedInk, HAlign::Right);
+    Object& card = ui::node(root, "HistoryCard", {30, 1372, 1020, 374});
+    ui::panel(card, "Card", {0, 0, 1020, 374}, theme::kCard, 30);
+    Object& view = ui::node(card, "HistoryView", {24, 10, 972, 354});
+    Object& content = ui::node(view, "HistoryContent", {0, 0, 950, 0});
+    auto& scroll = view.add<engine::ScrollView>();
+    scroll.content = &content;
+    scroll.lineStep = 84;
+    // After the scroll view, so the rows follow this frame's offset.
+    auto& list = view.add<stats::HistoryList>();
+    list.view = &scroll;
+    list.rowHeight = 84;
+    list.textSize = 30;
+    list.detailSize = 25;
+    list.emptyText = "Open a box in the shop: every box and wheel spin is listed here.";
+    ctrl.history = &list;
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Widgets.h"
 #include "game/boxes/Completion.h"
 #include "game/content/Rarity.h"
@@ -136,68 +137,82 @@ void StatsScreen::onStart() {
     earned->setText("Earned " + amount(s.coins, "coin", "coins") + ", " + amount(s.gems, "gem", "gems") + ", " +
                     amount(s.tickets, "ticket", "tickets"));
 
-    // Newest first.
-    auto line = [&](engine::Object& row, const char* name, engine::Rect r, std::string text, float size,
-                    engine::Color c) {
+    if (historyCount)
+        historyCount->setText(rows.empty() ? std::string()
+                                           : boxes::groupedDigits(static_cast<std::int64_t>(rows.size())) +
+                                                 (rows.size() == 1 ? " entry" : " entries"));
+    if (history) history->setRows({rows.rbegin(), rows.rend()});
+}
+
+void HistoryList::setRows(std::vector<history::Entry> rows) {
+    rows_ = std::move(rows);
+    for (std::size_t& s : showing_) s = std::string::npos;
+    if (view && view->content) {
+        view->content->rect.h = std::max(rowHeight, rowHeight * static_cast<float>(rows_.size()));
+        view->scrollTo(0.0f);
+    }
+    refresh();
+}
+
+std::size_t HistoryList::firstInView() const {
+    if (!view || rowHeight <= 0.0f) return 0;
+    return static_cast<std::size_t>(std::max(0.0f, view->offset()) / rowHeight);
+}
+
+void HistoryList::onUpdate() { refresh(); }
+
+engine::Object& HistoryList::makeRow() {
+    engine::Object& row = view->content->createChild("Row");
+    const float w = view->content->rect.w;
+    auto line = [&](const char* name, engine::Rect r, float size, engine::Color c) {
         engine::Object& o = row.createChild(name);
         o.rect = r;
         auto& t = o.add<engine::Text>();
-        t.text = std::move(text);
         t.style.size = size;
         t.style.color = c;
         t.style.halign = engine::HAlign::Left;
     };
-    const float w = historyContent->rect.w;
-    float y = 0.0f;
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        engine::Object& row = historyContent->createChild("Row" + std::to_string(it->id));
-        row.rect = {0, y, w, rowHeight};
-        rows_.push_back(&row);
-        line(row, "What", {0, 0, w, rowHeight * 0.55f}, historyWhat(*it), textSize, engine::Color::rgb(0xFFFFFF));
-        line(row, "Paid", {0, rowHeight * 0.52f, w, rowHeight * 0.42f}, historyPaid(*it), detailSize,
-             engine::Color::rgb(0xB9B8D6));
-        y += rowHeight;
-    }
-    if (rows.empty()) {
-        engine::Object& row = historyContent->createChild("Empty");
-        row.rect = {0, 0, historyContent->rect.w, rowHeight};
-        auto& t = row.add<engine::Text>();
-        t.text = "Open a box in the shop: every box and wheel spin is listed here.";
+    line("What", {0, 0, w, rowHeight * 0.55f}, textSize, engine::Color::rgb(0xFFFFFF));
+    line("Paid", {0, rowHeight * 0.52f, w, rowHeight * 0.42f}, detailSize, engine::Color::rgb(0xB9B8D6));
+    pool_.push_back(&row);
+    showing_.push_back(std::string::npos);
+    return row;
+}
+
+void HistoryList::refresh() {
+    if (!view || !view->content || rowHeight <= 0.0f) return;
+    engine::Object& content = *view->content;
+    if (rows_.empty() && !empty_ && !emptyText.empty()) {
+        empty_ = &content.createChild("Empty");
+        empty_->rect = {0, 0, content.rect.w, rowHeight};
+        auto& t = empty_->add<engine::Text>();
+        t.text = emptyText;
         t.style.size = textSize;
         t.style.color = engine::Color::rgb(0xB9B8D6);
         t.style.halign = engine::HAlign::Left;
     }
-    historyContent->rect.h = std::max(y, rowHeight);
-    showPage();
-}
-
-void StatsScreen::showPage() {
-    const std::size_t per = static_cast<std::size_t>(std::max(1, rowsPerPage));
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const bool onPage = i >= first_ && i < first_ + per;
-        rows_[i]->setActive(onPage);
-        rows_[i]->rect.y = static_cast<float>(i - std::min(i, first_)) * rowHeight;
+    if (empty_) empty_->setActive(rows_.empty());
+    // The rows that touch the viewport; each pooled row takes the list position that falls to
+    // it, so a row that stays in view keeps its object and its texts.
+    const std::size_t first = firstInView();
+    const std::size_t inView = static_cast<std::size_t>(std::ceil(view->object().rect.h / rowHeight)) + 1;
+    const std::size_t wanted = std::min(inView, rows_.size());
+    while (pool_.size() < wanted) makeRow();
+    for (std::size_t i = 0; i < pool_.size(); ++i) {
+        // The pooled row for list position p is p modulo the pool: scrolling by one row moves
+        // only the row that left the view to the other end.
+        std::size_t pos = first + ((i + pool_.size() - first % pool_.size()) % pool_.size());
+        engine::Object& row = *pool_[i];
+        const bool on = pos < rows_.size();
+        row.setActive(on);
+        if (!on || showing_[i] == pos) continue;
+        showing_[i] = pos;
+        const history::Entry& e = rows_[pos];
+        row.setName("Row" + std::to_string(e.id));
+        row.rect = {0, rowHeight * static_cast<float>(pos), content.rect.w, rowHeight};
+        row.child(0)->get<engine::Text>()->setText(historyWhat(e));
+        row.child(1)->get<engine::Text>()->setText(historyPaid(e));
     }
-    if (!historyPage) return;
-    if (rows_.empty()) {
-        historyPage->setText("");
-        return;
-    }
-    const std::size_t last = std::min(rows_.size(), first_ + per);
-    historyPage->setText(std::to_string(first_ + 1) + "\xE2\x80\x93" + std::to_string(last) + " of " +
-                         boxes::groupedDigits(static_cast<std::int64_t>(rows_.size())));
-}
-
-void StatsScreen::btn_newer() {
-    const std::size_t per = static_cast<std::size_t>(std::max(1, rowsPerPage));
-    first_ = first_ > per ? first_ - per : 0;
-    showPage();
-}
-
-void StatsScreen::btn_older() {
-    const std::size_t per = static_cast<std::size_t>(std::max(1, rowsPerPage));
-    if (first_ + per < rows_.size()) first_ += per;
-    showPage();
 }
 
 void StatsScreen::btn_change_scene(const std::string& scene_name) { engine().loadScreen(scene_name); }

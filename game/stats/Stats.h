@@ -11,6 +11,7 @@
 
 namespace engine {
 class Object;
+class ScrollView;
 class Text;
 }  // namespace engine
 
@@ -41,6 +42,37 @@ std::string pullText(const history::Entry& e);
 std::string historyWhat(const history::Entry& e);
 std::string historyPaid(const history::Entry& e);
 
+// The history list in a scroll view, newest first. However long the history, only the rows in
+// view and one beyond each edge exist as objects: they are placed and filled again as the view
+// scrolls, so a profile with years of boxes costs what one screenful does.
+class HistoryList : public engine::Component {
+public:
+    // Screen design: the view whose content the rows go in, and how they look.
+    engine::ScrollView* view = nullptr;
+    float rowHeight = 84.0f;
+    float textSize = 30.0f;
+    float detailSize = 24.0f;
+    std::string emptyText;
+
+    // Newest first.
+    void setRows(std::vector<history::Entry> rows);
+    std::size_t rowCount() const { return rows_.size(); }
+    // The row objects made so far.
+    std::size_t builtRows() const { return pool_.size(); }
+    // The first row in view, by position in the list.
+    std::size_t firstInView() const;
+
+    void onUpdate() override;
+
+private:
+    void refresh();
+    engine::Object& makeRow();
+    std::vector<history::Entry> rows_;
+    std::vector<engine::Object*> pool_;
+    std::vector<std::size_t> showing_;  // the list position each pooled row shows, or npos
+    engine::Object* empty_ = nullptr;
+};
+
 // The Stats screen: fills the counts, the bar chart and the history list from the store.
 class StatsScreen : public engine::Component {
 public:
@@ -57,23 +89,11 @@ public:
     engine::Text* sinceLegendary = nullptr;
     engine::Text* bestPull = nullptr;
     engine::Text* earned = nullptr;
-    engine::Object* historyContent = nullptr;  // rows go in here, newest first
-    engine::Text* historyPage = nullptr;       // "1–4 of 20"
-    int rowsPerPage = 4;
-    float rowHeight = 84.0f;
-    float textSize = 30.0f;
-    float detailSize = 24.0f;
+    HistoryList* history = nullptr;
+    engine::Text* historyCount = nullptr;  // "12 entries"
 
     void onStart() override;
     void btn_change_scene(const std::string& scene_name);
-    // A page of the history list, newer or older.
-    void btn_newer();
-    void btn_older();
-
-private:
-    void showPage();
-    std::size_t first_ = 0;  // the newest row shown
-    std::vector<engine::Object*> rows_;
 };
 
 }  // namespace game::stats

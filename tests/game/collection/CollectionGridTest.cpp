@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
+#include "game/boxes/CompletionLabel.h"
 #include "game/collection/CollectionGrid.h"
 #include "game/collection/MostrarVantor.h"
 #include "game/profile/Levels.h"
@@ -146,40 +150,161 @@ TEST_F(CollectionGridTest, FiltersHideCellsButKeepTheirNumbers) {
         EXPECT_EQ(active, c.shown);
     }
     press("FilterOwned");
-    EXPECT_EQ(cell("Ysolde").rect.x, grid().cellWidth + grid().spacing) << "packed into the second column";
+    t.frames(1);
+    const auto& layout = *the("GridContent").get<engine::GridLayout>();
+    EXPECT_EQ(cell("Ysolde").rect.x, layout.padding.left + layout.cellSize.x + layout.spacing.x)
+        << "packed into the second column";
     press("CellYsolde");
     EXPECT_EQ(store().getString("VantorSeleccionado", ""), "Ysolde") << "its own number, not its place";
 }
 
-TEST_F(CollectionGridTest, ArrowsMoveTheFocusEnterOpensEscapeGoesBack) {
+TEST_F(CollectionGridTest, ArrowsMoveTheFocusThroughTheCellsAndScrollItIntoView) {
     own("Dravik", "1", "1");  // 2
     own("Ulmira", "1", "1");  // 25
     openGrid();
-    EXPECT_FALSE(the("FocusRing").activeSelf());
-    for (const char* k : {"Right", "Right", "Right", "Left"}) {
+    auto focusedName = [&] {
+        const engine::Component* c = e().dispatcher().focused();
+        return c ? c->object().name() : std::string("none");
+    };
+    auto key = [&](const char* k) {
         e().injectKey(engine::keyFromName(k));
         t.frames(1);
-    }
-    EXPECT_EQ(grid().focusedCell(), 1);
-    EXPECT_TRUE(the("FocusRing").activeSelf());
-    e().injectKey(engine::Key::Return);
-    t.frames(2);
+    };
+    // The focused cell lies wholly inside the viewport.
+    auto inView = [&] {
+        const engine::Object& o = e().dispatcher().focused()->object();
+        const engine::Rect r = o.worldTransform().bounds({0, 0, o.rect.w, o.rect.h});
+        const engine::Object& v = the("GridScroll");
+        const engine::Rect vr = v.worldTransform().bounds({0, 0, v.rect.w, v.rect.h});
+        return r.y >= vr.y - 0.01f && r.y + r.h <= vr.y + vr.h + 0.01f;
+    };
+    // From the Back control, down through the filters into the grid.
+    for (int i = 0; i < 6 && focusedName().rfind("Cell", 0) != 0; ++i) key("Down");
+    EXPECT_EQ(focusedName(), "CellVarna");
+    key("Right");
+    EXPECT_EQ(focusedName(), "CellNimbra");
+    key("Return");
+    t.frames(1);
     EXPECT_EQ(e().currentScreen(), "Collection") << "Nimbra is locked";
-    for (const char* k : {"Right", "Down", "Down", "Down", "Down", "Down", "Down", "Left"}) {
-        e().injectKey(engine::keyFromName(k));
-        t.frames(1);
+    key("Right");
+    // Down one row at a time to the last, each cell scrolled into view on the way.
+    for (std::size_t row = 1; row * 4 + 2 < 53; ++row) {
+        key("Down");
+        EXPECT_EQ(focusedName(), "Cell" + std::string(game::kGridOrder[row * 4 + 2])) << row;
+        EXPECT_TRUE(inView()) << row;
     }
-    EXPECT_EQ(grid().focusedCell(), 25);
-    e().injectKey(engine::Key::Return);
-    t.frames(2);
+    EXPECT_GT(the("GridScroll").get<engine::ScrollView>()->offset(), 0.0f);
+    // And back up to row six, column one: Ulmira.
+    for (int i = 0; i < 6; ++i) key("Up");
+    key("Left");
+    EXPECT_EQ(focusedName(), "CellUlmira");
+    EXPECT_TRUE(inView());
+    key("Return");
+    t.frames(1);
     EXPECT_EQ(e().currentScreen(), "VerVantor");
     EXPECT_EQ(store().getString("VantorSeleccionado", ""), "Ulmira");
-    e().injectKey(engine::Key::Escape);
+    key("Escape");
+    t.frames(1);
+    EXPECT_EQ(e().currentScreen(), "Collection");
+    key("Escape");
+    t.frames(1);
+    EXPECT_EQ(e().currentScreen(), "Scene3");
+}
+
+TEST_F(CollectionGridTest, ArrowsSkipTheCellsAFilterHides) {
+    own("Dravik", "1", "1");  // 2
+    own("Ulmira", "1", "1");  // 25
+    own("Weldan", "1", "1");  // 52
+    openGrid();
+    press("FilterOwned");
+    t.frames(1);
+    e().dispatcher().focus(the("CellDravik").get<engine::Button>(), true);
+    e().injectKey(engine::Key::Right);
+    t.frames(1);
+    EXPECT_EQ(&e().dispatcher().focused()->object(), &cell("Ulmira"));
+    e().injectKey(engine::Key::Right);
+    t.frames(1);
+    EXPECT_EQ(&e().dispatcher().focused()->object(), &cell("Weldan"));
+    e().injectKey(engine::Key::Space);
+    t.frames(2);
+    EXPECT_EQ(store().getString("VantorSeleccionado", ""), "Weldan") << "its own number, 52";
+}
+
+// Row four (Hubric, grid number 16, first column) starts below the viewport.
+TEST_F(CollectionGridTest, APressOnACellScrolledOutOfViewOrADragOpensNothing) {
+    own("Hubric", "1", "1");
+    openGrid();
+    auto& view = *the("GridScroll").get<engine::ScrollView>();
+    const engine::Object& v = the("GridScroll");
+    auto centre = [&](const char* key) {
+        const engine::Object& c = cell(key);
+        return c.worldTransform().apply({c.rect.w / 2, c.rect.h / 2});
+    };
+    auto tap = [&](engine::Vec2 p) {
+        e().injectPointerDown(p, true);
+        t.frames(1);
+        e().injectPointerUp();
+        t.frames(2);
+    };
+    const float viewBottom = v.rect.y + v.rect.h;
+    ASSERT_GT(cell("Hubric").worldTransform().apply({0, 0}).y, viewBottom);
+    tap({centre("Hubric").x, viewBottom + 40});  // where the cell lies, under the clip
+    EXPECT_EQ(e().currentScreen(), "Collection");
+
+    // A drag that starts on it scrolls and presses nothing.
+    view.scrollTo(900);
+    t.frames(1);
+    const float before = view.offset();
+    const engine::Vec2 at = centre("Hubric");
+    t.backend.next.pointerWentDown = true;
+    t.backend.next.pointerHeld = true;
+    t.backend.next.pointer = at;
+    t.frames(1);
+    for (float dy = 40; dy <= 200; dy += 40) {
+        t.backend.next.pointerHeld = true;
+        t.backend.next.pointer = {at.x, at.y + dy};
+        t.frames(1);
+    }
+    t.backend.next.pointerWentUp = true;
+    t.backend.next.pointer = {at.x, at.y + 200};
     t.frames(2);
     EXPECT_EQ(e().currentScreen(), "Collection");
-    e().injectKey(engine::Key::Escape);
-    t.frames(2);
-    EXPECT_EQ(e().currentScreen(), "Scene3");
+    EXPECT_LT(view.offset(), before);
+    EXPECT_FALSE(store().hasKey("VantorSeleccionado"));
+
+    view.stop();
+    view.scrollIntoView(cell("Hubric"));
+    t.frames(1);
+    tap(centre("Hubric"));
+    EXPECT_EQ(e().currentScreen(), "VerVantor") << "in view, it opens";
+}
+
+// The line under the count: the coin boxes and coins the rest of this collection takes.
+TEST_F(CollectionGridTest, TheEstimateUnderTheCountFollowsTheCollection) {
+    namespace b = game::boxes;
+    auto boxesIn = [](const std::string& text) {
+        std::string digits;
+        for (char c : text.substr(0, text.find(" coin boxes")))
+            if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+        return std::stol(digits);
+    };
+    openGrid();
+    const std::string fresh = textOf("ToComplete");
+    EXPECT_EQ(fresh, b::completionText(b::boxesToComplete(b::BoxType::Coin, b::OwnedSet{})));
+    EXPECT_EQ(fresh.rfind("About ", 0), 0u) << fresh;
+    EXPECT_NE(fresh.find(" coin boxes, "), std::string::npos) << fresh;
+    EXPECT_NE(fresh.find(" coins, to complete"), std::string::npos) << fresh;
+
+    // A levelled character with every point spent still counts as owned.
+    own("MajorTavo", "0", "3");
+    openGrid();
+    const std::string less = textOf("ToComplete");
+    EXPECT_EQ(less, b::completionText(b::boxesToComplete(b::BoxType::Coin, b::ownedSet(store()))));
+    EXPECT_LT(boxesIn(less), boxesIn(fresh));
+
+    for (auto k : game::kGridOrder) own(std::string(k), "1", "1");
+    openGrid();
+    EXPECT_EQ(textOf("ToComplete"), "Collection complete");
 }
 
 TEST_F(CollectionGridTest, TheHubCountsTheCollection) {

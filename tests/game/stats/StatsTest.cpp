@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/ui/ScrollView.h"
 #include "game/boxes/BoxTables.h"
 #include "game/boxes/CompletionLabel.h"
 #include "game/profile/History.h"
@@ -87,28 +90,39 @@ TEST_F(StatsScreenTest, ShowsTheHistoryNewestFirstAndEscapeGoesBack) {
     ASSERT_EQ(e().currentScreen(), game::kStatsScreen);
     for (int type = 0; type < 5; ++type) EXPECT_EQ(textOf("BoxCount" + std::to_string(type)), type < 2 ? "3" : "2");
     EXPECT_EQ(textOf("BoxesTotal"), "12 boxes opened");
-    const engine::Object& content = the("HistoryContent");
-    ASSERT_EQ(content.childCount(), 12u);
     const auto rows = game::history::entries(store());
-    EXPECT_EQ(content.child(0)->name(), "Row" + std::to_string(rows.back().id));
-    EXPECT_EQ(content.child(11)->name(), "Row" + std::to_string(rows.front().id));
-    EXPECT_LT(content.child(0)->rect.y, content.child(1)->rect.y);
-    // A page at a time, newest first.
-    auto shownRows = [&] {
-        std::vector<std::size_t> on;
-        for (std::size_t i = 0; i < content.childCount(); ++i)
-            if (content.child(i)->shown()) on.push_back(i);
-        return on;
+    EXPECT_EQ(textOf("HistoryCount"), "12 entries");
+    auto& view = *the("HistoryView").get<engine::ScrollView>();
+    // The rows in view, top to bottom, by the history row each shows.
+    auto shownIds = [&] {
+        std::vector<std::pair<float, std::string>> on;
+        const engine::Object& content = the("HistoryContent");
+        for (std::size_t i = 0; i < content.childCount(); ++i) {
+            const engine::Object& r = *content.child(i);
+            if (r.shown() && r.rect.y + r.rect.h > view.offset() && r.rect.y < view.offset() + view.object().rect.h)
+                on.emplace_back(r.rect.y, r.name());
+        }
+        std::sort(on.begin(), on.end());
+        std::vector<std::string> names;
+        for (auto& [y, n] : on) names.push_back(n);
+        return names;
     };
-    EXPECT_EQ(shownRows(), (std::vector<std::size_t>{0, 1, 2, 3}));
-    EXPECT_EQ(textOf("HistoryPage"), "1\xE2\x80\x93" "4 of 12");
-    press("HistoryOlder");
-    press("HistoryOlder");
-    press("HistoryOlder");  // no page past the oldest
-    EXPECT_EQ(shownRows(), (std::vector<std::size_t>{8, 9, 10, 11}));
-    EXPECT_EQ(content.child(8)->rect.y, 0.0f);
-    press("HistoryNewer");
-    EXPECT_EQ(shownRows(), (std::vector<std::size_t>{4, 5, 6, 7}));
+    auto id = [&](std::size_t fromNewest) { return "Row" + std::to_string(rows[rows.size() - 1 - fromNewest].id); };
+    // Newest first; the view holds four rows and a part of a fifth.
+    EXPECT_EQ(shownIds(), (std::vector<std::string>{id(0), id(1), id(2), id(3), id(4)}));
+    EXPECT_EQ(textOf("HistoryContent/" + id(0) + "/What"), game::stats::historyWhat(rows.back()));
+    // To the oldest: the same few row objects show it.
+    const std::size_t built = the("HistoryContent").childCount();
+    EXPECT_LE(built, 6u);
+    e().injectKey(engine::Key::End);
+    t.frames(1);
+    EXPECT_EQ(view.offset(), view.maxOffset());
+    EXPECT_EQ(shownIds().back(), id(11));
+    EXPECT_EQ(textOf("HistoryContent/" + id(11) + "/Paid"), game::stats::historyPaid(rows.front()));
+    EXPECT_EQ(the("HistoryContent").childCount(), built);
+    e().injectKey(engine::Key::Home);
+    t.frames(1);
+    EXPECT_EQ(shownIds().front(), id(0));
 
     // The rest of this collection, from the store's own records.
     const game::boxes::OwnedSet owned = game::boxes::ownedSet(store());
@@ -122,6 +136,70 @@ TEST_F(StatsScreenTest, ShowsTheHistoryNewestFirstAndEscapeGoesBack) {
     e().injectKey(engine::Key::Escape);
     t.frames(2);
     EXPECT_EQ(e().currentScreen(), game::kHubScreen);
+}
+
+TEST_F(StatsScreenTest, ALongHistoryBuildsOnlyTheRowsInView) {
+    game::seedProfile(store(), "Ana");
+    constexpr int kRows = 5000;
+    for (int i = 0; i < kRows; ++i) {
+        const auto row = game::history::recordBox(store(), {"2", game::DrawGroup::Epico, "Kessa", false, i});
+        game::history::recordCoins(store(), row, i);
+    }
+    store().commitGroup();
+    e().start(game::kStatsScreen);
+    t.frames(1);
+    auto& list = *the("HistoryView").get<game::stats::HistoryList>();
+    auto& view = *the("HistoryView").get<engine::ScrollView>();
+    EXPECT_EQ(list.rowCount(), static_cast<std::size_t>(kRows));
+    EXPECT_EQ(textOf("HistoryCount"), "5,000 entries");
+    const std::size_t built = list.builtRows();
+    EXPECT_LE(built, 6u);
+    EXPECT_FLOAT_EQ(the("HistoryContent").rect.h, 84.0f * kRows);
+    // Row p from the newest was the box that paid kRows - 1 - p points; checked at each stop.
+    for (float at : {0.0f, 84.0f * 2500 + 30, 84.0f * 777, 1e9f, 41.0f}) {
+        SCOPED_TRACE(at);
+        view.scrollTo(at);
+        t.frames(1);
+        const std::size_t first = list.firstInView();
+        const engine::Object& content = the("HistoryContent");
+        int inView = 0;
+        for (std::size_t i = 0; i < content.childCount(); ++i) {
+            const engine::Object& r = *content.child(i);
+            if (!r.shown()) continue;
+            const auto pos = static_cast<std::size_t>(r.rect.y / 84.0f);
+            EXPECT_GE(pos, first);
+            EXPECT_LT(pos, first + built);
+            const std::string what = r.child(0)->get<engine::Text>()->text;
+            EXPECT_NE(what.find("+" + std::to_string(kRows - 1 - static_cast<int>(pos)) + " points"), std::string::npos)
+                << what;
+            ++inView;
+        }
+        EXPECT_GE(inView, 5);
+        EXPECT_EQ(list.builtRows(), built);
+    }
+    // A fling coasts through the list, and the rows keep up with it frame by frame.
+    view.scrollTo(0);
+    view.fling(30000);
+    for (int f = 0; f < 30; ++f) {
+        t.frames(1);
+        const std::size_t first = list.firstInView();
+        bool covered = false;
+        const engine::Object& content = the("HistoryContent");
+        for (std::size_t i = 0; i < content.childCount(); ++i)
+            covered |= content.child(i)->shown() && content.child(i)->rect.y == 84.0f * static_cast<float>(first);
+        EXPECT_TRUE(covered) << f;
+    }
+    EXPECT_GT(view.offset(), 84.0f * 50) << "it went far";
+}
+
+TEST_F(StatsScreenTest, AnEmptyHistorySaysWhereEntriesComeFrom) {
+    game::seedProfile(store(), "Ana");
+    store().commitGroup();
+    e().start(game::kStatsScreen);
+    t.frames(1);
+    EXPECT_TRUE(the("HistoryContent/Empty").shown());
+    EXPECT_EQ(textOf("HistoryCount"), "");
+    EXPECT_EQ(the("HistoryView").get<game::stats::HistoryList>()->builtRows(), 0u);
 }
 
 }  // namespace

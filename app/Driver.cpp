@@ -4,8 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -396,6 +396,17 @@ const std::vector<Driver::Command>& Driver::commands() {
              char hex[10];
              std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", c.r, c.g, c.b, c.a);
              d.print(name + ": #" + hex);
+         }},
+        {"angle", "NAME", "prints an object's own turn as `NAME: DEGREES` with two decimals (counter-clockwise positive)",
+         [](Driver& d, A a) {
+             const std::string& name = a.need("an object name");
+             auto found = d.engine_.findAll(name);
+             if (found.empty()) throw std::runtime_error("no object named \"" + name + "\"");
+             double v = found.front()->rotation;
+             if (std::fabs(v) < 0.005) v = 0.0;  // never "-0.00"
+             char degrees[32];
+             std::snprintf(degrees, sizeof degrees, "%.2f", v);
+             d.print(name + ": " + degrees);
          }},
         {"tree", "", "the object tree with names, shown or hidden, and texts; a scroll view shows `scroll=OFFSET/MAX`",
          [](Driver& d, A) {

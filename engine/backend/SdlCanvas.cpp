@@ -1,6 +1,7 @@
 #include "engine/backend/SdlCanvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -71,6 +72,47 @@ std::vector<UvSpan> uvSpans(float a, float b, float pixel, float pixels) {
     return out;
 }
 
+// A turn of pixel points about a pixel pivot, clockwise on screen (the y axis points down).
+struct PixelTurn {
+    Vec2 pivot;
+    float cs = 1.0f;
+    float sn = 0.0f;
+
+    PixelTurn(float degrees, Vec2 p) : pivot(p) {
+        const float r = degrees * 3.14159265358979f / 180.0f;
+        cs = std::cos(r);
+        sn = std::sin(r);
+    }
+    Vec2 apply(Vec2 q) const {
+        const float dx = q.x - pivot.x, dy = q.y - pivot.y;
+        return {pivot.x + dx * cs - dy * sn, pivot.y + dx * sn + dy * cs};
+    }
+};
+
+// Up to four turned quads for one SDL_RenderGeometry call. Quads are given by their edges, so
+// neighbours that share an edge share its vertices exactly and leave no seam.
+struct Quads {
+    static constexpr int kMax = 4;
+    std::array<SDL_Vertex, kMax * 4> v{};
+    std::array<int, kMax * 6> idx{};
+    int quads = 0;
+
+    void add(const PixelTurn& t, float x0, float y0, float x1, float y1, SDL_Color c,
+             SDL_FPoint uv0 = {0.0f, 0.0f}, SDL_FPoint uv1 = {1.0f, 1.0f}) {
+        if (quads == kMax || x1 <= x0 || y1 <= y0) return;
+        const Vec2 p[4] = {t.apply({x0, y0}), t.apply({x1, y0}), t.apply({x1, y1}), t.apply({x0, y1})};
+        const SDL_FPoint uv[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+        const int base = quads * 4;
+        for (int i = 0; i < 4; ++i) v[base + i] = SDL_Vertex{{p[i].x, p[i].y}, c, uv[i]};
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int i = 0; i < 6; ++i) idx[quads * 6 + i] = base + order[i];
+        ++quads;
+    }
+    void draw(SDL_Renderer* r, SDL_Texture* texture) const {
+        if (quads > 0) SDL_RenderGeometry(r, texture, v.data(), quads * 4, idx.data(), quads * 6);
+    }
+};
+
 // The texel columns (or rows) of a span; one at least, however thin the span.
 std::pair<int, int> texels(const UvSpan& s, int size) {
     int t0 = texelEdge(s.from, size), t1 = texelEdge(s.to, size);
@@ -114,6 +156,7 @@ void SdlCanvas::dropTextures() {
 
 void SdlCanvas::begin(const Viewport& vp) {
     vp_ = vp;
+    setTurn(0.0f, {});
     recorded_.clear();
     clips_.assign(1, vp_.canvasPixels());
     applyClip();
@@ -182,6 +225,8 @@ void SdlCanvas::drawText(std::string_view utf8, const Rect& box, const TextStyle
 void SdlCanvas::submit(DrawCommand&& d) {
     if (!drawable()) return;
     d.clip = clips_.empty() ? vp_.canvasPixels() : clips_.back();
+    d.turn = turn();
+    d.pivot = turnPivot();
     if (recording_)
         recorded_.push_back(std::move(d));
     else
@@ -189,6 +234,10 @@ void SdlCanvas::submit(DrawCommand&& d) {
 }
 
 void SdlCanvas::execute(const DrawCommand& d) {
+    if (d.turn != 0.0f && d.kind != DrawCommand::Kind::Picture && d.kind != DrawCommand::Kind::Text) {
+        drawTurnedShape(d);
+        return;
+    }
     switch (d.kind) {
         case DrawCommand::Kind::Rect: drawFill(d.rect, d.color); break;
         case DrawCommand::Kind::RoundRect: drawRound(d.rect, d.value, d.color); break;
@@ -222,7 +271,8 @@ bool sameRect(const Rect& a, const Rect& b) {
 
 bool DrawCommand::operator==(const DrawCommand& o) const {
     return kind == o.kind && clip == o.clip && sameRect(rect, o.rect) && color == o.color &&
-           value == o.value && sameRect(uv, o.uv) && picture == o.picture && text == o.text &&
+           value == o.value && turn == o.turn && pivot.x == o.pivot.x && pivot.y == o.pivot.y &&
+           sameRect(uv, o.uv) && picture == o.picture && text == o.text &&
            style == o.style;
 }
 
@@ -253,8 +303,9 @@ void SdlCanvas::drawOutline(const Rect& r, float thickness, Color c) {
     fillPixels({p.x + p.w - t, p.y + t, t, p.h - 2 * t});
 }
 
-SDL_Texture* SdlCanvas::corner(int radius) {
-    if (auto it = corners_.find(radius); it != corners_.end()) return it->second;
+SDL_Texture* SdlCanvas::corner(int radius, bool smooth) {
+    const int key = radius * 2 + (smooth ? 1 : 0);
+    if (auto it = corners_.find(key); it != corners_.end()) return it->second;
     if (corners_.size() >= kMaxCornerTextures) {
         for (auto& [r, t] : corners_) SDL_DestroyTexture(t);
         corners_.clear();
@@ -276,8 +327,8 @@ SDL_Texture* SdlCanvas::corner(int radius) {
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, px.data(), radius * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    corners_.emplace(radius, t);
+    SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    corners_.emplace(key, t);
     return t;
 }
 
@@ -305,6 +356,55 @@ void SdlCanvas::drawRound(const Rect& r, float radius, Color c) {
     fillPixels({p.x + rad, p.y, p.w - 2 * rad, p.h});
     fillPixels({p.x, p.y + rad, rad, p.h - 2 * rad});
     fillPixels({right, p.y + rad, rad, p.h - 2 * rad});
+}
+
+// Shapes under a turn: triangles, with the corners' coverage from the same quarter discs.
+void SdlCanvas::drawTurnedShape(const DrawCommand& d) {
+    const Rect p = vp_.rectToPixels(d.rect);
+    if (!(p.w > 0.0f) || !(p.h > 0.0f)) return;
+    const PixelTurn turn(d.turn, vp_.toPixels(d.pivot));
+    const SDL_Color c{d.color.r, d.color.g, d.color.b, d.color.a};
+    const float x0 = p.x, y0 = p.y, x3 = p.x + p.w, y3 = p.y + p.h;
+    Quads plain;
+    if (d.kind == DrawCommand::Kind::Outline) {
+        const float t = static_cast<float>(std::max(1, static_cast<int>(std::lround(d.value * vp_.scale))));
+        if (2 * t >= p.w || 2 * t >= p.h) {
+            plain.add(turn, x0, y0, x3, y3, c);
+        } else {
+            plain.add(turn, x0, y0, x3, y0 + t, c);
+            plain.add(turn, x0, y3 - t, x3, y3, c);
+            plain.add(turn, x0, y0 + t, x0 + t, y3 - t, c);
+            plain.add(turn, x3 - t, y0 + t, x3, y3 - t, c);
+        }
+        plain.draw(renderer_, nullptr);
+        return;
+    }
+    const int rad = d.kind == DrawCommand::Kind::RoundRect
+                        ? std::min({static_cast<int>(std::lround(d.value * vp_.scale)),
+                                    static_cast<int>(p.w / 2), static_cast<int>(p.h / 2)})
+                        : 0;
+    SDL_Texture* t = rad > 0 ? corner(rad, true) : nullptr;
+    if (!t) {
+        plain.add(turn, x0, y0, x3, y3, c);
+        plain.draw(renderer_, nullptr);
+        return;
+    }
+    const float r = static_cast<float>(rad);
+    const float x1 = x0 + r, x2 = x3 - r, y1 = y0 + r, y2 = y3 - r;
+    // The cross between the corners, in three pieces that do not overlap.
+    plain.add(turn, x1, y0, x2, y3, c);
+    plain.add(turn, x0, y1, x1, y2, c);
+    plain.add(turn, x2, y1, x3, y2, c);
+    plain.draw(renderer_, nullptr);
+    // The quarter disc's centre is its texture's bottom-right: mirrored for the other corners.
+    Quads corners;
+    corners.add(turn, x0, y0, x1, y1, c, {0, 0}, {1, 1});
+    corners.add(turn, x2, y0, x3, y1, c, {1, 0}, {0, 1});
+    corners.add(turn, x0, y2, x1, y3, c, {0, 1}, {1, 0});
+    corners.add(turn, x2, y2, x3, y3, c, {1, 1}, {0, 0});
+    SDL_SetTextureColorMod(t, 255, 255, 255);  // the colour is the vertices'
+    SDL_SetTextureAlphaMod(t, 255);
+    corners.draw(renderer_, t);
 }
 
 // ---- pictures -----------------------------------------------------------------------------
@@ -349,7 +449,7 @@ void SdlCanvas::drawTexture(const DrawCommand& cmd) {
     const Rect& dst = cmd.rect;
     const Rect& uv = cmd.uv;
     const Color tint = cmd.color;
-    const float angleDegrees = cmd.value;
+    float angleDegrees = cmd.value;
     // An opaque picture needs no blending, which the software renderer does per pixel; faded by
     // its tint (a backdrop fading out), it does.
     SDL_SetTextureBlendMode(cached->texture, cached->opaque && tint.a == 255 ? SDL_BLENDMODE_NONE
@@ -359,7 +459,16 @@ void SdlCanvas::drawTexture(const DrawCommand& cmd) {
 
     // The uv rectangle may run backwards to mirror the picture; outside 0..1 the picture
     // repeats, one copy per whole cell of uv space it reaches into.
-    const Rect d = vp_.rectToPixels(dst);
+    Rect d = vp_.rectToPixels(dst);
+    if (cmd.turn != 0.0f) {
+        // Its own turn about its centre, then the canvas's about the pivot: one turn by both,
+        // about where the canvas's turn carries the centre.
+        const Vec2 c = d.center();
+        const Vec2 moved = PixelTurn(cmd.turn, vp_.toPixels(cmd.pivot)).apply(c);
+        d.x += moved.x - c.x;
+        d.y += moved.y - c.y;
+        angleDegrees += cmd.turn;
+    }
     const std::vector<UvSpan> across = uvSpans(uv.x, uv.x + uv.w, d.x, d.w);
     const std::vector<UvSpan> down = uvSpans(uv.y, uv.y + uv.h, d.y, d.h);
     int flip = SDL_FLIP_NONE;
@@ -398,12 +507,13 @@ int SdlCanvas::pixelSize(float logicalSize) const {
 }
 
 const SdlCanvas::TextEntry* SdlCanvas::text(std::string_view utf8, int px, bool bold, int wrapPx,
-                                            HAlign align) {
+                                            HAlign align, bool smooth) {
     // Colour is applied when drawing (texture colour and alpha), so a label that fades or
     // changes colour stays one entry.
     const bool lines = wrapPx > 0 || utf8.find('\n') != std::string_view::npos;
     std::string key = std::to_string(px) + (bold ? "b" : "r") + std::to_string(wrapPx) +
-                      (lines ? static_cast<char>('0' + static_cast<int>(align)) : '-') + '|';
+                      (lines ? static_cast<char>('0' + static_cast<int>(align)) : '-') +
+                      (smooth ? "~|" : "|");
     key.append(utf8);
     if (auto it = textIndex_.find(key); it != textIndex_.end()) {
         textLru_.splice(textLru_.begin(), textLru_, it->second);
@@ -418,7 +528,8 @@ const SdlCanvas::TextEntry* SdlCanvas::text(std::string_view utf8, int px, bool 
     SDL_FreeSurface(s);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);  // drawn 1:1 on whole pixels
+    // Upright it is drawn 1:1 on whole pixels; turned, it is resampled.
+    SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     ++textRenders_;
 
     const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
@@ -443,7 +554,7 @@ void SdlCanvas::drawLabel(const DrawCommand& cmd) {
     const int px = pixelSize(style.size);
     const Rect b = vp_.rectToPixels(box);
     const int wrapPx = style.wrap && b.w >= 1.0f ? static_cast<int>(b.w) : 0;
-    const TextEntry* e = text(utf8, px, style.bold, wrapPx, style.halign);
+    const TextEntry* e = text(utf8, px, style.bold, wrapPx, style.halign, cmd.turn != 0.0f);
     if (!e) return;
 
     float x = b.x, y = b.y;
@@ -456,6 +567,14 @@ void SdlCanvas::drawLabel(const DrawCommand& cmd) {
                      e->h};
     SDL_SetTextureColorMod(e->texture, style.color.r, style.color.g, style.color.b);
     SDL_SetTextureAlphaMod(e->texture, style.color.a);
+    if (cmd.turn != 0.0f) {
+        const SDL_FRect fd{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
+                           static_cast<float>(d.h)};
+        const Vec2 p = vp_.toPixels(cmd.pivot);
+        const SDL_FPoint centre{p.x - fd.x, p.y - fd.y};
+        SDL_RenderCopyExF(renderer_, e->texture, nullptr, &fd, cmd.turn, &centre, SDL_FLIP_NONE);
+        return;
+    }
     SDL_RenderCopy(renderer_, e->texture, nullptr, &d);
 }
 
@@ -493,7 +612,14 @@ void SdlCanvas::applyClip() {
 void SdlCanvas::pushClip(const Rect& r) {
     const PixelRect outer = clips_.empty() ? vp_.canvasPixels() : clips_.back();
     if (clips_.empty()) clips_.push_back(outer);  // drawing outside begin(): the canvas bounds
-    clips_.push_back(intersect(outer, snapToPixels(vp_.rectToPixels(r))));
+    Rect area = r;
+    if (turn() != 0.0f) {
+        // A clip stays upright: it holds all of the turned rectangle.
+        const Vec2 p = turnPivot();
+        area = (Transform::translate(p) * Transform::rotate(-turn()) * Transform::translate({-p.x, -p.y}))
+                   .bounds(r);
+    }
+    clips_.push_back(intersect(outer, snapToPixels(vp_.rectToPixels(area))));
     applyClip();
 }
 

@@ -43,6 +43,9 @@ struct DrawCommand {
     Rect rect;
     Color color{};
     float value = 0.0f;  // the corner radius, the outline's thickness or the picture's own turn
+    // The canvas's turn (clockwise degrees) about pivot (logical units); 0 and {} upright.
+    float turn = 0.0f;
+    Vec2 pivot;
     Rect uv;
     // The picture's uploaded texture: a picture's pixels never change, so this is its identity,
     // and holding it keeps that identity from being reused while the command is compared.
@@ -106,12 +109,15 @@ private:
     void drawOutline(const Rect& r, float thickness, Color c);
     void drawTexture(const DrawCommand& d);
     void drawLabel(const DrawCommand& d);
+    void drawTurnedShape(const DrawCommand& d);
     std::shared_ptr<void> upload(const Picture& p);
     void fillPixels(const PixelRect& r);
     void applyClip();
     int pixelSize(float logicalSize) const;
-    SDL_Texture* corner(int radius);
-    const TextEntry* text(std::string_view utf8, int px, bool bold, int wrapPx, HAlign align);
+    // smooth: filtered, for drawing turned; upright corners and text land 1:1 on whole pixels.
+    SDL_Texture* corner(int radius, bool smooth = false);
+    const TextEntry* text(std::string_view utf8, int px, bool bold, int wrapPx, HAlign align,
+                          bool smooth = false);
     void dropTextures();
     std::size_t textBudget() const;
 

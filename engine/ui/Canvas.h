@@ -23,11 +23,18 @@ class Canvas {
 public:
     virtual ~Canvas() = default;
 
+    // Everything drawn until the next setTurn is turned clockwise by degrees about pivot (logical
+    // units). The frame loop sets it for each object from its world transform, so a widget draws
+    // its rectangle upright and the whole of it turns with the object.
+    void setTurn(float clockwiseDegrees, Vec2 pivot);
+    float turn() const { return turn_; }  // in (-180, 180], 0 when upright
+    Vec2 turnPivot() const { return pivot_; }
+
     virtual void fillRect(const Rect& r, Color c) = 0;
     virtual void fillRoundRect(const Rect& r, float radius, Color c) = 0;
     virtual void outlineRect(const Rect& r, float thickness, Color c) = 0;
     // uv is the texture-coordinate rectangle in 0..1 units of the picture, (0,0) top left.
-    // angleDegrees turns clockwise about the destination's centre.
+    // angleDegrees turns clockwise about the destination's centre, before the canvas's turn.
     virtual void drawPicture(const Picture& p, const Rect& dst, const Rect& uv, Color tint,
                              float angleDegrees) = 0;
     virtual void drawText(std::string_view utf8, const Rect& box, const TextStyle& style) = 0;
@@ -36,6 +43,10 @@ public:
     // Drawing is limited to r until popClip. Clips nest by intersection.
     virtual void pushClip(const Rect& r) = 0;
     virtual void popClip() = 0;
+
+private:
+    float turn_ = 0.0f;
+    Vec2 pivot_{};
 };
 
 // Rasterises text into an alpha mask, for pictures that the game paints with letters in them.

@@ -34,8 +34,8 @@ void Image::draw(Canvas& canvas, const Rect& world) {
         float s = std::min(world.w / pw, world.h / ph);
         dst = {world.x + (world.w - pw * s) / 2, world.y + (world.h - ph * s) / 2, pw * s, ph * s};
     }
-    // The canvas turns clockwise; the object's turn is counter-clockwise.
-    canvas.drawPicture(*picture, dst, uv, color, -object().worldTransform().rotationDegrees());
+    // The canvas turns it with the object.
+    canvas.drawPicture(*picture, dst, uv, color, 0.0f);
 }
 
 void Text::draw(Canvas& canvas, const Rect& world) {

@@ -58,12 +58,21 @@ TEST(RetainedFrame, PlansLayersFromTheLongestRunsThatStayed) {
 
 // Twelve translucent panels with text over a band, under a moving marker. With the band moving
 // too, the frame has still parts both under and over things that move.
-void drawScene(Canvas& c, int frame, bool bandMoves) {
+void drawScene(Canvas& c, int frame, bool bandMoves, bool turned) {
     c.fillRect({0, 200.0f + (bandMoves ? 40.0f * frame : 0.0f), 1080, 300}, Color::rgb(0xE04040));
     for (int i = 0; i < 12; ++i) {
         const Rect r{60.0f + (i % 3) * 330.0f, 100.0f + (i / 3) * 420.0f, 300, 380};
         c.fillRoundRect(r, 40, Color::rgb(0x3050F0, 150));
         c.drawText("Panel " + std::to_string(i), r, TextStyle{});
+    }
+    if (turned) {
+        // A still label and a panel whose turn alone changes, which must not pass for the last.
+        c.setTurn(30, {540, 1650});
+        c.fillRoundRect({390, 1600, 300, 100}, 30, Color::rgb(0x30C070));
+        c.drawText("Turned", {390, 1600, 300, 100}, TextStyle{});
+        c.setTurn(-20.0f * static_cast<float>(frame % 3), {840, 1650});
+        c.fillRoundRect({760, 1600, 160, 100}, 20, Color::rgb(0xC03070));
+        c.setTurn(0, {});
     }
     c.fillRect({100.0f + 60.0f * frame, 1800, 120, 80}, Color::rgb(0xF0F040));  // moves
 }
@@ -97,27 +106,27 @@ int largestDifference(const PixelBuffer& a, const PixelBuffer& b) {
 
 // Each frame the window shows is the frame a headless backend draws in one go: no part of an
 // earlier frame stays behind.
-void expectFramesMatchHeadless(Backend& window, bool bandMoves, int tolerance) {
+void expectFramesMatchHeadless(Backend& window, bool bandMoves, bool turned, int tolerance) {
     auto headless = makeHeadlessBackend(540, 960);
     const Color clear = Color::rgb(0x101018);
     for (int frame = 0; frame < 6; ++frame) {
         window.beginFrame(clear);
-        drawScene(window.canvas(), frame, bandMoves);
+        drawScene(window.canvas(), frame, bandMoves, turned);
         window.endFrame();
         if (frame < 2) continue;  // the layers come once the still parts have stayed a frame
         // Drawn once more to look at it: the same frame, so the window draws nothing new...
         window.beginFrame(clear);
-        drawScene(window.canvas(), frame, bandMoves);
+        drawScene(window.canvas(), frame, bandMoves, turned);
         window.endFrame();
         EXPECT_FALSE(window.lastFrameChanged()) << "frame " << frame;
         // ...and a saved frame is whole all the same.
         window.beginFrame(clear);
-        drawScene(window.canvas(), frame, bandMoves);
+        drawScene(window.canvas(), frame, bandMoves, turned);
         PixelBuffer shown = saved(window, "window");
         window.endFrame();
 
         headless->beginFrame(clear);
-        drawScene(headless->canvas(), frame, bandMoves);
+        drawScene(headless->canvas(), frame, bandMoves, turned);
         headless->endFrame();
         PixelBuffer want = saved(*headless, "headless");
         EXPECT_LE(largestDifference(shown, want), tolerance) << "frame " << frame;
@@ -132,7 +141,7 @@ TEST(RetainedFrame, SoftwareWindowShowsWhatAHeadlessFrameShows) {
     auto w = windowOrSkip("dummy", why);
     if (!w) GTEST_SKIP() << why;
     // In software only a layer under everything is kept: the band and panels under the marker.
-    expectFramesMatchHeadless(*w, false, 0);
+    expectFramesMatchHeadless(*w, false, true, 0);
 }
 
 // Layers over other drawing blend premultiplied colour, which needs a renderer with custom blend
@@ -143,7 +152,9 @@ TEST(RetainedFrame, AcceleratedWindowShowsWhatAHeadlessFrameShows) {
     std::string why;
     auto w = windowOrSkip("x11", why);
     if (!w) GTEST_SKIP() << why;
-    expectFramesMatchHeadless(*w, true, 3);  // blending rounds a little differently in steps
+    // Blending rounds a little differently in steps; turned edges are rasterised differently
+    // altogether, so this one has none.
+    expectFramesMatchHeadless(*w, true, false, 3);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/presentation/MuteButton.h"
 #include "game/screens/Screens.h"
 #include "game/screens/Ui.h"
+#include "game/wheel/PlayButtonLook.h"
 
 namespace game {
 
@@ -74,9 +75,22 @@ void buildHubScreen(engine::Object& root) {
     statsButton.labelSize = 56;
     ui::button(root, "CollectionButton", {90, 1510, 435, 150}, "Collection", theme::kSecondary,
                [&ctrl] { ctrl.btn_change_scene(kCollectionScreen); });
-    auto& play = ui::button(root, "PlayButton", {555, 1510, 435, 150}, "Wheel 10", theme::kGo,
+    // The wheel: "Spin" and its price in tickets, dimmed while the tickets do not cover it.
+    auto& play = ui::button(root, "PlayButton", {555, 1510, 435, 150}, "", theme::kGo,
                             [&ctrl] { ctrl.btn_play(kWheelScreen); });
-    play.icon = icon("ticket");
+    auto& playLook = play.object().add<PlayButtonLook>();
+    play.addPressHandler([&playLook] { playLook.refresh(); });
+    playLook.button = &play;
+    playLook.availableColor = theme::kGo;
+    playLook.unavailableColor = theme::kQuiet;
+    playLook.availableInk = theme::kInk;
+    playLook.unavailableInk = engine::Color::rgb(0x9A97B0);
+    playLook.caption = &ui::label(play.object(), "PlayCaption", {30, 0, 190, 150}, "Spin", 64, theme::kInk,
+                                  HAlign::Left, true);
+    ui::panel(play.object(), "PlayPricePill", {215, 30, 190, 90}, theme::kPill, 45);
+    playLook.priceIcon = &ui::picture(play.object(), "PlayPriceIcon", {228, 40, 70, 70}, icon("ticket"));
+    playLook.price = &ui::label(play.object(), "PlayPrice", {298, 30, 92, 90},
+                                std::to_string(CargarDatos::kPlayPrice), 54, theme::kInk, HAlign::Center, true);
 
     // Sound on or off (after the way to the shop, so Tab reaches the shop first), in the corner the round pedestal leaves free.
     auto& sound = ui::button(root, "MuteButton", {950, 420, 100, 100}, "", theme::kQuiet, nullptr);

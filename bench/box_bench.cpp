@@ -7,6 +7,7 @@
 
 #include "bench/BareBoxLoop.h"
 #include "engine/core/Random.h"
+#include "engine/ui/Widgets.h"
 #include "game/boxes/BoxTables.h"
 #include "game/profile/Profile.h"
 #include "game/screens/Screens.h"
@@ -48,6 +49,38 @@ void BM_OpenBoxThroughTheScreen(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_OpenBoxThroughTheScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A box's real path up to what the player first sees: the free box's button pressed in the
+// shop, "Chest" written, the box screen built and set up (roll, draw, record committed), and
+// the reveal's first frame drawn. Going back to the shop is not timed.
+void BM_PressToRevealFirstFrame(benchmark::State& state) {
+    testing_support::TestEngine t;
+    game::registerScreens(*t.engine);
+    game::seedProfile(*t.store, "Bench");
+    t.store->commitGroup();
+    t.engine->random().seed(42);
+    t.engine->start(game::kShopScreen);
+    t.engine->frame();
+    for (auto _ : state) {
+        auto found = t.engine->findAll("Box0");
+        engine::Button* box = found.empty() ? nullptr : found.front()->get<engine::Button>();
+        if (!box) {
+            state.SkipWithError("no free box button in the shop");
+            break;
+        }
+        t.engine->press(*box);
+        t.engine->frame();  // the load takes effect: the box screen is built and set up
+        t.engine->frame();  // the reveal's first frame
+        state.PauseTiming();
+        if (t.engine->currentScreen() != game::kBoxScreen) state.SkipWithError("the press opened no box");
+        t.engine->loadScreen(game::kShopScreen);
+        t.engine->frame();
+        t.log.clearCaptured();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PressToRevealFirstFrame)->Unit(benchmark::kMicrosecond);
 
 // The same random draws and table look-ups as one box, and nothing else.
 void BM_DrawsAndTableLookupsOnly(benchmark::State& state) {

@@ -71,8 +71,37 @@ Object& groupBanner(Object& root, const boxes::GroupTable& t) {
     return banner;
 }
 
-Object& unlockClip(Object& parent, const boxes::GroupMember& m, const RosterEntry& e, DrawGroup g) {
-    Object& clip = layer(parent, std::string(m.clipObject));
+// Builds its object's contents the first time the object is shown. Of the 106 character and
+// clip objects a box shows one, so the others stay empty named layers: no pictures to paint,
+// nothing to build or tear down, no per-frame work. Its first-enabled step comes before the
+// first frame that draws the object, and before the steps of components added after it.
+class BuildOnShow : public engine::Component {
+public:
+    using Builder = void (*)(Object& into, const boxes::GroupMember& m, DrawGroup g);
+    Builder build = nullptr;
+    const boxes::GroupMember* member = nullptr;
+    DrawGroup group{};
+
+    void onStart() override {
+        if (build && member) build(object(), *member, group);
+        build = nullptr;
+    }
+};
+
+template <BuildOnShow::Builder B>
+Object& lazyLayer(Object& parent, std::string_view name, const boxes::GroupMember& m, DrawGroup g) {
+    Object& o = layer(parent, std::string(name));
+    auto& lazy = o.add<BuildOnShow>();
+    lazy.build = B;
+    lazy.member = &m;
+    lazy.group = g;
+    return o;
+}
+
+const RosterEntry& entryOf(const boxes::GroupMember& m) { return roster()[*rosterIndex(m.rosterKey)]; }
+
+void fillUnlockClip(Object& clip, const boxes::GroupMember& m, DrawGroup g) {
+    const RosterEntry& e = entryOf(m);
     auto& burst = ui::picture(clip, "Burst", around(kStage, 980, 980), art::revealBurst(g), false);
     auto& pic = ui::picture(clip, "Portrait", around(kStage, 560, 560), portrait(e.key));
     Object& caption = ui::node(clip, "Caption", kFull);
@@ -80,23 +109,32 @@ Object& unlockClip(Object& parent, const boxes::GroupMember& m, const RosterEntr
     ui::panel(caption, "NewTag", {330, 1196, 420, 80}, theme::kGold, 40);
     ui::label(caption, "NewText", {330, 1196, 420, 80}, "NEW VANTOR!", 44, Color::rgb(0x3A2100), HAlign::Center,
               true);
+    if (auto* reveal = clip.get<UnlockReveal>()) {
+        reveal->portrait = &pic.object();
+        reveal->burst = &burst.object();
+        reveal->caption = &caption;
+    }
+}
 
-    auto& reveal = clip.add<UnlockReveal>();
-    reveal.portrait = &pic.object();
-    reveal.burst = &burst.object();
-    reveal.caption = &caption;
+Object& unlockClip(Object& parent, const boxes::GroupMember& m, DrawGroup g) {
+    Object& clip = lazyLayer<fillUnlockClip>(parent, m.clipObject, m, g);
+    // Here from the start, after the builder, so that the director can time it.
+    clip.add<UnlockReveal>();
     return clip;
 }
 
-Object& characterCard(Object& parent, const boxes::GroupMember& m, const RosterEntry& e, DrawGroup g) {
-    Object& card = layer(parent, std::string(m.characterObject));
+void fillCharacterCard(Object& card, const boxes::GroupMember& m, DrawGroup g) {
+    const RosterEntry& e = entryOf(m);
     ui::label(card, "Heading", {0, 230, 1080, 110}, "POWER UP!", 84, theme::kGold, HAlign::Center, true);
     auto& glow = ui::picture(card, "Glow", around(kStage, 760, 760), art::softGlow(), false);
     glow.color = rarityColor(g).withAlpha(170);
     ui::picture(card, "Portrait", around(kStage, 540, 540), portrait(e.key));
     shadowedLabel(card, "Name", {40, 1080, 1000, 110}, std::string(e.displayName), 92, theme::kInk);
     rarityTag(card, g, {380, 1192, 320, 66});
-    return card;
+}
+
+Object& characterCard(Object& parent, const boxes::GroupMember& m, DrawGroup g) {
+    return lazyLayer<fillCharacterCard>(parent, m.characterObject, m, g);
 }
 
 // A pill with an icon and an amount; returns the pill's object, its amount label through out.
@@ -162,9 +200,8 @@ void buildBoxScreen(Object& root) {
     for (const boxes::GroupTable& t : boxes::groupTables()) {
         for (const boxes::GroupMember& m : t.members) {
             const std::size_t i = *rosterIndex(m.rosterKey);
-            const RosterEntry& e = roster()[i];
-            loot.vantors[i].character = &characterCard(vantors, m, e, t.group);
-            loot.vantors[i].clip = &unlockClip(vantors, m, e, t.group);
+            loot.vantors[i].character = &characterCard(vantors, m, t.group);
+            loot.vantors[i].clip = &unlockClip(vantors, m, t.group);
         }
     }
 

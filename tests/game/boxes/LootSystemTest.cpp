@@ -457,8 +457,14 @@ TEST_F(BoxTest, TheDesignHasEveryObjectHiddenAndNamedAsTheControllerExpects) {
             ASSERT_NE(o, nullptr) << entry.key;
             EXPECT_EQ(e().findAll(o->name()).size(), 1u) << o->name() << " is found by its name alone";
             EXPECT_FALSE(o->shown()) << o->name();
-            auto* pic = o->findDescendant("Portrait")->get<engine::Image>();
-            EXPECT_EQ(pic->picture->name(), entry.displayName);
+            EXPECT_EQ(o->childCount(), 0u) << o->name() << " costs nothing while hidden";
+            // Shown, it has its contents before the frame that draws it.
+            o->setActive(true);
+            t.frames(1);
+            engine::Object* portrait = o->findDescendant("Portrait");
+            ASSERT_NE(portrait, nullptr) << o->name();
+            EXPECT_EQ(portrait->get<engine::Image>()->picture->name(), entry.displayName);
+            o->setActive(false);
             ++objects;
         }
     }
@@ -486,18 +492,23 @@ TEST_F(BoxTest, TheDesignHasEveryObjectHiddenAndNamedAsTheControllerExpects) {
 
 TEST_F(BoxTest, TheUnlockClipGrowsInAndStaysUntilTheFirstTap) {
     open("2", {99, 0, 10});  // chromatic Borin, new
-    engine::Object& portrait = the("ClipBorin/Portrait");
-    const float full = portrait.rect.w;  // the design's size: the reveal starts with the next frame
+    EXPECT_EQ(e().findAll("Portrait").size(), 0u) << "nothing is built before the first frame";
     t.frames(1);
-    EXPECT_LT(portrait.rect.w, full * 0.5f) << "it starts small";
+    ASSERT_EQ(e().findAll("Portrait").size(), 1u) << "only the drawn character is built";
+    engine::Object& portrait = the("ClipBorin/Portrait");
+    const float first = portrait.rect.w;
     // The box opens first; the portrait waits behind it.
     const int opening = static_cast<int>(game::RevealDirector::openingSeconds(game::rarityTier(game::DrawGroup::Chromatic)) * 60);
     t.frames(opening - 2);
-    EXPECT_LT(portrait.rect.w, full * 0.5f) << "held while the box opens";
+    const float held = portrait.rect.w;
     t.frames(20);
     const float mid = portrait.rect.w;
-    EXPECT_GT(mid, full * 0.5f);
     t.frames(60 * 10);
+    const float full = portrait.rect.w;
+    EXPECT_LT(first, full * 0.5f) << "it starts small";
+    EXPECT_LT(held, full * 0.5f) << "held while the box opens";
+    EXPECT_GT(mid, full * 0.5f);
+    t.frames(60);
     EXPECT_NEAR(portrait.rect.w, full, 0.5f) << "and holds at full size";
     EXPECT_TRUE(shown("ClipBorin"));
     EXPECT_TRUE(shown("VantorsChromatic"));

@@ -3,9 +3,11 @@
 # Process CPU (and the main thread's) per frame presented while showing a screen, frames a
 # second, start to first frame presented, and quit request (SIGTERM, which SDL turns into a quit)
 # to exit.
-# Usage: window_bench.sh BUILD_DIR PROFILE_DB [RUNS] [SECONDS]
+# With `wheel`, the game's window while the prize wheel spins (xdotool presses the hub's wheel
+# control and SPIN) beside the bare window that draws one full-screen picture, instead.
+# Usage: window_bench.sh BUILD_DIR PROFILE_DB [RUNS] [SECONDS] [wheel]
 set -euo pipefail
-b="$1" profile="$2" runs="${3:-5}" secs="${4:-4}"
+b="$1" profile="$2" runs="${3:-5}" secs="${4:-4}" mode="${5:-hub}"
 probe="$b/libvantor_present_probe.so"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
@@ -21,8 +23,9 @@ measure() {
   local name="$1"; shift
   local out="$tmp/probe-$name"; rm -f "$out"
   local t0; t0=$(date +%s%N)
-  PRESENT_PROBE_OUT="$out" LD_PRELOAD="$probe" "$@" >/dev/null 2>&1 &
+  PRESENT_PROBE_OUT="$out" LD_PRELOAD="$probe" "$@" >/dev/null 2>"$tmp/err-$name" &
   local pid=$!
+  if [ -n "${prepare:-}" ]; then "$prepare" "$pid"; fi
   sleep 1.5  # started and settled
   local a; a="$(cpu $pid) $(frames "$out")"
   sleep "$secs"
@@ -30,6 +33,7 @@ measure() {
   local q; q=$(date +%s%N)
   kill -TERM $pid
   wait $pid || true
+  if [ -n "${check:-}" ]; then "$check" "$tmp/err-$name"; fi
   local e; e=$(date +%s%N)
   local first; first=$(awk '$1=="first"{print $2}' "$out")
   awk -v a="$a" -v z="$z" -v hz="$hz" -v s="$secs" -v t0="$t0" -v f="$first" -v q="$q" -v e="$e" 'BEGIN {
@@ -38,17 +42,50 @@ measure() {
       (f - t0) / 1e6, (e - q) / 1e6, n / s }' >>"$tmp/$name"
 }
 
-for ((i = 0; i < runs; i++)); do
-  measure bare "$b/vantor_bare_window" 60
-  measure picture "$b/vantor_bare_window" 60 picture
-  measure hub "$b/vantor-boxes" --profile "$profile"
-done
-
 # stats NAME COLUMN -> "min/median/max"
 stats() { awk -v c="$2" '{print $c}' "$tmp/$1" | sort -g | awk '{v[NR]=$1} END {printf "%s/%s/%s", v[1], v[int((NR+1)/2)], v[NR]}'; }
 # ratio A B COLUMN -> min/median/max of A/B taken run by run
 ratio() { paste -d' ' "$tmp/$1" "$tmp/$2" | awk -v c="$3" -v n="$(awk 'NR==1{print NF}' "$tmp/$1")" '{printf "%.2f\n", $c / $(c+n)}' |
   sort -g | awk '{v[NR]=$1} END {printf "%s/%s/%s", v[1], v[int((NR+1)/2)], v[NR]}'; }
+
+# The hub's wheel control, then SPIN, pressed in the window (the default 540 x 960: half the
+# canvas's units).
+spin() {
+  local w; w=$(xdotool search --sync --onlyvisible --pid "$1" | head -n 1)
+  sleep 1
+  xdotool mousemove --window "$w" 386 792 click 1  # PlayButton
+  sleep 1
+  xdotool mousemove --window "$w" 270 690 click 1  # Go
+}
+# A run counts only if the wheel spun and had not paid when it ended (a wheel that stood still
+# would also show as fewer frames a second).
+stillSpinning() {
+  if grep -q "^Prize: " "$1"; then echo "the wheel stopped within the measurement; use another seed" >&2; exit 1; fi
+  grep -q "^Animation Curve" "$1" || { echo "the wheel did not spin" >&2; exit 1; }
+}
+
+if [ "$mode" = wheel ]; then
+  command -v xdotool >/dev/null || { echo "the wheel run needs xdotool" >&2; exit 1; }
+  printf 'set tickets 10\n' >"$tmp/tickets.txt"
+  for ((i = 0; i < runs; i++)); do
+    measure picture "$b/vantor_bare_window" 60 picture
+    "$b/vantor-boxes" --headless --script "$tmp/tickets.txt" --profile "$profile" >/dev/null 2>&1
+    # Seed 3 draws a ten-second spin: it turns all through the measurement.
+    prepare=spin check=stillSpinning measure wheel "$b/vantor-boxes" --profile "$profile" --seed 3
+  done
+  echo "spinning wheel window figures, $runs interleaved runs of $secs s each, min/median/max"
+  echo "  process CPU ms per frame: bare picture $(stats picture 1), wheel $(stats wheel 1)"
+  echo "  main thread CPU ms per frame: bare picture $(stats picture 2), wheel $(stats wheel 2)"
+  echo "  wheel / bare picture, process CPU: $(ratio wheel picture 1); main thread: $(ratio wheel picture 2)"
+  echo "  frames a second: bare picture $(stats picture 5), wheel $(stats wheel 5)"
+  exit 0
+fi
+
+for ((i = 0; i < runs; i++)); do
+  measure bare "$b/vantor_bare_window" 60
+  measure picture "$b/vantor_bare_window" 60 picture
+  measure hub "$b/vantor-boxes" --profile "$profile"
+done
 
 echo "window figures, $runs interleaved runs of $secs s each, min/median/max"
 echo "  process CPU ms per frame: bare clear $(stats bare 1), bare picture $(stats picture 1), hub $(stats hub 1)"

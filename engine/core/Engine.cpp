@@ -138,7 +138,16 @@ void Engine::buildScreen(const std::string& name) {
     newPictures_ = true;
 }
 
+void Engine::afterScreenChange(std::function<void()> fn) {
+    if (changingScreen_)
+        afterChange_.push_back(std::move(fn));
+    else
+        guard("after the screen change", fn);
+}
+
 void Engine::applyPendingLoad() {
+    if (!pendingLoad_) return;
+    changingScreen_ = true;
     for (int hops = 0; pendingLoad_ && hops < kMaxChainedLoads; ++hops) {
         std::string name = std::move(*pendingLoad_);
         pendingLoad_.reset();
@@ -153,6 +162,8 @@ void Engine::applyPendingLoad() {
         log_.write("Too many screen loads in a row; stopping at \"" + currentName_ + "\"");
         pendingLoad_.reset();
     }
+    changingScreen_ = false;
+    for (auto& fn : std::exchange(afterChange_, {})) guard("after the screen change", fn);
 }
 
 Object& Engine::addKeptRoot(std::unique_ptr<Object> root) {

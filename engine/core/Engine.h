@@ -67,6 +67,10 @@ public:
     bool hasScreen(std::string_view name) const;
     void loadScreen(std::string name);
     const std::string& currentScreen() const { return currentName_; }
+    // True while a load replaces the screen: the old one is being torn down and the new one
+    // built and started. fn runs once the new screen has started (at once when no load runs).
+    bool changingScreen() const { return changingScreen_; }
+    void afterScreenChange(std::function<void()> fn);
     Object* screenRoot() const { return screen_.get(); }
 
     // Objects made by name, for copies of one design (a dialog, a grid cell).
@@ -215,6 +219,8 @@ private:
     std::string currentName_;
     std::optional<std::string> pendingLoad_;
     bool building_ = false;
+    bool changingScreen_ = false;
+    std::vector<std::function<void()>> afterChange_;
     bool newPictures_ = false;  // a screen or kept root came since the last draw
     std::vector<std::unique_ptr<Object>> kept_;
     std::vector<Object*> destroyQueue_;

@@ -187,9 +187,11 @@ engine::AudioClipRef makeStinger(DrawGroup g) {
 // Every voice ends on a whole bar, so the loop seam is silent.
 engine::AudioClipRef makeMusic() {
     constexpr double kBeat = 60.0 / 104.0;
-    constexpr int kBars = 8;
+    // One round of the progression: the loop repeats it, so a second round would only double
+    // the memory and the time it takes to make.
+    constexpr int kBars = 4;
     Buffer b(kBars * 4 * kBeat);
-    // I - vi - IV - V, twice. Roots relative to A4.
+    // I - vi - IV - V. Roots relative to A4.
     const std::array<int, 4> roots = {-9, -12, -16, -14};  // C, A, F, G
     const std::array<std::array<int, 3>, 4> chords = {{{0, 4, 7}, {0, 3, 7}, {0, 4, 7}, {0, 4, 7}}};
     for (int bar = 0; bar < kBars; ++bar) {

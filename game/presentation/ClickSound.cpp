@@ -39,4 +39,14 @@ void Audio::onDestroy() {
     if (audioSrc && &audioSrc->object() == &object()) audioSrc = nullptr;
 }
 
+engine::Object& addMusic(engine::Object& root) {
+    engine::Object& o = root.createChild("Music");
+    auto& player = o.add<engine::AudioSource>();
+    player.clip = packagedSound("sound");
+    player.loop = true;
+    player.playOnEnable = true;
+    o.add<Audio>();
+    return o;
+}
+
 }  // namespace game

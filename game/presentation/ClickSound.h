@@ -5,6 +5,7 @@
 namespace engine {
 class AudioSource;
 class Button;
+class Object;
 }  // namespace engine
 
 namespace game {
@@ -39,5 +40,9 @@ public:
     void onStart() override;
     void onDestroy() override;
 };
+
+// The music of a screen: a child "Music" whose player loops the packaged "sound" from the
+// start, with its Audio holder. Screens that have it hand the music on without a restart.
+engine::Object& addMusic(engine::Object& root);
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Widgets.h"
+#include "game/presentation/SoundSettings.h"
 #include "game/profile/Keys.h"
 
 namespace game {
@@ -10,7 +11,10 @@ bool soundMuted(engine::Engine& e) {
     return e.store().getInt(keys::kMuted, 0) != 0;
 }
 
-void applyStoredSound(engine::Engine& e) { e.audio().setMuted(soundMuted(e)); }
+void applyStoredSound(engine::Engine& e) {
+    e.audio().setMuted(soundMuted(e));
+    applyStoredVolumes(e);
+}
 
 void MuteButton::onStart() {
     applyStoredSound(engine());

@@ -26,7 +26,7 @@ private:
 
 // Whether the player turned sound off, as stored.
 bool soundMuted(engine::Engine& e);
-// Applies the stored choice to the audio device; the game does this as it starts.
+// Applies the stored choice and volumes to the audio device; the game does this as it starts.
 void applyStoredSound(engine::Engine& e);
 
 }  // namespace game

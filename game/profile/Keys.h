@@ -18,6 +18,9 @@ inline constexpr std::string_view kExample = "ej";
 inline constexpr std::string_view kGridFlagFirst = "Dravik";
 inline constexpr std::string_view kGridFlagSecond = "borin";
 inline constexpr std::string_view kMuted = "muted";  // 1: the player turned sound off
+// Tenths of full volume, 0 to 10, as set on the About screen.
+inline constexpr std::string_view kMusicVolume = "musicVolume";
+inline constexpr std::string_view kEffectsVolume = "effectsVolume";
 
 inline constexpr std::string_view kAdsStatusIsSet = "AdsStatusIsSet";
 inline constexpr std::string_view kAdsEnabled = "AdsEnabled";

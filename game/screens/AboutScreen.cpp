@@ -2,8 +2,11 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Widgets.h"
 #include "game/content/Icons.h"
+#include "game/presentation/ClickSound.h"
 #include "game/presentation/Links.h"
+#include "game/presentation/MuteButton.h"
 #include "game/presentation/PopulateGrid.h"
+#include "game/presentation/SoundSettings.h"
 #include "game/screens/Screens.h"
 #include "game/screens/Ui.h"
 
@@ -40,6 +43,27 @@ std::unique_ptr<engine::Object> shortcut(const char* name, const char* label, co
     return o;
 }
 
+// A volume row: its name, a step down, the bar, a step up and the value.
+void volumeRow(engine::Object& root, const std::string& name, const char* caption, float y, SoundChannel channel) {
+    auto& ctl = ui::node(root, name, {40, y, 1000, 90}).add<VolumeControl>();
+    ctl.channel = channel;
+    engine::Object& row = ctl.object();
+    ui::label(row, "Caption", {40, 0, 210, 90}, caption, 42, theme::kInk, HAlign::Left);
+    auto step = [&](const char* n, const char* text, float x, std::int32_t delta) {
+        auto& b = ui::button(row, n, {x, 5, 90, 80}, text, theme::kQuiet, [&ctl, delta] { ctl.step(delta); });
+        b.labelSize = 52;
+        b.cornerRadius = 40;
+    };
+    step("Down", "-", 250, -1);
+    auto& bar = row.createChild("Bar");
+    bar.rect = {360, 30, 420, 30};
+    ctl.bar = &bar.add<engine::Slider>();
+    ctl.bar->fill = theme::kGold;
+    ctl.bar->cornerRadius = 15;
+    step("Up", "+", 800, +1);
+    ctl.value = &ui::label(row, "Value", {890, 0, 110, 90}, "", 38, theme::kMutedInk, HAlign::Right);
+}
+
 }  // namespace
 
 void registerAboutTemplates(engine::Engine& engine) {
@@ -50,6 +74,7 @@ void registerAboutTemplates(engine::Engine& engine) {
 
 void buildAboutScreen(engine::Object& root) {
     ui::backdrop(root);
+    addMusic(root);  // heard while its volume is set
     auto& scene = root.add<ChangeScene>();
 
     ui::label(root, "Title", {40, 60, 1000, 120}, "Vantor Boxes", 92, theme::kGold, HAlign::Center, true);
@@ -73,6 +98,17 @@ void buildAboutScreen(engine::Object& root) {
     };
     link("PrivacyLink", "Privacy policy", 40, kPrivacyPolicyAddress);
     link("WebsiteLink", "Website", 550, kWebsiteAddress);
+
+    // Sound: on or off, and the two volumes, all kept in the profile.
+    ui::panel(root, "SoundCard", {40, 1145, 1000, 310}, theme::kCard, 36);
+    ui::label(root, "SoundTitle", {80, 1160, 600, 70}, "Sound", 46, theme::kInk, HAlign::Left, true);
+    auto& sound = ui::button(root, "MuteButton", {920, 1155, 90, 90}, "", theme::kQuiet, nullptr);
+    sound.cornerRadius = 45;
+    auto& mute = sound.object().add<MuteButton>();
+    mute.soundOnIcon = icon("sound_on");
+    mute.soundOffIcon = icon("sound_off");
+    volumeRow(root, "MusicVolume", "Music", 1250, SoundChannel::Music);
+    volumeRow(root, "EffectsVolume", "Effects", 1350, SoundChannel::Effects);
 
     // The grid filler's row of shortcuts: copies of the two templates whose flags read "0".
     auto& holder = ui::node(root, "ShortcutTemplates", {});

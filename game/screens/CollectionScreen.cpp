@@ -8,6 +8,7 @@
 #include "game/content/Icons.h"
 #include "game/content/Portraits.h"
 #include "game/content/Rarity.h"
+#include "game/presentation/ClickSound.h"
 #include "game/profile/ScreenOrders.h"
 #include "game/screens/Screens.h"
 #include "game/screens/Ui.h"
@@ -69,6 +70,7 @@ Object& makeCell(Object& content, const RosterEntry& entry, engine::Slider*& bar
 
 void buildCollectionScreen(Object& root) {
     ui::backdrop(root);
+    addMusic(root);
     auto& ctrl = root.add<MostrarVantor>();
     auto& grid = root.add<CollectionGrid>();
 

@@ -1,11 +1,13 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/scene/Component.h"
 #include "game/ads/AdsController.h"
 #include "game/collection/CollectedLabel.h"
 #include "game/content/Icons.h"
 #include "game/content/Portraits.h"
 #include "game/hub/BoxSummary.h"
 #include "game/hub/CargarDatos.h"
+#include "game/presentation/ClickSound.h"
 #include "game/presentation/Links.h"
 #include "game/presentation/MuteButton.h"
 #include "game/screens/Screens.h"
@@ -26,10 +28,24 @@ engine::Text& currencyPill(engine::Object& root, const std::string& name, Rect r
     return ui::label(root, name, {r.x + r.h, r.y, r.w - r.h - 24, r.h}, "0", 56, theme::kInk,
                      HAlign::Right, true);
 }
+// The full pedestal while a character stands on it, the small inviting one until then. It
+// starts after the controller, which shows the character when one is chosen.
+class PedestalLook : public engine::Component {
+public:
+    engine::Object* full = nullptr;
+    engine::Object* empty = nullptr;
+    engine::Object* character = nullptr;
+    void onStart() override {
+        const bool chosen = character && character->activeSelf();
+        if (full) full->setActive(chosen);
+        if (empty) empty->setActive(!chosen);
+    }
+};
 }  // namespace
 
 void buildHubScreen(engine::Object& root) {
     ui::backdrop(root);
+    addMusic(root);
     auto& ctrl = root.add<CargarDatos>();
 
     // Profile bar.
@@ -37,7 +53,11 @@ void buildHubScreen(engine::Object& root) {
     ui::label(root, "PlayerName", {80, 60, 560, 90}, "Player", 64, theme::kInk, HAlign::Left, true);
     ui::label(root, "PlayerCaption", {80, 150, 560, 60}, "Vantor collector", 38, theme::kMutedInk,
               HAlign::Left);
-    ctrl.trophy = &currencyPill(root, "Trophies", {660, 90, 350, 110}, "trophy");
+    // The trophy count says what it counts, like the collection's pill.
+    ui::panel(root, "TrophiesPill", {660, 62, 350, 130}, theme::kPill, 44);
+    ui::picture(root, "TrophiesIcon", {680, 82, 90, 90}, icon("trophy"));
+    ui::label(root, "TrophiesCaption", {780, 68, 210, 44}, "Trophies", 32, theme::kMutedInk, HAlign::Right);
+    ctrl.trophy = &ui::label(root, "Trophies", {780, 106, 210, 80}, "0", 56, theme::kInk, HAlign::Right, true);
     ctrl.player_name = root.childNamed("PlayerName")->get<engine::Text>();
 
     // Balances.
@@ -46,37 +66,32 @@ void buildHubScreen(engine::Object& root) {
     ctrl.gems = &currencyPill(root, "Gems", {730, 280, 320, 110}, "gem");
 
 
-    // The chosen character stands on a pedestal; a hint shows until one is chosen.
-    ui::panel(root, "Pedestal", {140, 450, 800, 800}, engine::Color::rgb(0x000000, 70), 400);
-    ui::label(root, "PjHint", {190, 760, 700, 180},
-              "Choose a Vantor in your Collection to stand here", 44, theme::kMutedInk,
-              HAlign::Center)
-        .style.wrap = true;
-    // E hides and shows the hint, for players who know their way.
-    root.add<Prueba>().Object = root.childNamed("PjHint");
-    auto& pj = ui::picture(root, "Pj", {215, 500, 650, 650}, nullptr);
+    // The chosen character stands on a pedestal. Until one is chosen a smaller, empty one
+    // invites the player to the collection (below), and a press on it goes there.
+    auto& pedestal = ui::panel(root, "Pedestal", {150, 430, 780, 780}, engine::Color::rgb(0x000000, 70), 390);
+    auto& pj = ui::picture(root, "Pj", {215, 495, 650, 650}, nullptr);
     pj.object().setActive(false);
     ctrl.Pj = &pj.object();
     // How much of the roster is collected, beside the pedestal.
-    ui::panel(root, "CollectedPill", {800, 1140, 250, 120}, theme::kPill, 40);
-    ui::label(root, "CollectedCaption", {800, 1148, 250, 44}, "Collected", 32, theme::kMutedInk);
+    ui::panel(root, "CollectedPill", {800, 1100, 250, 120}, theme::kPill, 40);
+    ui::label(root, "CollectedCaption", {800, 1108, 250, 44}, "Collected", 32, theme::kMutedInk);
     root.add<CollectedLabel>().label =
-        &ui::label(root, "Collected", {800, 1190, 250, 64}, "", 54, theme::kGold, HAlign::Center, true);
+        &ui::label(root, "Collected", {800, 1150, 250, 64}, "", 54, theme::kGold, HAlign::Center, true);
     const auto& order = kHubPictureOrder;
     for (std::size_t i = 0; i < order.size(); ++i) ctrl.pictures[i] = portrait(order[i]);
 
     // Where to go.
-    auto& shop = ui::button(root, "ShopButton", {90, 1300, 620, 180}, "Box Shop", theme::kPrimary,
+    auto& shop = ui::button(root, "ShopButton", {90, 1250, 620, 170}, "Box Shop", theme::kPrimary,
                             [&ctrl] { ctrl.btn_change_scene(kShopScreen); });
     shop.labelSize = 72;
     shop.icon = icon("box_free");
-    auto& statsButton = ui::button(root, "StatsButton", {740, 1300, 250, 180}, "Stats", theme::kQuiet,
+    auto& statsButton = ui::button(root, "StatsButton", {740, 1250, 250, 170}, "Stats", theme::kQuiet,
                                    [&ctrl] { ctrl.btn_change_scene(kStatsScreen); });
     statsButton.labelSize = 56;
-    ui::button(root, "CollectionButton", {90, 1510, 435, 150}, "Collection", theme::kSecondary,
+    ui::button(root, "CollectionButton", {90, 1445, 435, 140}, "Collection", theme::kSecondary,
                [&ctrl] { ctrl.btn_change_scene(kCollectionScreen); });
     // The wheel: "Spin" and its price in tickets, dimmed while the tickets do not cover it.
-    auto& play = ui::button(root, "PlayButton", {555, 1510, 435, 150}, "", theme::kGo,
+    auto& play = ui::button(root, "PlayButton", {555, 1445, 435, 140}, "", theme::kGo,
                             [&ctrl] { ctrl.btn_play(kWheelScreen); });
     auto& playLook = play.object().add<PlayButtonLook>();
     play.addPressHandler([&playLook] { playLook.refresh(); });
@@ -85,12 +100,30 @@ void buildHubScreen(engine::Object& root) {
     playLook.unavailableColor = theme::kQuiet;
     playLook.availableInk = theme::kInk;
     playLook.unavailableInk = engine::Color::rgb(0x9A97B0);
-    playLook.caption = &ui::label(play.object(), "PlayCaption", {30, 0, 190, 150}, "Spin", 64, theme::kInk,
+    playLook.caption = &ui::label(play.object(), "PlayCaption", {30, 0, 190, 140}, "Spin", 64, theme::kInk,
                                   HAlign::Left, true);
-    ui::panel(play.object(), "PlayPricePill", {215, 30, 190, 90}, theme::kPill, 45);
-    playLook.priceIcon = &ui::picture(play.object(), "PlayPriceIcon", {228, 40, 70, 70}, icon("ticket"));
-    playLook.price = &ui::label(play.object(), "PlayPrice", {298, 30, 92, 90},
+    ui::panel(play.object(), "PlayPricePill", {215, 25, 190, 90}, theme::kPill, 45);
+    playLook.priceIcon = &ui::picture(play.object(), "PlayPriceIcon", {228, 35, 70, 70}, icon("ticket"));
+    playLook.price = &ui::label(play.object(), "PlayPrice", {298, 25, 92, 90},
                                 std::to_string(CargarDatos::kPlayPrice), 54, theme::kInk, HAlign::Center, true);
+
+    // Drawn over the pedestal's place, but after the way to the shop in the Tab order.
+    auto& empty = ui::button(root, "EmptyPedestal", {270, 550, 540, 540}, "", theme::kQuiet,
+                             [&ctrl] { ctrl.btn_change_scene(kCollectionScreen); });
+    empty.cornerRadius = 270;
+    empty.drawBackground = false;  // a plain disc with a gold rim, not a raised button
+    ui::panel(empty.object(), "Rim", {0, 0, 540, 540}, engine::Color::rgb(0xFFC845, 170), 270);
+    ui::panel(empty.object(), "Disc", {8, 8, 524, 524}, engine::Color::rgb(0x221C4E), 262);
+    ui::label(empty.object(), "Plus", {170, 90, 200, 170}, "+", 160, theme::kGold, HAlign::Center, true);
+    ui::label(empty.object(), "PjHint", {60, 270, 420, 180}, "Choose a Vantor in your Collection to stand here", 42,
+              theme::kMutedInk, HAlign::Center)
+        .style.wrap = true;
+    // E hides and shows the hint, for players who know their way.
+    root.add<Prueba>().Object = empty.object().childNamed("PjHint");
+    auto& look = root.add<PedestalLook>();
+    look.full = &pedestal.object();
+    look.empty = &empty.object();
+    look.character = &pj.object();
 
     // Sound on or off (after the way to the shop, so Tab reaches the shop first), in the corner the round pedestal leaves free.
     auto& sound = ui::button(root, "MuteButton", {950, 420, 100, 100}, "", theme::kQuiet, nullptr);
@@ -99,17 +132,17 @@ void buildHubScreen(engine::Object& root) {
     mute.soundOnIcon = icon("sound_on");
     mute.soundOffIcon = icon("sound_off");
 
-    // The bottom row ends above the banner's strip.
-    auto& del = ui::button(root, "DeleteButton", {90, 1684, 330, 76}, "Delete profile", theme::kQuiet,
+    // The bottom row, centred, stands well clear of the banner's strip.
+    auto& del = ui::button(root, "DeleteButton", {90, 1620, 330, 76}, "Delete profile", theme::kQuiet,
                            nullptr);
     del.labelSize = 34;
     del.cornerRadius = 38;
     // Players in the consent region can change their choice at any time.
-    auto& privacy = ui::button(root, "PrivacyOptionsButton", {440, 1684, 300, 76}, "Privacy", theme::kQuiet,
+    auto& privacy = ui::button(root, "PrivacyOptionsButton", {440, 1620, 300, 76}, "Privacy", theme::kQuiet,
                                [&ctrl] { AdsController::instance(ctrl.engine()).UpdateGDPRConsentState(); });
     privacy.labelSize = 34;
     privacy.cornerRadius = 38;
-    auto& about = ui::button(root, "AboutButton", {760, 1684, 230, 76}, "About", theme::kQuiet, nullptr);
+    auto& about = ui::button(root, "AboutButton", {760, 1620, 230, 76}, "About", theme::kQuiet, nullptr);
     about.labelSize = 34;
     about.cornerRadius = 38;
     auto& toAbout = about.object().add<ChangeScene>();

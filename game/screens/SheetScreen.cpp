@@ -3,6 +3,7 @@
 #include "game/content/Icons.h"
 #include "game/content/Portraits.h"
 #include "game/content/Sounds.h"
+#include "game/presentation/ClickSound.h"
 #include "game/profile/ScreenOrders.h"
 #include "game/screens/Screens.h"
 #include "game/screens/Ui.h"
@@ -30,6 +31,7 @@ engine::Slider& bar(Object& parent, const std::string& name, Rect r, float minVa
 
 void buildSheetScreen(Object& root) {
     ui::backdrop(root);
+    addMusic(root);
     auto& ctrl = root.add<CargarDatosVantor>();
     ctrl.levelUpClip = levelUpSound();
 

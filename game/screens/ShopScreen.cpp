@@ -9,6 +9,7 @@
 #include "game/boxes/detectChest.h"
 #include "game/content/Icons.h"
 #include "game/content/Rarity.h"
+#include "game/presentation/ClickSound.h"
 #include "game/screens/Screens.h"
 #include "game/screens/Ui.h"
 
@@ -168,6 +169,7 @@ Object& oddsPanel(Object& root, const boxes::BoxInfo& box, const boxes::BoxOdds&
 
 void buildShopScreen(Object& root) {
     ui::backdrop(root);
+    addMusic(root);
     auto& wallet = root.add<ShopWallet>();
     wallet.payable = theme::kInk;
     wallet.unpayable = Color::rgb(0x9A97B0, 150);

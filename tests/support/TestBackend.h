@@ -32,6 +32,7 @@ public:
     int played = 0;
     std::vector<std::string> clips;  // names, in the order they played
     engine::AudioClipRef playingMusic;
+    int musicStarts = 0;  // times a clip began on the music channel (one playing on is not counted)
     void playOneShot(const engine::AudioClip& c) override {
         if (muted()) return;
         ++played;
@@ -42,7 +43,10 @@ public:
         for (const auto& c : clips) n += c == name;
         return n;
     }
-    void playMusic(const engine::AudioClipRef& clip) override { playingMusic = clip; }
+    void playMusic(const engine::AudioClipRef& clip) override {
+        if (clip && clip != playingMusic) ++musicStarts;
+        playingMusic = clip;
+    }
     void stopMusic() override { playingMusic.reset(); }
     engine::AudioClipRef music() const override { return playingMusic; }
     void stopAll() override { playingMusic.reset(); }

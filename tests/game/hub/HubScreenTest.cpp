@@ -199,4 +199,21 @@ TEST_F(HubScreenTest, TheSoundToggleIsStoredAndHonouredFromTheStart) {
     EXPECT_FALSE(audio.muted());
 }
 
+TEST_F(HubScreenTest, AnEmptyPedestalInvitesToTheCollectionAndAChosenCharacterGetsTheFullOne) {
+    openHub();
+    EXPECT_TRUE(the("EmptyPedestal").shown());
+    EXPECT_FALSE(the("Pedestal").shown());
+    EXPECT_TRUE(the("EmptyPedestal/PjHint").shown());
+    EXPECT_LT(the("EmptyPedestal").rect.w, the("Pedestal").rect.w) << "the empty one is the smaller";
+    press("EmptyPedestal");
+    EXPECT_EQ(e().currentScreen(), "Collection");
+
+    store().setString("VantorEscogido", "Dravik");
+    store().commitGroup();
+    openHub();
+    EXPECT_TRUE(pj().shown());
+    EXPECT_TRUE(the("Pedestal").shown());
+    EXPECT_FALSE(the("EmptyPedestal").shown());
+}
+
 }  // namespace

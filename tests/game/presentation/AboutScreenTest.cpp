@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "game/content/Sounds.h"
+#include "game/profile/Keys.h"
 #include "game/profile/Profile.h"
+#include "game/screens/Screens.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -60,6 +63,58 @@ TEST_F(AboutScreenTest, TheFirstScreenSaysHelloOnce) {
     e().start("Scene5");
     t.frames(1);
     EXPECT_EQ(t.log.count("Hello"), 1u);
+}
+
+TEST_F(AboutScreenTest, TheSoundCardKeepsTheChoiceAndBothVolumesInTheProfile) {
+    open();
+    auto& audio = t.backend.audioDev;
+    EXPECT_EQ(textOf("MusicVolume/Value"), "60%") << "music under the effects until set";
+    EXPECT_EQ(textOf("EffectsVolume/Value"), "100%");
+    press("MusicVolume/Up");
+    EXPECT_EQ(store().getInt(game::keys::kMusicVolume, -1), 7);
+    EXPECT_FLOAT_EQ(audio.musicVolume(), 0.7f);
+    EXPECT_EQ(textOf("MusicVolume/Value"), "70%");
+    for (int i = 0; i < 12; ++i) press("EffectsVolume/Down");
+    EXPECT_EQ(store().getInt(game::keys::kEffectsVolume, -1), 0) << "stops at silence";
+    EXPECT_FLOAT_EQ(audio.effectsVolume(), 0.0f);
+    press("MuteButton");
+    EXPECT_EQ(store().getInt(game::keys::kMuted, -1), 1);
+    EXPECT_TRUE(audio.muted());
+
+    // A later visit, and a fresh start of the game, read them back.
+    audio.setMusicVolume(1.0f);
+    open();
+    EXPECT_EQ(textOf("MusicVolume/Value"), "70%");
+    EXPECT_EQ(textOf("EffectsVolume/Value"), "0%");
+    EXPECT_FLOAT_EQ(audio.musicVolume(), 0.7f);
+}
+
+TEST_F(AboutScreenTest, AVolumeEditedOutOfRangeReadsAsTheNearestEndOrTheDefault) {
+    struct Case { const char* stored; const char* shown; };
+    for (Case c : {Case{"99", "100%"}, Case{"-4", "0%"}, Case{"loud", "60%"}, Case{"", "60%"}}) {
+        store().setString(game::keys::kMusicVolume, c.stored);
+        store().commitGroup();
+        open();
+        EXPECT_EQ(textOf("MusicVolume/Value"), c.shown) << c.stored;
+    }
+}
+
+TEST_F(AboutScreenTest, TheMusicPlaysOnFromHubToShopToCollectionAndAboutAndStopsElsewhere) {
+    auto& audio = t.backend.audioDev;
+    const auto music = game::packagedSound("sound");
+    e().start(game::kHubScreen);
+    t.frames(1);
+    ASSERT_EQ(e().currentScreen(), game::kHubScreen);
+    EXPECT_EQ(audio.playingMusic, music);
+    for (const char* s : {game::kShopScreen, game::kCollectionScreen, game::kHubScreen, game::kAboutScreen}) {
+        e().loadScreen(s);
+        t.frames(2);
+        EXPECT_EQ(audio.playingMusic, music) << s;
+    }
+    EXPECT_EQ(audio.musicStarts, 1) << "never restarted on the way";
+    e().loadScreen(game::kStatsScreen);
+    t.frames(2);
+    EXPECT_EQ(audio.playingMusic, nullptr);
 }
 
 }  // namespace

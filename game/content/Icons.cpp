@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -190,12 +191,14 @@ struct ChestLook {
     bool spill;       // coins lying in front
 };
 
+// Drawn for 384 x 384 and scaled to the picture, so a box is painted at the size it is shown.
 void paintChest(PixelBuffer& px, const ChestLook& k) {
     using namespace engine::raster;
-    const float s = k.scale;
+    const float fit = static_cast<float>(px.width) / 384.0f;
+    const float s = k.scale * fit;
     // Centred in the picture, crystals included.
     const float middle = k.shards > 0 ? -40.0f : 6.0f;
-    const Vec2 o{192.0f, 192.0f - middle * s};
+    const Vec2 o{192.0f * fit, 192.0f * fit - middle * s};
     auto P = [&](const Path& local) { return local.transformed(s, o); };
     auto at = [&](float x, float y) { return Vec2{o.x + x * s, o.y + y * s}; };
 
@@ -205,7 +208,8 @@ void paintChest(PixelBuffer& px, const ChestLook& k) {
     {
         Path ground;
         ground.addEllipse(at(0, 124), 168 * s, 22 * s);
-        stampMask(px, blurMask(pathMask(ground, px.width, px.height), 5), 0, 0, Color{0, 0, 0, 90});
+        const int blur = std::max(1, static_cast<int>(std::lround(5.0f * fit)));
+        stampMask(px, blurMask(pathMask(ground, px.width, px.height), blur), 0, 0, Color{0, 0, 0, 90});
     }
 
     const GemColors& gem = k.front == Front::Gem && k.studded ? kVioletGem : kGreenGem;
@@ -242,7 +246,7 @@ void paintChest(PixelBuffer& px, const ChestLook& k) {
     for (float x : {-100.0f, 100.0f})
         for (float y : {-86.0f, 46.0f, 96.0f}) {
             if (k.studded) {
-                paintGem(px, at(x, y), 0.17f * s, kGreenGem, 2);
+                paintGem(px, at(x, y), 0.17f * s, kGreenGem, std::max(1, static_cast<int>(std::lround(2.0f * fit))));
             } else {
                 fillCircle(px, at(x, y), 6 * s, k.trimDark);
                 fillCircle(px, at(x - 1.5f, y - 1.5f), 4 * s, lighten(k.trim, 0.5f));
@@ -276,7 +280,8 @@ void paintChest(PixelBuffer& px, const ChestLook& k) {
         case Front::Gem:
             fillPathStyled(px, P(Path().addRoundRect({-48, -34, 96, 92}, 16)),
                            outlined(metal, k.outline, static_cast<int>(4 * s + 0.5f)));
-            paintGem(px, at(0, 14), 0.74f * s, k.studded ? kVioletGem : kGreenGem, 3);
+            paintGem(px, at(0, 14), 0.74f * s, k.studded ? kVioletGem : kGreenGem,
+                     std::max(1, static_cast<int>(std::lround(3.0f * fit))));
             break;
     }
 
@@ -406,6 +411,7 @@ struct IconDef {
     std::string_view name;
     int width, height;
     void (*paint)(PixelBuffer&);
+    bool scales = false;  // paints itself at any size; the others are averaged down from theirs
 };
 
 constexpr std::array<IconDef, 19> kIcons = {{
@@ -416,11 +422,11 @@ constexpr std::array<IconDef, 19> kIcons = {{
     {"power_points", 128, 128, paintPowerPoints},
     {"sound_on", 128, 128, paintSoundOn},
     {"sound_off", 128, 128, paintSoundOff},
-    {"box_free", 384, 384, paintBoxFree},
-    {"box_ad", 384, 384, paintBoxAd},
-    {"box_coins", 384, 384, paintBoxCoins},
-    {"box_gems80", 384, 384, paintBoxGems80},
-    {"box_gems40", 384, 384, paintBoxGems40},
+    {"box_free", 384, 384, paintBoxFree, true},
+    {"box_ad", 384, 384, paintBoxAd, true},
+    {"box_coins", 384, 384, paintBoxCoins, true},
+    {"box_gems80", 384, 384, paintBoxGems80, true},
+    {"box_gems40", 384, 384, paintBoxGems40, true},
     {"background", 270, 480, paintBackground},
     {"backdrop_strip", 90, 480, paintBackdropStrip},
     {"rays", 512, 512, paintRays},
@@ -440,10 +446,73 @@ constexpr std::array<std::string_view, kIcons.size()> kNames = [] {
 
 std::span<const std::string_view> iconNames() { return kNames; }
 
-engine::PictureRef makeIcon(std::string_view name) {
+namespace {
+
+void averageDown(const PixelBuffer& from, PixelBuffer& to) {
+    // Each target pixel averages the source pixels it covers, weighted by alpha, so edges
+    // keep their colour instead of darkening towards transparent black.
+    const double sx = static_cast<double>(from.width) / to.width;
+    const double sy = static_cast<double>(from.height) / to.height;
+    for (int y = 0; y < to.height; ++y) {
+        const int y0 = static_cast<int>(y * sy);
+        const int y1 = std::max(y0 + 1, std::min(from.height, static_cast<int>(std::ceil((y + 1) * sy))));
+        for (int x = 0; x < to.width; ++x) {
+            const int x0 = static_cast<int>(x * sx);
+            const int x1 = std::max(x0 + 1, std::min(from.width, static_cast<int>(std::ceil((x + 1) * sx))));
+            double r = 0, g = 0, b = 0, a = 0;
+            int n = 0;
+            for (int v = y0; v < y1; ++v)
+                for (int u = x0; u < x1; ++u) {
+                    const std::uint8_t* p = from.at(u, v);
+                    r += p[0] * p[3];
+                    g += p[1] * p[3];
+                    b += p[2] * p[3];
+                    a += p[3];
+                    ++n;
+                }
+            std::uint8_t* q = to.at(x, y);
+            if (a <= 0.0) {
+                q[0] = q[1] = q[2] = q[3] = 0;
+                continue;
+            }
+            q[0] = static_cast<std::uint8_t>(std::lround(r / a));
+            q[1] = static_cast<std::uint8_t>(std::lround(g / a));
+            q[2] = static_cast<std::uint8_t>(std::lround(b / a));
+            q[3] = static_cast<std::uint8_t>(std::lround(a / n));
+        }
+    }
+}
+
+}  // namespace
+
+PictureSize shownSize(int designWidth, int designHeight, int shown, bool canGrow) {
+    if (shown <= 0) return {designWidth, designHeight};
+    const int longer = std::max(designWidth, designHeight);
+    if (shown >= longer && !canGrow) return {designWidth, designHeight};
+    const double k = static_cast<double>(shown) / longer;
+    return {std::max(1, static_cast<int>(std::lround(designWidth * k))),
+            std::max(1, static_cast<int>(std::lround(designHeight * k)))};
+}
+
+engine::Picture::Painter paintedAt(int designWidth, int designHeight, std::function<void(PixelBuffer&)> paint) {
+    return [designWidth, designHeight, paint = std::move(paint)](PixelBuffer& px) {
+        if (px.width == designWidth && px.height == designHeight) {
+            paint(px);
+            return;
+        }
+        PixelBuffer full(designWidth, designHeight);
+        paint(full);
+        averageDown(full, px);
+    };
+}
+
+engine::PictureRef makeIcon(std::string_view name, int shown) {
     for (const IconDef& d : kIcons)
         if (d.name == name) {
-            auto pic = std::make_shared<engine::Picture>(std::string(name), d.width, d.height, d.paint);
+            const PictureSize size = shownSize(d.width, d.height, shown, d.scales);
+            engine::Picture::Painter painter =
+                d.scales ? engine::Picture::Painter(d.paint) : paintedAt(d.width, d.height, d.paint);
+            auto pic = std::make_shared<engine::Picture>(std::string(name), size.width, size.height, std::move(painter));
             pic->opaque = d.name == "background" || d.name == "backdrop_strip";
             pic->cacheKey = "icon-" + std::string(name);
             return pic;
@@ -451,13 +520,14 @@ engine::PictureRef makeIcon(std::string_view name) {
     return nullptr;
 }
 
-engine::PictureRef icon(std::string_view name) {
+engine::PictureRef icon(std::string_view name, int shown) {
     // Never destroyed: a picture may hold a texture, which must not be freed after the backend
     // has shut down at exit.
     static auto* cache = new std::unordered_map<std::string, engine::PictureRef>();
-    if (auto it = cache->find(std::string(name)); it != cache->end()) return it->second;
-    engine::PictureRef made = makeIcon(name);
-    if (made) cache->emplace(std::string(name), made);
+    const std::string key = std::string(name) + "@" + std::to_string(std::max(0, shown));
+    if (auto it = cache->find(key); it != cache->end()) return it->second;
+    engine::PictureRef made = makeIcon(name, shown);
+    if (made) cache->emplace(key, made);
     return made;
 }
 

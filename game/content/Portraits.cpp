@@ -1,5 +1,7 @@
 #include "game/content/Portraits.h"
 
+#include "game/content/Icons.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -711,7 +713,7 @@ void paintPortrait(PixelBuffer& px, const RosterEntry& e) {
 
 }  // namespace
 
-engine::PictureRef makePortrait(const RosterEntry& entry) {
+engine::PictureRef makePortrait(const RosterEntry& entry, int shown) {
     // Own copies, so the picture does not depend on where the entry came from.
     struct Owned {
         std::string key, name, classLabel;
@@ -727,27 +729,31 @@ engine::PictureRef makePortrait(const RosterEntry& entry) {
     owned->entry.classLabel = owned->classLabel;
     owned->entry.superMove = {};
     owned->entry.description = {};
-    auto pic = std::make_shared<engine::Picture>(owned->name, kPortraitSize, kPortraitSize,
-                                                 [owned](PixelBuffer& px) { paintPortrait(px, owned->entry); });
+    const PictureSize size = shownSize(kPortraitSize, kPortraitSize, shown, false);
+    auto pic = std::make_shared<engine::Picture>(
+        owned->name, size.width, size.height,
+        paintedAt(kPortraitSize, kPortraitSize, [owned](PixelBuffer& px) { paintPortrait(px, owned->entry); }));
     pic->cacheKey = "portrait-" + owned->key;
     return pic;
 }
 
-engine::PictureRef portrait(std::string_view key) {
+engine::PictureRef portrait(std::string_view key, int shown) {
     // Never destroyed: a picture may hold a texture, which must not be freed after the backend
     // has shut down at exit.
     static auto* cache = new std::unordered_map<std::string, engine::PictureRef>();
     const RosterEntry* e = findRosterEntry(key);
     if (!e) return nullptr;
-    auto [it, added] = cache->try_emplace(std::string(e->key));
-    if (added) it->second = makePortrait(*e);
+    // One per painted size: every size at or above the design shares the design's picture.
+    const PictureSize size = shownSize(kPortraitSize, kPortraitSize, shown, false);
+    auto [it, added] = cache->try_emplace(std::string(e->key) + "@" + std::to_string(size.width));
+    if (added) it->second = makePortrait(*e, shown);
     return it->second;
 }
 
-std::vector<engine::PictureRef> portraits(std::span<const std::string_view> keys) {
+std::vector<engine::PictureRef> portraits(std::span<const std::string_view> keys, int shown) {
     std::vector<engine::PictureRef> out;
     out.reserve(keys.size());
-    for (std::string_view k : keys) out.push_back(portrait(k));
+    for (std::string_view k : keys) out.push_back(portrait(k, shown));
     return out;
 }
 

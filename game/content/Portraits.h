@@ -15,13 +15,16 @@ inline constexpr int kPortraitSize = 256;
 // A character's portrait, named exactly its display name and painted on first draw: a face of
 // its own (head, hair, eyes, mouth, palette), the accessory and corner badge of its class, and the
 // frame of its rarity. Each call makes a new picture.
-engine::PictureRef makePortrait(const RosterEntry& entry);
+// shown: the size it is shown at, in canvas units; 0, or anything from kPortraitSize up, paints
+// it at kPortraitSize, and a smaller size is averaged down from that, so a grid of small cells
+// keeps small pixels, textures and cache entries.
+engine::PictureRef makePortrait(const RosterEntry& entry, int shown = 0);
 
-// One shared portrait per key, made on first request; null for a key not in the roster.
-// Main thread only, like the pictures themselves.
-engine::PictureRef portrait(std::string_view key);
+// One shared portrait per key and painted size, made on first request; null for a key not in
+// the roster. Main thread only, like the pictures themselves.
+engine::PictureRef portrait(std::string_view key, int shown = 0);
 // The shared portraits of these keys in this order; null where a key is not in the roster.
-std::vector<engine::PictureRef> portraits(std::span<const std::string_view> keys);
+std::vector<engine::PictureRef> portraits(std::span<const std::string_view> keys, int shown = 0);
 // All of them, in roster order.
 std::vector<engine::PictureRef> allPortraits();
 

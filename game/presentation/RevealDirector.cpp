@@ -75,10 +75,14 @@ void RevealDirector::onStart() {
         return;
     }
     showProgress();
-    // The small box graphic of this box type stands in as the big one.
-    for (engine::Object* c : chestObjects)
-        if (c && c->shown())
-            if (auto* pic = c->getInChildren<engine::Image>(); pic && box) box->picture = pic->picture;
+    // The box of this box type, big: painted at that size when the design gives it, else the
+    // small graphic stands in.
+    for (std::size_t i = 0; i < chestObjects.size(); ++i) {
+        engine::Object* c = chestObjects[i];
+        if (!c || !c->shown() || !box) continue;
+        if (i < bigBoxes.size() && bigBoxes[i]) box->picture = bigBoxes[i];
+        else if (auto* pic = c->getInChildren<engine::Image>()) box->picture = pic->picture;
+    }
     opening->setActive(true);
     if (box) boxRect_ = box->object().rect;
     const DrawGroup g = loot->credit().group;

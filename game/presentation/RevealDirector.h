@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/Picture.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Geometry.h"
 #include "game/profile/Roster.h"
@@ -44,6 +45,7 @@ public:
     engine::Image* flash = nullptr;      // full-screen white at the burst
     std::vector<engine::Image*> particles;
     std::vector<engine::Object*> chestObjects;  // the small box graphics, one per box type
+    std::vector<engine::PictureRef> bigBoxes;   // the same boxes painted at the big size, in that order
     engine::Object* coinStage = nullptr;
     std::vector<engine::Image*> coinDrops;     // fall into the coin stage
     engine::Object* gemStage = nullptr;

@@ -142,7 +142,7 @@ Object& amountPill(Object& root, const std::string& name, Rect r, const char* ic
                    const std::string& amountName) {
     Object& pill = layer(root, name);
     ui::panel(pill, "Pill", r, theme::kPill, r.h / 2);
-    ui::picture(pill, "Icon", {r.x + 16, r.y + 12, r.h - 24, r.h - 24}, icon(iconName));
+    ui::picture(pill, "Icon", {r.x + 16, r.y + 12, r.h - 24, r.h - 24}, icon(iconName, static_cast<int>(r.h - 24)));
     amount = &ui::label(pill, amountName, {r.x + r.h, r.y, r.w - r.h - 30, r.h}, "", r.h * 0.62f, theme::kGold,
                         HAlign::Center, true);
     return pill;
@@ -187,7 +187,7 @@ void buildBoxScreen(Object& root) {
     for (std::size_t i = 0; i < looks.size(); ++i) {
         const boxes::BoxInfo& info = boxes::boxTypes()[i];
         Object& box = layer(root, looks[i].object);
-        ui::picture(box, "Picture", {425, 1395, 230, 230}, icon(info.picture));
+        ui::picture(box, "Picture", {425, 1395, 230, 230}, icon(info.picture, 230));
         ui::label(box, "Title", {240, 1618, 600, 56}, std::string(info.title), 42, theme::kMutedInk,
                   HAlign::Center, true);
         chest.*looks[i].field = &box;
@@ -229,7 +229,7 @@ void buildBoxScreen(Object& root) {
         &ui::label(*loot.img_power_points, "PowerProgress", {40, 360, 1000, 90}, "", 58, theme::kInk, HAlign::Center, true);
     Object& pour = ui::node(*loot.img_coins, "Pour", kFull);
     for (int i = 0; i < 12; ++i) {
-        auto& c = ui::picture(pour, "Drop" + std::to_string(i), around(kStage, 90, 90), icon("coin"));
+        auto& c = ui::picture(pour, "Drop" + std::to_string(i), around(kStage, 90, 90), icon("coin", 90));
         c.object().setActive(false);
         director.coinDrops.push_back(&c);
     }
@@ -261,7 +261,10 @@ void buildBoxScreen(Object& root) {
         director.particles.push_back(&p);
     }
     director.flash = &ui::panel(opening, "Flash", kFull, Color{255, 255, 255, 0});
-    for (const BoxLook& look : looks) director.chestObjects.push_back(chest.*look.field);
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        director.chestObjects.push_back(chest.*looks[i].field);
+        director.bigBoxes.push_back(icon(boxes::boxTypes()[i].picture, 440));
+    }
 
     ui::label(root, "Hint", {0, 1676, 1080, 70}, "Tap to continue", 44, theme::kMutedInk, HAlign::Center);
 

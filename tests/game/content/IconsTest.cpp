@@ -86,3 +86,74 @@ TEST(Icons, BoxesCanBeToldApart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShownSize, TheLongerSideFitsWhatIsShown) {
+    struct Case {
+        int w, h, shown;
+        bool grows;
+        int ew, eh;
+    };
+    const Case cases[] = {
+        {384, 384, 230, true, 230, 230},  {384, 384, 440, true, 440, 440},   // a box paints at any size
+        {128, 128, 90, false, 90, 90},    {128, 128, 480, false, 128, 128},  // never above the design
+        {270, 480, 240, false, 135, 240}, {256, 256, 0, false, 256, 256},    // 0: the design size
+        {128, 128, 1, false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const game::PictureSize s = game::shownSize(c.w, c.h, c.shown, c.grows);
+        EXPECT_EQ(s.width, c.ew) << c.w << "x" << c.h << " shown " << c.shown;
+        EXPECT_EQ(s.height, c.eh) << c.w << "x" << c.h << " shown " << c.shown;
+    }
+}
+
+TEST(ShownSize, AveragingDownKeepsTheColourOfEdgesOverClear) {
+    // Left half opaque red, right half clear black: the pixel across the edge is half covered
+    // and still red, not a darker red.
+    auto painter = game::paintedAt(4, 1, [](engine::PixelBuffer& px) {
+        for (int x = 0; x < 4; ++x) {
+            std::uint8_t* p = px.at(x, 0);
+            if (x < 2) p[0] = 255, p[3] = 255;
+        }
+    });
+    engine::PixelBuffer one(1, 1);
+    painter(one);
+    EXPECT_EQ(one.at(0, 0)[0], 255);
+    EXPECT_EQ(one.at(0, 0)[3], 128);
+    engine::PixelBuffer two(2, 1);
+    painter(two);
+    EXPECT_EQ(two.at(0, 0)[3], 255);
+    EXPECT_EQ(two.at(1, 0)[3], 0);
+}
+
+TEST(Icons, ABoxPaintedSmallIsTheBigOneScaledDown) {
+    for (std::string_view name : {"box_free", "box_gems80"}) {
+        SCOPED_TRACE(std::string(name));
+        auto full = game::makeIcon(name);
+        const engine::PixelBuffer& big = full->pixels();
+        auto pic = game::makeIcon(name, 192);
+        ASSERT_EQ(pic->width(), 192);
+        const engine::PixelBuffer& small = pic->pixels();
+        // Against a plain 2 x 2 average of the full size: same place, same size, same colours.
+        double diff = 0;
+        for (int y = 0; y < 192; ++y)
+            for (int x = 0; x < 192; ++x)
+                for (int ch = 0; ch < 4; ++ch) {
+                    int sum = 0;
+                    for (int v = 0; v < 2; ++v)
+                        for (int u = 0; u < 2; ++u) sum += big.at(2 * x + u, 2 * y + v)[ch];
+                    diff += std::abs(sum / 4.0 - small.at(x, y)[ch]);
+                }
+        EXPECT_LT(diff / (192.0 * 192 * 4), 8.0) << "mean difference per channel";
+    }
+}
+
+TEST(Icons, SharedPerNameAndShownSize) {
+    EXPECT_EQ(game::icon("coin", 90), game::icon("coin", 90));
+    EXPECT_NE(game::icon("coin", 90), game::icon("coin"));
+    EXPECT_EQ(game::icon("coin", 90)->width(), 90);
+    EXPECT_EQ(game::icon("coin", 90)->name(), "coin");
+}
+
+}  // namespace

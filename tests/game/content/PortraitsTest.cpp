@@ -69,6 +69,16 @@ TEST(Portraits, LookupsShareOnePicturePerKey) {
     EXPECT_NE(game::makePortrait(entry("Dravik")), game::portrait("Dravik"));
 }
 
+TEST(Portraits, SmallerWhereShownSmallerSharedAtTheDesignSizeAndAbove) {
+    auto small = game::portrait("Dravik", 100);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->width(), 100);
+    EXPECT_EQ(small->name(), game::findRosterEntry("Dravik")->displayName) << "still matched by its name";
+    EXPECT_EQ(game::portrait("Dravik", 100), small);
+    EXPECT_EQ(game::portrait("Dravik", 560), game::portrait("Dravik")) << "never painted above its design";
+    EXPECT_EQ(game::portrait("Dravik", 560)->width(), game::kPortraitSize);
+}
+
 TEST(Portraits, PaintsWithoutATextRasteriser) {
     TextScope none(nullptr);
     const auto pic = game::makePortrait(entry("Zett"));

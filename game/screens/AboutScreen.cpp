@@ -48,20 +48,20 @@ void volumeRow(engine::Object& root, const std::string& name, const char* captio
     auto& ctl = ui::node(root, name, {40, y, 1000, 90}).add<VolumeControl>();
     ctl.channel = channel;
     engine::Object& row = ctl.object();
-    ui::label(row, "Caption", {40, 0, 210, 90}, caption, 42, theme::kInk, HAlign::Left);
+    ui::label(row, "Caption", {40, 0, 190, 90}, caption, 42, theme::kInk, HAlign::Left);
     auto step = [&](const char* n, const char* text, float x, std::int32_t delta) {
         auto& b = ui::button(row, n, {x, 5, 90, 80}, text, theme::kQuiet, [&ctl, delta] { ctl.step(delta); });
         b.labelSize = 52;
         b.cornerRadius = 40;
     };
-    step("Down", "-", 250, -1);
+    step("Down", "-", 230, -1);
     auto& bar = row.createChild("Bar");
-    bar.rect = {360, 30, 420, 30};
+    bar.rect = {345, 30, 380, 30};
     ctl.bar = &bar.add<engine::Slider>();
     ctl.bar->fill = theme::kGold;
     ctl.bar->cornerRadius = 15;
-    step("Up", "+", 800, +1);
-    ctl.value = &ui::label(row, "Value", {890, 0, 110, 90}, "", 38, theme::kMutedInk, HAlign::Right);
+    step("Up", "+", 745, +1);
+    ctl.value = &ui::label(row, "Value", {845, 0, 130, 90}, "", 38, theme::kMutedInk, HAlign::Right);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +23,7 @@ constexpr Color kClear = Color::rgb(0x203040);
 using test::EnvOverride;
 
 std::string tempPng(const std::string& name) {
-    return (fs::temp_directory_path() / ("vantor-backend-" + name + ".png")).string();
+    return (fs::temp_directory_path() / ("vantor-backend-" + name + "-" + std::to_string(getpid()) + ".png")).string();
 }
 
 ::testing::AssertionResult near(const PixelBuffer& img, int x, int y, Color want, int tol = 6) {

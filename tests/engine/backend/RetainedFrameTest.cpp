@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -88,7 +89,7 @@ std::unique_ptr<Backend> windowOrSkip(const char* driver, std::string& why) {
 }
 
 PixelBuffer saved(Backend& b, const std::string& name) {
-    const std::string path = (fs::temp_directory_path() / ("vantor-retained-" + name + ".png")).string();
+    const std::string path = (fs::temp_directory_path() / ("vantor-retained-" + name + "-" + std::to_string(getpid()) + ".png")).string();
     EXPECT_TRUE(b.saveFrame(path));
     PixelBuffer img;
     EXPECT_TRUE(readPng(path, img));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 constexpr Color kClear = Color::rgb(0x000000);
 
 PixelBuffer saved(Backend& b, const std::string& name) {
-    const std::string path = (fs::temp_directory_path() / ("vantor-turned-" + name + ".png")).string();
+    const std::string path = (fs::temp_directory_path() / ("vantor-turned-" + name + "-" + std::to_string(getpid()) + ".png")).string();
     EXPECT_TRUE(b.saveFrame(path));
     PixelBuffer img;
     EXPECT_TRUE(readPng(path, img));
@@ -151,7 +152,7 @@ TEST(TurnedDrawing, ATurnedDiscIsHitWhereItIsDrawn) {
     e.start("Disc");
     e.frame();
 
-    const auto shotPath = (fs::temp_directory_path() / "vantor-turned-disc.png").string();
+    const auto shotPath = (fs::temp_directory_path() / ("vantor-turned-disc-" + std::to_string(getpid()) + ".png")).string();
     for (float angle : {0.0f, 30.0f, 90.0f, -65.0f, 180.0f}) {
         SCOPED_TRACE(angle);
         disc->rotation = angle;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +40,7 @@ TEST(WindowBackend, OpensDrawsSavesAndCloses) {
     b->setTextInputActive(false);
 
     const std::string path =
-        (std::filesystem::temp_directory_path() / "vantor-window-frame.png").string();
+        (std::filesystem::temp_directory_path() / ("vantor-window-frame-" + std::to_string(getpid()) + ".png")).string();
     b->beginFrame(Color::rgb(0x102030));
     b->canvas().fillRect({0, 0, 540, 960}, Color::rgb(0xFF0000));
     b->canvas().fillRoundRect({540, 960, 540, 300}, 40, Color::rgb(0x00FF00));
@@ -80,7 +81,7 @@ TEST(WindowBackend, FailsWithAnErrorWhenNoWindowCanBeHad) {
     b->beginFrame(Color::rgb(0x00FF00));
     b->endFrame();
     const std::string path =
-        (std::filesystem::temp_directory_path() / "vantor-window-fallback.png").string();
+        (std::filesystem::temp_directory_path() / ("vantor-window-fallback-" + std::to_string(getpid()) + ".png")).string();
     EXPECT_TRUE(b->saveFrame(path));
     std::filesystem::remove(path);
 }

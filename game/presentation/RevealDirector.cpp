@@ -204,6 +204,7 @@ void RevealDirector::onUpdate() {
 
 engine::Routine RevealDirector::pourCoins() {
     play(sound(Sfx::Coins).get());
+    co_await engine::NextFrame{};  // the drops are made with their stage
     const engine::Time& time = engine().time();
     for (std::size_t i = 0; i < coinDrops.size(); ++i) {
         engine::Image* c = coinDrops[i];
@@ -223,6 +224,7 @@ engine::Routine RevealDirector::pourCoins() {
 
 engine::Routine RevealDirector::sparkleGems() {
     play(sound(Sfx::Gems).get());
+    co_await engine::NextFrame{};  // the glints are made with their stage
     for (std::size_t i = 0; i < gemSparkles.size(); ++i) {
         gemSparkles[i]->setActive(true);
         co_await engine::WaitSeconds{0.12};

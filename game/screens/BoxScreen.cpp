@@ -1,5 +1,6 @@
 #include <array>
 #include <cctype>
+#include <functional>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -63,39 +64,32 @@ void rarityTag(Object& parent, DrawGroup g, Rect r) {
     shadowedLabel(parent, "RarityName", r, upper(st.name), r.h * 0.5f, theme::kInk);
 }
 
-Object& groupBanner(Object& root, const boxes::GroupTable& t) {
-    Object& banner = layer(root, std::string(t.groupObject));
-    ui::picture(banner, "Ribbon", {90, 150, 900, 225}, art::rarityRibbon(t.group), false);
-    // The band is the upper part of the ribbon; the tails hang below it.
-    shadowedLabel(banner, "RarityName", {160, 165, 760, 160}, upper(rarityName(t.group)), 88, theme::kInk);
-    return banner;
-}
-
 // Builds its object's contents the first time the object is shown. Of the 106 character and
 // clip objects a box shows one, so the others stay empty named layers: no pictures to paint,
 // nothing to build or tear down, no per-frame work. Its first-enabled step comes before the
 // first frame that draws the object, and before the steps of components added after it.
 class BuildOnShow : public engine::Component {
 public:
-    using Builder = void (*)(Object& into, const boxes::GroupMember& m, DrawGroup g);
-    Builder build = nullptr;
-    const boxes::GroupMember* member = nullptr;
-    DrawGroup group{};
+    std::function<void(Object&)> build;
 
     void onStart() override {
-        if (build && member) build(object(), *member, group);
+        if (!build) return;
+        auto b = std::move(build);
         build = nullptr;
+        b(object());
     }
 };
 
-template <BuildOnShow::Builder B>
-Object& lazyLayer(Object& parent, std::string_view name, const boxes::GroupMember& m, DrawGroup g) {
-    Object& o = layer(parent, std::string(name));
-    auto& lazy = o.add<BuildOnShow>();
-    lazy.build = B;
-    lazy.member = &m;
-    lazy.group = g;
-    return o;
+void buildOnShow(Object& o, std::function<void(Object&)> build) { o.add<BuildOnShow>().build = std::move(build); }
+
+Object& groupBanner(Object& root, const boxes::GroupTable& t) {
+    Object& banner = layer(root, std::string(t.groupObject));
+    buildOnShow(banner, [&t](Object& b) {
+        ui::picture(b, "Ribbon", {90, 150, 900, 225}, art::rarityRibbon(t.group), false);
+        // The band is the upper part of the ribbon; the tails hang below it.
+        shadowedLabel(b, "RarityName", {160, 165, 760, 160}, upper(rarityName(t.group)), 88, theme::kInk);
+    });
+    return banner;
 }
 
 const RosterEntry& entryOf(const boxes::GroupMember& m) { return roster()[*rosterIndex(m.rosterKey)]; }
@@ -117,7 +111,8 @@ void fillUnlockClip(Object& clip, const boxes::GroupMember& m, DrawGroup g) {
 }
 
 Object& unlockClip(Object& parent, const boxes::GroupMember& m, DrawGroup g) {
-    Object& clip = lazyLayer<fillUnlockClip>(parent, m.clipObject, m, g);
+    Object& clip = layer(parent, std::string(m.clipObject));
+    buildOnShow(clip, [&m, g](Object& o) { fillUnlockClip(o, m, g); });
     // Here from the start, after the builder, so that the director can time it.
     clip.add<UnlockReveal>();
     return clip;
@@ -134,7 +129,9 @@ void fillCharacterCard(Object& card, const boxes::GroupMember& m, DrawGroup g) {
 }
 
 Object& characterCard(Object& parent, const boxes::GroupMember& m, DrawGroup g) {
-    return lazyLayer<fillCharacterCard>(parent, m.characterObject, m, g);
+    Object& card = layer(parent, std::string(m.characterObject));
+    buildOnShow(card, [&m, g](Object& o) { fillCharacterCard(o, m, g); });
+    return card;
 }
 
 // A pill with an icon and an amount; returns the pill's object, its amount label through out.
@@ -227,23 +224,26 @@ void buildBoxScreen(Object& root) {
     // Under the heading of a power-up, shown and hidden with the points.
     director.progress =
         &ui::label(*loot.img_power_points, "PowerProgress", {40, 360, 1000, 90}, "", 58, theme::kInk, HAlign::Center, true);
-    Object& pour = ui::node(*loot.img_coins, "Pour", kFull);
-    for (int i = 0; i < 12; ++i) {
-        auto& c = ui::picture(pour, "Drop" + std::to_string(i), around(kStage, 90, 90), icon("coin", 90));
-        c.object().setActive(false);
-        director.coinDrops.push_back(&c);
-    }
-    Object& glints = ui::node(*loot.img_gems, "Glints", kFull);
-    const std::array<engine::Vec2, 6> glintAt = {{{-170, -150}, {190, -110}, {-200, 90}, {160, 170}, {20, -230}, {-40, 220}}};
-    for (std::size_t i = 0; i < glintAt.size(); ++i) {
-        auto& g = ui::picture(glints, "Glint" + std::to_string(i),
-                              around({kStage.x + glintAt[i].x, kStage.y + glintAt[i].y}, 120, 120), icon("sparkle1"), false);
-        g.object().setActive(false);
-        auto& frames = g.object().add<GIFS>();
-        frames.frames = {icon("sparkle0"), icon("sparkle1"), icon("sparkle2"), icon("sparkle3")};
-        frames.fps = static_cast<std::int32_t>(8 + i % 3);
-        director.gemSparkles.push_back(&g.object());
-    }
+    // Built when their stage first shows; the director waits a frame for them.
+    buildOnShow(ui::node(*loot.img_coins, "Pour", kFull), [&director](Object& pour) {
+        for (int i = 0; i < 12; ++i) {
+            auto& c = ui::picture(pour, "Drop" + std::to_string(i), around(kStage, 90, 90), icon("coin", 90));
+            c.object().setActive(false);
+            director.coinDrops.push_back(&c);
+        }
+    });
+    buildOnShow(ui::node(*loot.img_gems, "Glints", kFull), [&director](Object& glints) {
+        const std::array<engine::Vec2, 6> glintAt = {{{-170, -150}, {190, -110}, {-200, 90}, {160, 170}, {20, -230}, {-40, 220}}};
+        for (std::size_t i = 0; i < glintAt.size(); ++i) {
+            auto& g = ui::picture(glints, "Glint" + std::to_string(i),
+                                  around({kStage.x + glintAt[i].x, kStage.y + glintAt[i].y}, 120, 120), icon("sparkle1"), false);
+            g.object().setActive(false);
+            auto& frames = g.object().add<GIFS>();
+            frames.frames = {icon("sparkle0"), icon("sparkle1"), icon("sparkle2"), icon("sparkle3")};
+            frames.fps = static_cast<std::int32_t>(8 + i % 3);
+            director.gemSparkles.push_back(&g.object());
+        }
+    });
 
     // The box opening, over everything drawn so far until it has burst.
     Object& opening = ui::node(root, "Opening", kFull);

@@ -479,10 +479,14 @@ TEST_F(BoxTest, TheDesignHasEveryObjectHiddenAndNamedAsTheControllerExpects) {
     for (std::size_t g = 0; g < game::kDrawGroupCount; ++g) {
         ASSERT_EQ(L.groupObjects[g], &the(groups[g])) << "in declaration order";
         EXPECT_FALSE(L.groupObjects[g]->shown());
+        EXPECT_EQ(L.groupObjects[g]->childCount(), 0u) << "built when first shown";
         // The rarity is told in words too, not by colour alone.
+        L.groupObjects[g]->setActive(true);
+        t.frames(1);
         std::string name(game::rarityName(static_cast<game::DrawGroup>(g)));
         for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         EXPECT_EQ(textOf(std::string(groups[g]) + "/RarityName"), name);
+        L.groupObjects[g]->setActive(false);
     }
     for (const char* o : {"img_power_points", "img_coins", "img_gems", "img_tickets"}) EXPECT_FALSE(shown(o)) << o;
     EXPECT_EQ(L.cant_coins, the("cant_coins").get<engine::Text>());

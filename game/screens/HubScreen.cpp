@@ -169,29 +169,30 @@ void buildHubScreen(engine::Object& root) {
 }
 
 void buildBoxSummary(engine::Object& root) {
-    // What the last box credited, over the pedestal; it never takes a press from the controls.
-    engine::Object& card = ui::node(root, "BoxSummary", {120, 470, 840, 700});
+    // What the last box credited, over the pedestal and clear of the collection count; it never
+    // takes a press from the controls.
+    engine::Object& card = ui::node(root, "BoxSummary", {100, 440, 840, 640});
     auto& summary = card.add<BoxSummaryCard>();
     auto& voice = card.add<engine::AudioSource>();
     voice.playOnEnable = false;
     summary.voice = &voice;
-    ui::panel(card, "SummaryShade", {0, 0, 840, 700}, engine::Color::rgb(0x0B0920), 44);
+    ui::panel(card, "SummaryShade", {0, 0, 840, 640}, engine::Color::rgb(0x0B0920), 44);
     summary.stripe = &ui::panel(card, "SummaryStripe", {0, 0, 840, 22}, theme::kGold, 11);
     summary.title = &ui::label(card, "Title", {40, 40, 760, 90}, "", 64, theme::kGold, HAlign::Center, true);
-    summary.portrait = &ui::picture(card, "Portrait", {40, 160, 300, 300}, nullptr);
-    auto& vantor = ui::label(card, "VantorLine", {370, 160, 440, 300}, "", 44, theme::kInk, HAlign::Left, true);
+    summary.portrait = &ui::picture(card, "Portrait", {40, 150, 260, 260}, nullptr);
+    auto& vantor = ui::label(card, "VantorLine", {330, 150, 480, 260}, "", 44, theme::kInk, HAlign::Left, true);
     vantor.style.wrap = true;
     summary.vantor = &vantor;
     auto row = [&](engine::Object& parent, const char* name, float y, const char* iconName) -> engine::Text& {
         ui::picture(parent, std::string(name) + "Icon", {60, y, 80, 80}, icon(iconName));
         return ui::label(parent, name, {160, y, 300, 80}, "", 52, theme::kInk, HAlign::Left, true);
     };
-    summary.coins = &row(card, "CoinsLine", 490, "coin");
-    summary.gems = &row(card, "GemsLine", 580, "gem");
-    engine::Object& tickets = ui::node(card, "TicketsRow", {420, 0, 420, 700});
+    summary.coins = &row(card, "CoinsLine", 440, "coin");
+    summary.gems = &row(card, "GemsLine", 530, "gem");
+    engine::Object& tickets = ui::node(card, "TicketsRow", {420, 0, 420, 640});
     summary.ticketsRow = &tickets;
-    summary.tickets = &row(tickets, "TicketsLine", 490, "ticket");
-    ui::label(card, "Hint", {420, 600, 380, 60}, "Tap to continue", 34, theme::kMutedInk, HAlign::Right);
+    summary.tickets = &row(tickets, "TicketsLine", 440, "ticket");
+    ui::label(card, "Hint", {420, 555, 380, 60}, "Tap to continue", 34, theme::kMutedInk, HAlign::Right);
 }
 
 }  // namespace game

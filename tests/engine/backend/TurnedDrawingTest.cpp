@@ -126,8 +126,9 @@ TEST(TurnedDrawing, TurnsClockwiseAboutThePivotAndAFullTurnIsUpright) {
     EXPECT_TRUE(upright.rgba == full.rgba) << "a whole turn draws exactly the upright frame";
 }
 
-// A disc with four coloured segments and a label, turned as a whole: what the frame shows at a
-// point is what a press there would hit.
+// A disc with four coloured segments, turned as a whole; each segment carries a white label that
+// runs along its length, turned a quarter within it. What the frame shows at a point is what a
+// press there would hit, and no letter strays off its segment.
 TEST(TurnedDrawing, ATurnedDiscIsHitWhereItIsDrawn) {
     Log log;
     log.setEcho(false);
@@ -147,6 +148,14 @@ TEST(TurnedDrawing, ATurnedDiscIsHitWhereItIsDrawn) {
             seg.add<Image>().color = colours[i];
             auto& button = seg.add<Button>();
             button.drawBackground = false;
+            Object& label = seg.createChild("Label");
+            const bool tall = at[i].h > at[i].w;
+            const float len = tall ? at[i].h : at[i].w, across = 50;
+            // Centred on the segment, as long as the segment; the tall ones turn it upright.
+            label.rect = {(at[i].w - len) / 2, (at[i].h - across) / 2, len, across};
+            label.rotation = tall ? 90.0f : 0.0f;
+            label.add<Text>().text = "WWW";
+            label.get<Text>()->style = TextStyle{40, Color::rgb(0xFFFFFF)};
         }
     });
     e.start("Disc");
@@ -159,7 +168,8 @@ TEST(TurnedDrawing, ATurnedDiscIsHitWhereItIsDrawn) {
         ASSERT_TRUE(e.screenshot(shotPath));
         PixelBuffer img;
         ASSERT_TRUE(readPng(shotPath, img));
-        int checked = 0;
+        const std::uint8_t* background = img.at(5, 5);
+        int checked = 0, letters = 0;
         float topX = 0.0f;
         int topCount = 0;
         for (int y = 700; y < 1220; y += 8)
@@ -182,6 +192,15 @@ TEST(TurnedDrawing, ATurnedDiscIsHitWhereItIsDrawn) {
                 if (const Button* b = e.dispatcher().hitAt(p).button)
                     for (int i = 0; i < 4; ++i)
                         if (&b->object() == disc->child(static_cast<std::size_t>(i))) hit = i;
+                const std::uint8_t* px = img.at(x, y);
+                if (px[0] > 200 && px[1] > 200 && px[2] > 200) {
+                    ++letters;
+                    EXPECT_NE(hit, -1) << "a letter off its segment at " << x << "," << y;
+                    continue;
+                }
+                const bool empty = std::abs(px[0] - background[0]) < 8 && std::abs(px[1] - background[1]) < 8 &&
+                                   std::abs(px[2] - background[2]) < 8;
+                if (drawn == -1 && !empty) continue;  // a letter's soft edge
                 EXPECT_EQ(drawn, hit) << "at " << x << "," << y;
                 checked += drawn >= 0;
                 if (drawn == 0) {
@@ -190,6 +209,7 @@ TEST(TurnedDrawing, ATurnedDiscIsHitWhereItIsDrawn) {
                 }
             }
         EXPECT_GT(checked, 200);
+        EXPECT_GT(letters, 10);
         // Positive angles turn counter-clockwise as seen: the top segment is drawn to the left.
         ASSERT_GT(topCount, 0);
         if (angle > 0.0f && angle < 180.0f) {

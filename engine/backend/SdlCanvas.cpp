@@ -157,6 +157,7 @@ void SdlCanvas::dropTextures() {
 void SdlCanvas::begin(const Viewport& vp) {
     vp_ = vp;
     setTurn(0.0f, {});
+    setScale({1.0f, 1.0f});
     recorded_.clear();
     clips_.assign(1, vp_.canvasPixels());
     applyClip();
@@ -181,7 +182,8 @@ void SdlCanvas::submitShape(DrawCommand::Kind kind, const Rect& r, Color c, floa
     d.kind = kind;
     d.rect = r;
     d.color = c;
-    d.value = value;
+    // A radius or a thickness grows with the object, like its rectangle.
+    d.value = kind == DrawCommand::Kind::Rect ? value : value * std::min(scale().x, scale().y);
     submit(std::move(d));
 }
 
@@ -219,6 +221,7 @@ void SdlCanvas::drawText(std::string_view utf8, const Rect& box, const TextStyle
     d.rect = box;
     d.text = std::string(utf8);
     d.style = style;
+    d.scale = scale();
     submit(std::move(d));
 }
 
@@ -272,6 +275,7 @@ bool sameRect(const Rect& a, const Rect& b) {
 bool DrawCommand::operator==(const DrawCommand& o) const {
     return kind == o.kind && clip == o.clip && sameRect(rect, o.rect) && color == o.color &&
            value == o.value && turn == o.turn && pivot.x == o.pivot.x && pivot.y == o.pivot.y &&
+           scale.x == o.scale.x && scale.y == o.scale.y &&
            sameRect(uv, o.uv) && picture == o.picture && text == o.text &&
            style == o.style;
 }
@@ -553,23 +557,26 @@ void SdlCanvas::drawLabel(const DrawCommand& cmd) {
     const TextStyle& style = cmd.style;
     const int px = pixelSize(style.size);
     const Rect b = vp_.rectToPixels(box);
-    const int wrapPx = style.wrap && b.w >= 1.0f ? static_cast<int>(b.w) : 0;
-    const TextEntry* e = text(utf8, px, style.bold, wrapPx, style.halign, cmd.turn != 0.0f);
+    // Scaled, the texture at the style's size is stretched, as a scale usually animates.
+    const Vec2 s = cmd.scale;
+    const bool exact = cmd.turn == 0.0f && s.x == 1.0f && s.y == 1.0f;
+    const int wrapPx = style.wrap && b.w >= 1.0f ? static_cast<int>(b.w / s.x) : 0;
+    const TextEntry* e = text(utf8, px, style.bold, wrapPx, style.halign, !exact);
     if (!e) return;
 
+    const float w = static_cast<float>(e->w) * s.x, h = static_cast<float>(e->h) * s.y;
     float x = b.x, y = b.y;
-    if (style.halign == HAlign::Center) x += (b.w - e->w) * 0.5f;
-    if (style.halign == HAlign::Right) x += b.w - e->w;
-    if (style.valign == VAlign::Middle) y += (b.h - e->h) * 0.5f;
-    if (style.valign == VAlign::Bottom) y += b.h - e->h;
+    if (style.halign == HAlign::Center) x += (b.w - w) * 0.5f;
+    if (style.halign == HAlign::Right) x += b.w - w;
+    if (style.valign == VAlign::Middle) y += (b.h - h) * 0.5f;
+    if (style.valign == VAlign::Bottom) y += b.h - h;
     // Whole pixels: the glyphs were rasterised for exactly this grid.
     const SDL_Rect d{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), e->w,
                      e->h};
     SDL_SetTextureColorMod(e->texture, style.color.r, style.color.g, style.color.b);
     SDL_SetTextureAlphaMod(e->texture, style.color.a);
-    if (cmd.turn != 0.0f) {
-        const SDL_FRect fd{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
-                           static_cast<float>(d.h)};
+    if (!exact) {
+        const SDL_FRect fd{static_cast<float>(d.x), static_cast<float>(d.y), w, h};
         const Vec2 p = vp_.toPixels(cmd.pivot);
         const SDL_FPoint centre{p.x - fd.x, p.y - fd.y};
         SDL_RenderCopyExF(renderer_, e->texture, nullptr, &fd, cmd.turn, &centre, SDL_FLIP_NONE);

@@ -46,6 +46,7 @@ struct DrawCommand {
     // The canvas's turn (clockwise degrees) about pivot (logical units); 0 and {} upright.
     float turn = 0.0f;
     Vec2 pivot;
+    Vec2 scale{1.0f, 1.0f};  // text's, beyond its size; corners and outlines have it in value
     Rect uv;
     // The picture's uploaded texture: a picture's pixels never change, so this is its identity,
     // and holding it keeps that identity from being reused while the command is compared.

@@ -579,12 +579,20 @@ void Engine::drawTree(Object& o, Canvas& c, const Transform& parent) {
         const float h = o.rect.h * std::hypot(world.c, world.d);
         r = {ctr.x - w * 0.5f, ctr.y - h * 0.5f, w, h};
     }
-    // Widgets draw their rectangle upright; the canvas turns it with the object.
-    const bool upright = world.b == 0.0f && world.a > 0.0f;
-    if (!upright) c.setTurn(-world.rotationDegrees(), r.center());
+    // Widgets draw their rectangle upright; the canvas turns it with the object and scales
+    // their text and corners.
+    const bool plain = world.a == 1.0f && world.b == 0.0f && world.c == 0.0f && world.d == 1.0f;
+    if (!plain) {
+        const bool upright = world.b == 0.0f && world.a > 0.0f;
+        c.setTurn(upright ? 0.0f : -world.rotationDegrees(), r.center());
+        c.setScale({std::hypot(world.a, world.b), std::hypot(world.c, world.d)});
+    }
     for (auto& comp : o.components())
         if (auto* w = dynamic_cast<Widget*>(comp.get()); w && w->enabled()) w->draw(c, r);
-    if (!upright) c.setTurn(0.0f, {});
+    if (!plain) {
+        c.setTurn(0.0f, {});
+        c.setScale({1.0f, 1.0f});
+    }
     if (o.clipsChildren) c.pushClip(world.bounds({0.0f, 0.0f, o.rect.w, o.rect.h}));
     for (std::size_t i = 0; i < o.childCount(); ++i) drawTree(*o.child(i), c, world);
     if (o.clipsChildren) c.popClip();

@@ -29,6 +29,11 @@ public:
     void setTurn(float clockwiseDegrees, Vec2 pivot);
     float turn() const { return turn_; }  // in (-180, 180], 0 when upright
     Vec2 turnPivot() const { return pivot_; }
+    // What a widget sizes in units rather than as a rectangle (text, corner radii, outline
+    // thickness) is drawn this much larger until the next setScale; rectangles come scaled
+    // already, as the frame loop gives each widget its object's scaled rectangle.
+    void setScale(Vec2 s) { scale_ = s; }
+    Vec2 scale() const { return scale_; }
 
     virtual void fillRect(const Rect& r, Color c) = 0;
     virtual void fillRoundRect(const Rect& r, float radius, Color c) = 0;
@@ -47,6 +52,7 @@ public:
 private:
     float turn_ = 0.0f;
     Vec2 pivot_{};
+    Vec2 scale_{1.0f, 1.0f};
 };
 
 // Rasterises text into an alpha mask, for pictures that the game paints with letters in them.

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include "engine/backend/PngFile.h"
 #include "engine/core/Log.h"
 #include "tests/engine/backend/EnvOverride.h"
+#include "tests/engine/backend/TempPng.h"
 
 namespace engine {
 namespace {
@@ -23,7 +23,7 @@ constexpr Color kClear = Color::rgb(0x203040);
 using test::EnvOverride;
 
 std::string tempPng(const std::string& name) {
-    return (fs::temp_directory_path() / ("vantor-backend-" + name + "-" + std::to_string(getpid()) + ".png")).string();
+    return test::tempPng("backend-" + name);
 }
 
 ::testing::AssertionResult near(const PixelBuffer& img, int x, int y, Color want, int tol = 6) {

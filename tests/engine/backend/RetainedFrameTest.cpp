@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "engine/backend/PngFile.h"
 #include "engine/backend/SdlCanvasPlan.h"
 #include "tests/engine/backend/EnvOverride.h"
+#include "tests/engine/backend/TempPng.h"
 
 namespace engine {
 namespace {
@@ -89,7 +89,7 @@ std::unique_ptr<Backend> windowOrSkip(const char* driver, std::string& why) {
 }
 
 PixelBuffer saved(Backend& b, const std::string& name) {
-    const std::string path = (fs::temp_directory_path() / ("vantor-retained-" + name + "-" + std::to_string(getpid()) + ".png")).string();
+    const std::string path = test::tempPng("retained-" + name);
     EXPECT_TRUE(b.saveFrame(path));
     PixelBuffer img;
     EXPECT_TRUE(readPng(path, img));

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/ProfileStore.h"
 #include "engine/ui/Widgets.h"
+#include "tests/engine/backend/TempPng.h"
 
 namespace engine {
 namespace {
@@ -21,8 +21,10 @@ namespace fs = std::filesystem;
 
 constexpr Color kClear = Color::rgb(0x000000);
 
+std::string tempPng(const std::string& name) { return test::tempPng("turned-" + name); }
+
 PixelBuffer saved(Backend& b, const std::string& name) {
-    const std::string path = (fs::temp_directory_path() / ("vantor-turned-" + name + "-" + std::to_string(getpid()) + ".png")).string();
+    const std::string path = tempPng(name);
     EXPECT_TRUE(b.saveFrame(path));
     PixelBuffer img;
     EXPECT_TRUE(readPng(path, img));
@@ -126,6 +128,43 @@ TEST(TurnedDrawing, TurnsClockwiseAboutThePivotAndAFullTurnIsUpright) {
     EXPECT_TRUE(upright.rgba == full.rgba) << "a whole turn draws exactly the upright frame";
 }
 
+// A scaled object's text grows with it, about the same centre, upright or turned.
+TEST(TurnedDrawing, TextGrowsWithItsObjectsScale) {
+    Log log;
+    log.setEcho(false);
+    auto backend = makeHeadlessBackend(1080, 1920);
+    ProfileStore store(":memory:", &log);
+    Engine e(*backend, store, log);
+    Object* label = nullptr;
+    e.registerScreen("Label", [&](Object& root) {
+        label = &root.createChild("Label");
+        label->rect = {240, 900, 600, 120};
+        label->add<Text>().text = "Vantor";
+        label->get<Text>()->style = TextStyle{60, Color::rgb(0xFFFFFF)};
+    });
+    e.start("Label");
+    e.frame();
+    const auto shotPath = tempPng("scale");
+    const auto bounds = [&] {
+        EXPECT_TRUE(e.screenshot(shotPath));
+        PixelBuffer img;
+        EXPECT_TRUE(readPng(shotPath, img));
+        fs::remove(shotPath);
+        return litBounds(img);
+    };
+    const Rect plain = bounds();
+    label->scale = {2.0f, 2.0f};
+    const Rect twice = bounds();
+    label->rotation = 90.0f;
+    const Rect turned = bounds();
+    ASSERT_GT(plain.w, 100.0f);
+    EXPECT_NEAR(twice.w, 2 * plain.w, 6.0f);
+    EXPECT_NEAR(twice.h, 2 * plain.h, 6.0f);
+    EXPECT_NEAR(twice.center().x, plain.center().x, 3.0f);
+    EXPECT_NEAR(turned.h, twice.w, 6.0f);
+    EXPECT_NEAR(turned.w, twice.h, 6.0f);
+}
+
 // A disc with four coloured segments, turned as a whole; each segment carries a white label that
 // runs along its length, turned a quarter within it. What the frame shows at a point is what a
 // press there would hit, and no letter strays off its segment.
@@ -161,7 +200,7 @@ TEST(TurnedDrawing, ATurnedDiscIsHitWhereItIsDrawn) {
     e.start("Disc");
     e.frame();
 
-    const auto shotPath = (fs::temp_directory_path() / ("vantor-turned-disc-" + std::to_string(getpid()) + ".png")).string();
+    const auto shotPath = tempPng("disc");
     for (float angle : {0.0f, 30.0f, 90.0f, -65.0f, 180.0f}) {
         SCOPED_TRACE(angle);
         disc->rotation = angle;

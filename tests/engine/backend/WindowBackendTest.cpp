@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include "engine/backend/PngFile.h"
 #include "engine/backend/SyntheticEvents.h"
 #include "tests/engine/backend/EnvOverride.h"
+#include "tests/engine/backend/TempPng.h"
 
 namespace engine {
 namespace {
@@ -39,8 +39,7 @@ TEST(WindowBackend, OpensDrawsSavesAndCloses) {
     b->setTextInputActive(true);
     b->setTextInputActive(false);
 
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("vantor-window-frame-" + std::to_string(getpid()) + ".png")).string();
+    const std::string path = test::tempPng("window-frame");
     b->beginFrame(Color::rgb(0x102030));
     b->canvas().fillRect({0, 0, 540, 960}, Color::rgb(0xFF0000));
     b->canvas().fillRoundRect({540, 960, 540, 300}, 40, Color::rgb(0x00FF00));
@@ -80,8 +79,7 @@ TEST(WindowBackend, FailsWithAnErrorWhenNoWindowCanBeHad) {
     auto b = makeHeadlessBackend(54, 96);
     b->beginFrame(Color::rgb(0x00FF00));
     b->endFrame();
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("vantor-window-fallback-" + std::to_string(getpid()) + ".png")).string();
+    const std::string path = test::tempPng("window-fallback");
     EXPECT_TRUE(b->saveFrame(path));
     std::filesystem::remove(path);
 }

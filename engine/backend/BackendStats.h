@@ -21,6 +21,7 @@ struct CanvasStats {
     std::size_t textCacheBudget = 0;  // bytes, for the current canvas size
     std::size_t cornerTextures = 0;   // round-corner masks kept now
     std::size_t openFonts = 0;        // font sizes open now, process-wide
+    std::size_t openFallbackFonts = 0;  // of which fallback faces (CJK, emoji, ...)
     // A window's frames: drawn, or skipped as the same as the one before; its retained layers
     // drawn anew or shown again; commands drawn straight onto the window.
     std::size_t framesDrawn = 0;
@@ -32,5 +33,9 @@ struct CanvasStats {
 
 // Zeroes for a backend that is not one of ours.
 CanvasStats canvasStats(Backend& backend);
+
+// Whether a fallback font found through fontconfig covers cp (a colour one, when asked), so
+// tests know what this machine can show. Needs a live backend.
+bool fallbackFontCovers(char32_t cp, bool colour);
 
 }  // namespace engine

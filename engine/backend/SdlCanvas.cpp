@@ -146,7 +146,10 @@ void SdlCanvas::detach() {
 }
 
 void SdlCanvas::dropTextures() {
-    for (auto& e : textLru_) SDL_DestroyTexture(e.texture);
+    for (auto& e : textLru_) {
+        SDL_DestroyTexture(e.texture);
+        if (e.colour) SDL_DestroyTexture(e.colour);
+    }
     textLru_.clear();
     textIndex_.clear();
     textBytes_ = 0;
@@ -172,6 +175,7 @@ CanvasStats SdlCanvas::stats() const {
     s.textCacheBudget = textBudget();
     s.cornerTextures = corners_.size();
     s.openFonts = fonts().openCount();
+    s.openFallbackFonts = fonts().openFallbackCount();
     return s;
 }
 
@@ -523,27 +527,37 @@ const SdlCanvas::TextEntry* SdlCanvas::text(std::string_view utf8, int px, bool 
         textLru_.splice(textLru_.begin(), textLru_, it->second);
         return &*it->second;
     }
-    TTF_Font* font = fonts().get(px, bold);
-    if (!font) return nullptr;
-    SDL_Surface* s = renderWhite(font, utf8, wrapPx, align);
-    if (!s) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    const int w = s->w, h = s->h;
-    SDL_FreeSurface(s);
-    if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    // Upright it is drawn 1:1 on whole pixels; turned, it is resampled.
-    SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    TextSurfaces s = renderText(fonts(), px, bold, utf8, wrapPx, align);
+    if (!s.mask) {
+        if (s.colour) SDL_FreeSurface(s.colour);
+        return nullptr;
+    }
+    const int w = s.mask->w, h = s.mask->h;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s.mask);
+    SDL_Texture* colour = s.colour ? SDL_CreateTextureFromSurface(renderer_, s.colour) : nullptr;
+    SDL_FreeSurface(s.mask);
+    if (s.colour) SDL_FreeSurface(s.colour);
+    if (!t) {
+        if (colour) SDL_DestroyTexture(colour);
+        return nullptr;
+    }
+    for (SDL_Texture* layer : {t, colour}) {
+        if (!layer) continue;
+        SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_BLEND);
+        // Upright it is drawn 1:1 on whole pixels; turned, it is resampled.
+        SDL_SetTextureScaleMode(layer, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
     ++textRenders_;
 
-    const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
-    textLru_.push_front({key, t, w, h, bytes});
+    const std::size_t bytes = static_cast<std::size_t>(w) * h * 4 * (colour ? 2 : 1);
+    textLru_.push_front({key, t, colour, w, h, bytes});
     textIndex_.emplace(std::move(key), textLru_.begin());
     textBytes_ += bytes;
     const std::size_t budget = textBudget();
     while (textLru_.size() > 1 && (textLru_.size() > kTextCacheMaxEntries || textBytes_ > budget)) {
         TextEntry& old = textLru_.back();
         SDL_DestroyTexture(old.texture);
+        if (old.colour) SDL_DestroyTexture(old.colour);
         textBytes_ -= old.bytes;
         textIndex_.erase(old.key);
         textLru_.pop_back();
@@ -575,30 +589,29 @@ void SdlCanvas::drawLabel(const DrawCommand& cmd) {
                      e->h};
     SDL_SetTextureColorMod(e->texture, style.color.r, style.color.g, style.color.b);
     SDL_SetTextureAlphaMod(e->texture, style.color.a);
+    // Emoji keep their own colours; only the label's fading applies to them.
+    if (e->colour) SDL_SetTextureAlphaMod(e->colour, style.color.a);
     if (!exact) {
         const SDL_FRect fd{static_cast<float>(d.x), static_cast<float>(d.y), w, h};
         const Vec2 p = vp_.toPixels(cmd.pivot);
         const SDL_FPoint centre{p.x - fd.x, p.y - fd.y};
-        SDL_RenderCopyExF(renderer_, e->texture, nullptr, &fd, cmd.turn, &centre, SDL_FLIP_NONE);
+        for (SDL_Texture* layer : {e->texture, e->colour})
+            if (layer) SDL_RenderCopyExF(renderer_, layer, nullptr, &fd, cmd.turn, &centre, SDL_FLIP_NONE);
         return;
     }
     SDL_RenderCopy(renderer_, e->texture, nullptr, &d);
+    if (e->colour) SDL_RenderCopy(renderer_, e->colour, nullptr, &d);
 }
 
 Vec2 SdlCanvas::measureText(std::string_view utf8, float size, bool bold) {
     const int px = pixelSize(size);
     if (px <= 0) return {};
-    TTF_Font* font = fonts().get(px, bold);
-    if (!font) {
+    int w = 0, h = 0;
+    if (!textSize(fonts(), px, bold, utf8, w, h)) {
         // No font: a rough guess keeps layouts sane though nothing is drawn.
         std::size_t glyphs = 0;
         for (unsigned char ch : utf8) glyphs += (ch & 0xC0) != 0x80;
         return {0.55f * size * static_cast<float>(glyphs), 1.17f * size};
-    }
-    int w = 0, h = TTF_FontHeight(font);
-    if (!utf8.empty()) {
-        const std::string text(utf8);
-        if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) w = 0;
     }
     return {static_cast<float>(w) / vp_.scale, static_cast<float>(h) / vp_.scale};
 }

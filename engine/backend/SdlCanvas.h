@@ -96,6 +96,7 @@ private:
     struct TextEntry {
         std::string key;
         SDL_Texture* texture;
+        SDL_Texture* colour;  // colour glyphs, drawn untinted over the tinted ones; often null
         int w;
         int h;
         std::size_t bytes;

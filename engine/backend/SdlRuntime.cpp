@@ -1,13 +1,9 @@
 #include "engine/backend/SdlRuntime.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <future>
 #include <mutex>
 #include <stdexcept>
-#include <system_error>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -15,6 +11,7 @@
 #include "engine/backend/SdlAudio.h"
 #include "engine/backend/SdlLibraries.h"
 #include "engine/backend/SdlText.h"
+#include "engine/backend/SdlTextFonts.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine::sdl {
@@ -30,9 +27,9 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         AlphaMask mask;
         if (utf8.empty() || pixelSize <= 0) return mask;
-        TTF_Font* font = fonts().get(pixelSize, bold);
-        if (!font) return mask;
-        SDL_Surface* s = renderWhite(font, utf8, 0, HAlign::Left);
+        // Colour glyphs count by their coverage: the picture paints the letters in one colour.
+        TextSurfaces layers = renderText(fonts(), pixelSize, bold, utf8, 0, HAlign::Left);
+        SDL_Surface* s = layers.mask;
         if (!s) return mask;
         mask.width = s->w;
         mask.height = s->h;
@@ -42,13 +39,21 @@ public:
             for (int y = 0; y < s->h; ++y) {
                 auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
                                                             static_cast<std::size_t>(y) * s->pitch);
-                for (int x = 0; x < s->w; ++x)
-                    mask.alpha[static_cast<std::size_t>(y) * s->w + x] =
-                        static_cast<std::uint8_t>((row[x] & f->Amask) >> f->Ashift);
+                const Uint32* colour =
+                    layers.colour ? reinterpret_cast<const Uint32*>(
+                                        static_cast<const Uint8*>(layers.colour->pixels) +
+                                        static_cast<std::size_t>(y) * layers.colour->pitch)
+                                  : nullptr;
+                for (int x = 0; x < s->w; ++x) {
+                    Uint32 a = (row[x] & f->Amask) >> f->Ashift;
+                    if (colour) a = std::max(a, colour[x] >> 24);  // the colour layer is ARGB
+                    mask.alpha[static_cast<std::size_t>(y) * s->w + x] = static_cast<std::uint8_t>(a);
+                }
             }
             SDL_UnlockSurface(s);
         }
         SDL_FreeSurface(s);
+        if (layers.colour) SDL_FreeSurface(layers.colour);
         return mask;
     }
 
@@ -62,66 +67,6 @@ std::vector<Log*> gLogs;  // of the live refs, oldest first
 FontLibrary* gFonts = nullptr;
 TtfRasterizer* gRasterizer = nullptr;
 bool gImageInit = false;
-
-constexpr const char* kFallbackRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kFallbackBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
-std::string matchFont(FcConfig* config, const char* name) {
-    std::string path;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
-    if (!pattern) return path;
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            path = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return path;
-}
-
-bool readable(const std::string& path) {
-    if (path.empty()) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
-
-struct FontPaths {
-    std::string regular;
-    std::string bold;
-};
-
-FontPaths lookUpFonts() {
-    FontPaths p;
-    // A private configuration, dropped right after: the paths are all we keep.
-    if (FcConfig* config = FcInitLoadConfigAndFonts()) {
-        p.regular = matchFont(config, "DejaVu Sans");
-        p.bold = matchFont(config, "DejaVu Sans:bold");
-        FcConfigDestroy(config);
-    }
-    if (!readable(p.regular)) p.regular = readable(kFallbackRegular) ? kFallbackRegular : "";
-    if (!readable(p.bold)) p.bold = readable(kFallbackBold) ? kFallbackBold : "";
-    return p;
-}
-
-// Looked up once per process, on a thread started with the first backend: loading the
-// font configuration takes several milliseconds that can pass while the game builds its
-// first screen. The first text waits for it if it is not done by then.
-const std::shared_future<FontPaths>& fontLookup() {
-    static const std::shared_future<FontPaths> lookup = [] {
-        try {
-            return std::async(std::launch::async, lookUpFonts).share();
-        } catch (const std::system_error&) {
-            return std::async(std::launch::deferred, lookUpFonts).share();
-        }
-    }();
-    return lookup;
-}
 
 }  // namespace
 
@@ -149,7 +94,7 @@ RuntimeRef::RuntimeRef(Log* log) : log_(log) {
     // No subsystem here: the headless backend needs none, the window adds video itself.
     if (SDL_Init(0) != 0) throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
     if (TTF_Init() != 0) diagnose(std::string("TTF_Init failed: ") + TTF_GetError());
-    fontLookup();
+    startFontLookup();
     gFonts = new FontLibrary;
     gRasterizer = new TtfRasterizer;
     setTextRasterizer(gRasterizer);
@@ -183,44 +128,6 @@ RuntimeRef::~RuntimeRef() {
 }
 
 FontLibrary& fonts() { return *gFonts; }
-
-// ---- fonts --------------------------------------------------------------------------------
-
-FontLibrary::~FontLibrary() {
-    for (auto& e : open_) TTF_CloseFont(e.font);
-}
-
-TTF_Font* FontLibrary::get(int pixelSize, bool bold) {
-    if (pixelSize <= 0 || !TTF_WasInit()) return nullptr;
-    for (auto it = open_.begin(); it != open_.end(); ++it) {
-        if (it->size == pixelSize && it->bold == bold) {
-            if (it != open_.begin()) open_.splice(open_.begin(), open_, it);
-            return it->font;
-        }
-    }
-    const FontPaths& paths = fontLookup().get();
-    TTF_Font* font = nullptr;
-    if (bold && !paths.bold.empty()) font = TTF_OpenFont(paths.bold.c_str(), pixelSize);
-    if (!font && !paths.regular.empty()) {
-        font = TTF_OpenFont(paths.regular.c_str(), pixelSize);
-        // No bold face: let SDL_ttf embolden the regular one.
-        if (font && bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    }
-    if (!font) {
-        if (!warned_) {
-            warned_ = true;
-            diagnose(std::string("no usable font (fontconfig \"DejaVu Sans\", ") +
-                     kFallbackRegular + "): text is not drawn");
-        }
-        return nullptr;
-    }
-    open_.push_front({pixelSize, bold, font});
-    while (open_.size() > kMaxOpen) {
-        TTF_CloseFont(open_.back().font);
-        open_.pop_back();
-    }
-    return font;
-}
 
 // ---- PNG ----------------------------------------------------------------------------------
 

@@ -1,9 +1,7 @@
 #pragma once
 // Process-wide SDL state shared by every backend. Internal to engine/backend/.
 #include <SDL.h>
-#include <SDL_ttf.h>
 
-#include <list>
 #include <string>
 #include <string_view>
 
@@ -30,30 +28,6 @@ private:
 // One line of the backend's diagnostics, to the log of the newest live backend that has one,
 // else to standard error. Safe from any thread.
 void diagnose(std::string_view line);
-
-// Open TrueType fonts by pixel size, at most a few at a time (least recently used go first).
-// The font files are looked up through fontconfig once per process.
-class FontLibrary {
-public:
-    static constexpr std::size_t kMaxOpen = 12;
-
-    ~FontLibrary();
-    // Null when no font file could be found or opened; the first failure is diagnosed.
-    TTF_Font* get(int pixelSize, bool bold);
-    std::size_t openCount() const { return open_.size(); }
-
-private:
-    struct Entry {
-        int size;
-        bool bold;
-        TTF_Font* font;
-    };
-    bool warned_ = false;
-    std::list<Entry> open_;  // most recently used first
-};
-
-// Valid while at least one RuntimeRef lives.
-FontLibrary& fonts();
 
 struct ImageLibrary;
 // SDL_image with its PNG support initialised; null when it is not installed.

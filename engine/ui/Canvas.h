@@ -6,6 +6,14 @@
 
 namespace engine {
 
+// How a one-line text wider than its box is made to fit. Wrapped text fits by wrapping.
+enum class TextFit : std::uint8_t {
+    None,                // it runs over
+    Shrink,              // smaller, down to minSize; past that it runs over
+    Ellipsis,            // cut short, ending in "…"
+    ShrinkThenEllipsis,  // smaller down to minSize, then cut short
+};
+
 struct TextStyle {
     float size = 48.0f;  // logical units, cap height roughly 0.7 of this
     Color color{};
@@ -13,6 +21,8 @@ struct TextStyle {
     VAlign valign = VAlign::Middle;
     bool bold = false;
     bool wrap = false;  // wrap at the box's width
+    TextFit fit = TextFit::None;  // drawn by Text; the canvas draws what it is given
+    float minSize = 0.0f;         // how small a shrink goes; 0: half of size
 
     bool operator==(const TextStyle&) const = default;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Utf8.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -38,8 +39,70 @@ void Image::draw(Canvas& canvas, const Rect& world) {
     canvas.drawPicture(*picture, dst, uv, color, 0.0f);
 }
 
+namespace {
+
+constexpr std::string_view kEllipsis = "…";
+
+// The longest start of the text that, ending in an ellipsis, is at most width wide; the
+// ellipsis alone when not even one character fits.
+std::string cutToWidth(Canvas& canvas, std::string_view s, float width, const TextStyle& st) {
+    const std::vector<std::size_t> at = characterStarts(s);
+    auto withEllipsis = [&](std::size_t chars) {
+        std::string t(s.substr(0, at[chars]));
+        // No space left hanging before the ellipsis.
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t.append(kEllipsis);
+    };
+    auto fits = [&](std::size_t chars) {
+        return canvas.measureText(withEllipsis(chars), st.size, st.bold).x <= width;
+    };
+    std::size_t lo = 0, hi = at.size() - 2;  // no character at all .. all but the last
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return withEllipsis(lo);
+}
+
+}  // namespace
+
+FittedText fitText(Canvas& canvas, std::string_view utf8, float width, const TextStyle& style) {
+    FittedText out{std::string(utf8), style};
+    if (style.fit == TextFit::None || style.wrap || utf8.empty() || !(width > 0.0f) ||
+        utf8.find('\n') != std::string_view::npos)
+        return out;
+    float w = canvas.measureText(utf8, style.size, style.bold).x;
+    if (w <= width) return out;
+    if (style.fit == TextFit::Shrink || style.fit == TextFit::ShrinkThenEllipsis) {
+        const float floor = std::min(style.size, style.minSize > 0.0f ? style.minSize : style.size * 0.5f);
+        // Widths do not scale quite in proportion with the size (whole pixels, hinting): aim by
+        // proportion, then step down a little until it fits or reaches the floor.
+        float next = style.size * width / w;
+        for (int i = 0; i < 8 && w > width && out.style.size > floor; ++i) {
+            out.style.size = std::max(floor, std::min(next, out.style.size * 0.99f));
+            w = canvas.measureText(utf8, out.style.size, out.style.bold).x;
+            next = out.style.size * width / w * 0.98f;
+        }
+        if (w <= width || style.fit == TextFit::Shrink) return out;
+    }
+    out.text = cutToWidth(canvas, utf8, width, out.style);
+    return out;
+}
+
 void Text::draw(Canvas& canvas, const Rect& world) {
-    if (!text.empty()) canvas.drawText(text, world, style);
+    if (text.empty()) return;
+    if (style.fit == TextFit::None || style.wrap) return canvas.drawText(text, world, style);
+    // One measure a frame tells whether the kept fit still holds (the window's scale may have
+    // changed what the same text measures).
+    const float measured = canvas.measureText(text, style.size, style.bold).x;
+    if (measured <= world.w) return canvas.drawText(text, world, style);
+    if (last_.width != world.w || last_.measured != measured || last_.text != text ||
+        !(last_.style == style))
+        last_ = {text, style, world.w, measured, fitText(canvas, text, world.w, style)};
+    canvas.drawText(last_.result.text, world, last_.result.style);
 }
 
 void TextInput::setText(std::string t) {

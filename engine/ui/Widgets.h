@@ -28,6 +28,15 @@ public:
     void draw(Canvas& canvas, const Rect& world) override;
 };
 
+// What a text looks like fitted to a width under style.fit: maybe smaller, maybe cut short at
+// a character boundary with an ellipsis. Measured with the canvas it will be drawn on.
+struct FittedText {
+    std::string text;
+    TextStyle style;
+};
+FittedText fitText(Canvas& canvas, std::string_view utf8, float width, const TextStyle& style);
+
+// A label. Its text stays whole (scripts read it); style.fit changes only what is drawn.
 class Text : public Widget {
 public:
     std::string text;
@@ -35,6 +44,17 @@ public:
 
     void setText(std::string t) { text = std::move(t); }
     void draw(Canvas& canvas, const Rect& world) override;
+
+private:
+    // The last fit, kept while the text, style and width stay: fitting measures several times.
+    struct LastFit {
+        std::string text;
+        TextStyle style;
+        float width = -1.0f;
+        float measured = 0.0f;
+        FittedText result;
+    };
+    LastFit last_;
 };
 
 // A one-line input: UTF-8 typing, backspace removes the last character, a blinking caret

@@ -50,7 +50,11 @@ void buildHubScreen(engine::Object& root) {
 
     // Profile bar.
     ui::panel(root, "TopBar", {30, 40, 1020, 200}, theme::kCard, 40);
-    ui::label(root, "PlayerName", {80, 60, 560, 90}, "Player", 64, theme::kInk, HAlign::Left, true);
+    // A long name gets smaller, then ends in an ellipsis: it never leaves the card.
+    auto& name =
+        ui::label(root, "PlayerName", {80, 60, 560, 90}, "Player", 64, theme::kInk, HAlign::Left, true);
+    name.style.fit = engine::TextFit::ShrinkThenEllipsis;
+    name.style.minSize = 40;
     ui::label(root, "PlayerCaption", {80, 150, 560, 60}, "Vantor collector", 38, theme::kMutedInk,
               HAlign::Left);
     // The trophy count says what it counts, like the collection's pill.

@@ -11,7 +11,7 @@
 #include "engine/backend/PngFile.h"
 #include "engine/core/Log.h"
 #include "tests/engine/backend/EnvOverride.h"
-#include "tests/engine/backend/TempPng.h"
+#include "tests/engine/backend/FrameCapture.h"
 
 namespace engine {
 namespace {
@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 constexpr Color kClear = Color::rgb(0x203040);
 
 using test::EnvOverride;
+using test::saveAndLoad;
 
 std::string tempPng(const std::string& name) {
     return test::tempPng("backend-" + name);
@@ -60,15 +61,6 @@ PictureRef halves(int* paints = nullptr) {
                 p[3] = 255;
             }
     });
-}
-
-PixelBuffer saveAndLoad(Backend& b, const std::string& name) {
-    const std::string path = tempPng(name);
-    EXPECT_TRUE(b.saveFrame(path));
-    PixelBuffer img;
-    EXPECT_TRUE(readPng(path, img));
-    fs::remove(path);
-    return img;
 }
 
 TEST(HeadlessBackend, DrawsAFrameWithoutAnyDisplay) {

@@ -91,7 +91,6 @@ struct Run {
 bool primaryOnly(FontLibrary& fonts, TTF_Font* primary, std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const char32_t cp = nextCodePoint(s, i);
-        if (cp < 0x80 && !control(cp) && fonts.covers(kPrimaryFace, cp, primary)) continue;
         if (control(cp)) continue;
         if (fonts.faceFor(cp, wantsColour(s, i, cp), primary) != kPrimaryFace) return false;
     }

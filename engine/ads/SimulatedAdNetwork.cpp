@@ -6,7 +6,7 @@
 #include <random>
 
 #include "engine/core/Engine.h"
-#include "engine/ui/Widgets.h"
+#include "engine/ui/Builders.h"
 
 namespace engine::ads {
 
@@ -148,27 +148,14 @@ public:
     }
 };
 
-Object& child(Object& parent, std::string name, Rect r) {
-    Object& o = parent.createChild(std::move(name));
-    o.rect = r;
-    return o;
-}
-
-Text& text(Object& parent, std::string name, Rect r, std::string s, float size, Color c, bool bold = false) {
-    auto& t = child(parent, std::move(name), r).add<Text>();
-    t.text = std::move(s);
-    t.style.size = size;
-    t.style.color = c;
-    t.style.bold = bold;
-    t.style.wrap = true;
-    return t;
-}
-
-Image& fill(Object& parent, std::string name, Rect r, Color c, float radius = 0.0f) {
-    auto& img = child(parent, std::move(name), r).add<Image>();
-    img.color = c;
-    img.cornerRadius = radius;
-    return img;
+// The adverts' texts wrap inside their boxes.
+TextStyle wrapped(float size, Color c, bool bold = false) {
+    TextStyle style;
+    style.size = size;
+    style.color = c;
+    style.bold = bold;
+    style.wrap = true;
+    return style;
 }
 
 std::string sizeName(AdSize s) {
@@ -186,15 +173,17 @@ std::unique_ptr<Object> makeBannerView(const std::weak_ptr<Showing>& owner, std:
     root->add<Image>().color = Color::rgb(0x2B2F3A);
     float edge = std::min(6.0f, r.h / 10);
     Rect inner{edge, edge, r.w - 2 * edge, r.h - 2 * edge};
-    fill(*root, "Face", inner, Color::rgb(0xF4F1E8));
+    addPanel(*root, "Face", inner, Color::rgb(0xF4F1E8));
     float badge = std::min(inner.h * 0.34f, 48.0f);
-    auto& ad = fill(*root, "Badge", {inner.x + 12, inner.y + 10, badge * 1.7f, badge}, Color::rgb(0xF2B233), 8);
-    text(ad.object(), "BadgeText", {0, 0, badge * 1.7f, badge}, "Ad", badge * 0.62f, Color::rgb(0x1B1B1B), true);
+    auto& ad = addPanel(*root, "Badge", {inner.x + 12, inner.y + 10, badge * 1.7f, badge}, Color::rgb(0xF2B233), 8);
+    addLabel(ad.object(), "BadgeText", {0, 0, badge * 1.7f, badge}, "Ad",
+             wrapped(badge * 0.62f, Color::rgb(0x1B1B1B), true));
     float big = std::clamp(inner.h * 0.30f, 20.0f, 64.0f);
-    text(*root, "Headline", {inner.x + badge * 2.0f + 24, inner.y, inner.w - badge * 2.0f - 48, inner.h * 0.62f},
-         "Simulated advert", big, Color::rgb(0x1B1B2A), true);
-    text(*root, "Detail", {inner.x + badge * 2.0f + 24, inner.y + inner.h * 0.55f, inner.w - badge * 2.0f - 48, inner.h * 0.40f},
-         sizeName(size) + "  \xC2\xB7  " + std::string(unit), big * 0.55f, Color::rgb(0x5A5A6E));
+    addLabel(*root, "Headline", {inner.x + badge * 2.0f + 24, inner.y, inner.w - badge * 2.0f - 48, inner.h * 0.62f},
+             "Simulated advert", wrapped(big, Color::rgb(0x1B1B2A), true));
+    addLabel(*root, "Detail",
+             {inner.x + badge * 2.0f + 24, inner.y + inner.h * 0.55f, inner.w - badge * 2.0f - 48, inner.h * 0.40f},
+             sizeName(size) + "  \xC2\xB7  " + std::string(unit), wrapped(big * 0.55f, Color::rgb(0x5A5A6E)));
     return root;
 }
 
@@ -212,32 +201,31 @@ std::unique_ptr<Object> makeFullScreenView(const char* name, std::shared_ptr<Sho
     view.rewardAfter = rewardAfter;
 
     const Color accent = rewarded ? Color::rgb(0x39C07A) : Color::rgb(0x4F7BFF);
-    fill(*root, "Card", {80, 420, 920, 1080}, Color::rgb(0x1A1D29), 44);
-    fill(*root, "Art", {80, 420, 920, 560}, accent, 44);
-    fill(*root, "ArtBase", {80, 900, 920, 80}, accent);
-    fill(*root, "Sun", {420, 520, 240, 240}, Color::rgb(0xFFFFFF, 70), 120);
-    auto& badge = fill(*root, "Badge", {120, 460, 110, 64}, Color::rgb(0xF2B233), 12);
-    text(badge.object(), "BadgeText", {0, 0, 110, 64}, "Ad", 40, Color::rgb(0x1B1B1B), true);
-    text(*root, "Headline", {130, 1010, 820, 110}, rewarded ? "Rewarded video" : "Simulated advert", 66,
-         Color::rgb(0xFFFFFF), true);
-    text(*root, "Detail", {130, 1120, 820, 70}, std::string(unit), 34, Color::rgb(0x9A9CB0));
-    text(*root, "Note", {130, 1190, 820, 120},
-         rewarded ? "Watch to the end to earn your reward." : "A test advert from the simulated ad network.", 42,
-         Color::rgb(0xC9CAD8));
-    view.countdown = &text(*root, "Countdown", {130, 1330, 820, 80}, "", 46, Color::rgb(0xFFFFFF));
+    addPanel(*root, "Card", {80, 420, 920, 1080}, Color::rgb(0x1A1D29), 44);
+    addPanel(*root, "Art", {80, 420, 920, 560}, accent, 44);
+    addPanel(*root, "ArtBase", {80, 900, 920, 80}, accent);
+    addPanel(*root, "Sun", {420, 520, 240, 240}, Color::rgb(0xFFFFFF, 70), 120);
+    auto& badge = addPanel(*root, "Badge", {120, 460, 110, 64}, Color::rgb(0xF2B233), 12);
+    addLabel(badge.object(), "BadgeText", {0, 0, 110, 64}, "Ad", wrapped(40, Color::rgb(0x1B1B1B), true));
+    addLabel(*root, "Headline", {130, 1010, 820, 110}, rewarded ? "Rewarded video" : "Simulated advert",
+             wrapped(66, Color::rgb(0xFFFFFF), true));
+    addLabel(*root, "Detail", {130, 1120, 820, 70}, std::string(unit), wrapped(34, Color::rgb(0x9A9CB0)));
+    addLabel(*root, "Note", {130, 1190, 820, 120},
+             rewarded ? "Watch to the end to earn your reward." : "A test advert from the simulated ad network.",
+             wrapped(42, Color::rgb(0xC9CAD8)));
+    view.countdown = &addLabel(*root, "Countdown", {130, 1330, 820, 80}, "", wrapped(46, Color::rgb(0xFFFFFF)));
     if (rewarded) {
-        auto& bar = child(*root, "Progress", {130, 1420, 820, 24}).add<Slider>();
+        auto& bar = addNode(*root, "Progress", {130, 1420, 820, 24}).add<Slider>();
         bar.fill = accent;
         bar.track = Color::rgb(0x2E3244);
         bar.cornerRadius = 12;
         view.progress = &bar;
     }
 
-    Object& close = child(*root, "CloseAdButton", {800, 90, 220, 110});
-    auto& b = close.add<Button>();
-    b.label = rewarded ? "Skip" : "Close";
+    auto& b = addButton(*root, "CloseAdButton", {800, 90, 220, 110}, rewarded ? "Skip" : "Close",
+                        Color::rgb(0x3A3D4E));
+    Object& close = b.object();
     b.labelSize = 44;
-    b.color = Color::rgb(0x3A3D4E);
     b.cornerRadius = 55;
     b.backControl = true;
     FullScreenAd* v = &view;

@@ -1,5 +1,7 @@
 #include "game/screens/Ui.h"
 
+#include "engine/ui/Builders.h"
+
 #include "game/content/Icons.h"
 #include "game/content/Sounds.h"
 #include "game/presentation/Backgrounds.h"
@@ -11,44 +13,30 @@ using engine::Color;
 using engine::Object;
 using engine::Rect;
 
-Object& node(Object& parent, std::string name, Rect r) {
-    Object& o = parent.createChild(std::move(name));
-    o.rect = r;
-    return o;
-}
+Object& node(Object& parent, std::string name, Rect r) { return engine::addNode(parent, std::move(name), r); }
 
 engine::Image& panel(Object& parent, std::string name, Rect r, Color c, float radius) {
-    auto& img = node(parent, std::move(name), r).add<engine::Image>();
-    img.color = c;
-    img.cornerRadius = radius;
-    return img;
+    return engine::addPanel(parent, std::move(name), r, c, radius);
 }
 
 engine::Image& picture(Object& parent, std::string name, Rect r, engine::PictureRef pic,
                        bool preserveAspect) {
-    auto& img = node(parent, std::move(name), r).add<engine::Image>();
-    img.picture = std::move(pic);
-    img.preserveAspect = preserveAspect;
-    return img;
+    return engine::addPicture(parent, std::move(name), r, std::move(pic), preserveAspect);
 }
 
 engine::Text& label(Object& parent, std::string name, Rect r, std::string text, float size, Color c,
                     engine::HAlign align, bool bold) {
-    auto& t = node(parent, std::move(name), r).add<engine::Text>();
-    t.text = std::move(text);
-    t.style.size = size;
-    t.style.color = c;
-    t.style.halign = align;
-    t.style.bold = bold;
-    return t;
+    engine::TextStyle style;
+    style.size = size;
+    style.color = c;
+    style.halign = align;
+    style.bold = bold;
+    return engine::addLabel(parent, std::move(name), r, std::move(text), style);
 }
 
 engine::Button& button(Object& parent, std::string name, Rect r, std::string text, Color c,
                        std::function<void()> onPress) {
-    auto& b = node(parent, std::move(name), r).add<engine::Button>();
-    b.label = std::move(text);
-    b.color = c;
-    if (onPress) b.addPressHandler(std::move(onPress));
+    auto& b = engine::addButton(parent, std::move(name), r, std::move(text), c, std::move(onPress));
     b.object().add<ClickSound>().sound = clickSound();
     return b;
 }

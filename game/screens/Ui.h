@@ -6,7 +6,8 @@
 #include "engine/scene/Object.h"
 #include "engine/ui/Widgets.h"
 
-// Small helpers the screen builders share, so every screen has the same look.
+// The engine's builders (engine/ui/Builders.h) in the game's look, so every screen has the
+// same one.
 namespace game::ui {
 
 namespace theme {

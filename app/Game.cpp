@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 
 #include "ArtVersion.h"
@@ -62,8 +65,25 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         if (!options.headless) engine::showErrorBox(kAppName, text);
         return 2;
     };
+    auto openStore = [&] { return std::make_unique<engine::ProfileStore>(path, &log, game::history::storeOptions()); };
+    // The window opens while the store does: the store's checks wait on the disk, the window
+    // and its renderer on the processor, and the window stays hidden until its first frame, so
+    // a profile that is refused never shows one.
+    const bool window = options.exportHistory.empty() && !options.headless;
+    std::future<std::unique_ptr<engine::ProfileStore>> opening;
+    if (window) opening = std::async(std::launch::async | std::launch::deferred, openStore);
+    engine::WindowOptions windowOptions;
+    windowOptions.title = kAppName;
+    const int pixelWidth = windowOptions.width, pixelHeight = windowOptions.height;
+    std::unique_ptr<engine::Backend> backend;
+    std::string backendError;
     try {
-        store = std::make_unique<engine::ProfileStore>(path, &log, game::history::storeOptions());
+        if (window) backend = engine::makeWindowBackend(windowOptions, &log);
+    } catch (const std::exception& e) {
+        backendError = e.what();
+    }
+    try {
+        store = window ? opening.get() : openStore();
     } catch (const engine::StoreInUse&) {
         return refuse("The profile " + path + " is in use by another copy of the game. Close that copy first.");
     } catch (const engine::StoreUnwritable& e) {
@@ -84,15 +104,13 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         return 0;
     }
 
-    engine::WindowOptions window;
-    window.title = kAppName;
-    const int pixelWidth = window.width, pixelHeight = window.height;
-    std::unique_ptr<engine::Backend> backend;
     try {
-        backend = options.headless ? engine::makeHeadlessBackend(pixelWidth, pixelHeight, &log)
-                                   : engine::makeWindowBackend(window, &log);
+        if (options.headless) backend = engine::makeHeadlessBackend(pixelWidth, pixelHeight, &log);
     } catch (const std::exception& e) {
-        err << "cannot start: " << e.what() << "\n";
+        backendError = e.what();
+    }
+    if (!backend) {
+        err << "cannot start: " << backendError << "\n";
         return 1;
     }
 
@@ -132,6 +150,16 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         code = driver.run(script, options.script);
     } else {
         engine.run();
+        // The player closed the game. Every commit is synced, so once the last group is, nothing
+        // is left to save: the process ends here. Taking the window, the renderer's threads and
+        // the store down piece by piece would keep a closed window's process alive for a tenth
+        // of a second; the system frees all of it, and the store's write-ahead log is read back
+        // at the next open as after any exit.
+        store->commitGroup();
+        out.flush();
+        err.flush();
+        std::fflush(nullptr);
+        std::_Exit(0);
     }
     store->commitGroup();
     return code;

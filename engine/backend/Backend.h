@@ -1,6 +1,8 @@
 #pragma once
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -50,6 +52,8 @@ public:
     virtual void waitForInput(double seconds) { (void)seconds; }
     // Ends a waitForInput early. Safe from any thread.
     virtual void wake() {}
+    // Sleeps the rest of a frame's time; a quit request ends it at once.
+    virtual void pace(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
     // A new screen replaced the one shown: a window fades from the last frame to the new one.
     virtual void screenChanged() {}
 

@@ -32,7 +32,7 @@ public:
         const int h = options.height > 0 ? options.height : 960;
         window_ =
             SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
         if (!window_) fail("no window");
         SDL_SetWindowMinimumSize(window_, 180, 320);
         renderer_ =
@@ -84,6 +84,11 @@ public:
     Canvas& canvas() override { return canvas_; }
     void endFrame() override {
         if (!composed_) compose(false);
+        // Shown with its first frame, never blank (and never at all when the game stops first).
+        if (!shown_) {
+            SDL_ShowWindow(window_);
+            shown_ = true;
+        }
         if (changed_) SDL_RenderPresent(renderer_);
         inFrame_ = false;
     }
@@ -107,6 +112,14 @@ public:
     void waitForInput(double seconds) override {
         const double ms = std::clamp(seconds * 1000.0, 0.0, 3600.0 * 1000.0);
         SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(ms)));
+    }
+    void pace(double seconds) override {
+        const double until = realSeconds() + seconds;
+        for (double left = seconds; left > 0.0; left = until - realSeconds()) {
+            // Any event ends the wait; only a quit ends the sleep.
+            SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil(left * 1000.0))));
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return;
+        }
     }
     void wake() override {
         if (wakeEvent_ == static_cast<Uint32>(-1)) return;
@@ -288,6 +301,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool accelerated_ = false;
+    bool shown_ = false;
     bool inFrame_ = false;
     Viewport vp_;
     sdl::SdlCanvas canvas_;

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <future>
-#include <thread>
 
 #include "engine/ui/HitTest.h"
 #include "engine/ui/Widgets.h"
@@ -399,6 +398,11 @@ void Engine::frame() {
     // 1. Input.
     InputFrame in;
     backend_.poll(in);
+    // Closing wins over everything else the frame would do: the window goes at once.
+    if (in.quitRequested) {
+        quit_ = true;
+        return;
+    }
     if (injectedPointer_) {
         in.pointerWentDown = true;
         in.pointerHeld = true;
@@ -465,7 +469,7 @@ void Engine::run() {
         // A renderer without vsync would spin; keep to about 60 frames a second.
         auto spent = clock::now() - begin;
         auto budget = std::chrono::microseconds(16000);
-        if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        if (spent < budget) backend_.pace(std::chrono::duration<double>(budget - spent).count());
     }
 }
 

@@ -284,6 +284,22 @@ bool DrawCommand::operator==(const DrawCommand& o) const {
            style == o.style;
 }
 
+bool coversCanvas(const DrawCommand& d, const Viewport& vp) {
+    if (d.kind != DrawCommand::Kind::Picture || !d.picture || d.color.a != 255 || d.value != 0.0f ||
+        d.turn != 0.0f || d.uv.w == 0.0f || d.uv.h == 0.0f)
+        return false;
+    if (!static_cast<const PictureTexture*>(d.picture.get())->opaque) return false;
+    const PixelRect area = vp.canvasPixels();
+    const Rect px = vp.rectToPixels(d.rect);
+    const auto contains = [&](float x, float y, float w, float h) {
+        return x <= static_cast<float>(area.x) && y <= static_cast<float>(area.y) &&
+               x + w >= static_cast<float>(area.x + area.w) && y + h >= static_cast<float>(area.y + area.h);
+    };
+    return !area.empty() && contains(px.x, px.y, px.w, px.h) &&
+           contains(static_cast<float>(d.clip.x), static_cast<float>(d.clip.y), static_cast<float>(d.clip.w),
+                    static_cast<float>(d.clip.h));
+}
+
 void SdlCanvas::fillPixels(const PixelRect& r) {
     if (r.empty()) return;
     SDL_Rect s = toSdl(r);
@@ -653,11 +669,11 @@ void SdlCanvas::popClip() {
 
 namespace engine::sdl {
 
-void fillBackground(SDL_Renderer* renderer, const Viewport& vp, Color clear) {
+void fillBackground(SDL_Renderer* renderer, const Viewport& vp, Color clear, bool canvasCovered) {
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
     SDL_RenderClear(renderer);
-    if (PixelRect area = vp.canvasPixels(); !area.empty()) {
+    if (PixelRect area = vp.canvasPixels(); !area.empty() && !canvasCovered) {
         // Replace, not blend: the clear colour is the frame's background as given.
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, clear.a);

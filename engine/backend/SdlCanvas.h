@@ -29,8 +29,9 @@ public:
 // The letterbox colour around the canvas.
 inline constexpr Color kBarColor{6, 6, 10, 255};
 
-// Fills the whole target with the bars, then the canvas area with clear.
-void fillBackground(SDL_Renderer* renderer, const Viewport& vp, Color clear);
+// Fills the whole target with the bars, then the canvas area with clear (unless what is drawn
+// first covers it anyway).
+void fillBackground(SDL_Renderer* renderer, const Viewport& vp, Color clear, bool canvasCovered = false);
 // Fills the background and starts the canvas.
 void beginTarget(SDL_Renderer* renderer, SdlCanvas& canvas, const Viewport& vp, Color clear);
 
@@ -56,6 +57,10 @@ struct DrawCommand {
 
     bool operator==(const DrawCommand& o) const;
 };
+
+// Whether the command paints every pixel of the viewport's canvas area with an opaque picture
+// (a full-screen backdrop), so that nothing under it shows.
+bool coversCanvas(const DrawCommand& d, const Viewport& vp);
 
 class SdlCanvas final : public Canvas {
 public:

@@ -227,7 +227,7 @@ bool RetainedFrame::show(SDL_Renderer* renderer, std::vector<DrawCommand> frame,
     });
 
     if (plan.empty() || !shown[0] || plan[0].begin != 0 || !plan[0].layer)
-        fillBackground(renderer, vp, clear);
+        fillBackground(renderer, vp, clear, !frame.empty() && coversCanvas(frame.front(), vp));
     for (std::size_t k = 0; k < plan.size(); ++k) {
         if (shown[k]) {
             SDL_RenderSetClipRect(renderer, nullptr);

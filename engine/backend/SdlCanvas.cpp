@@ -464,6 +464,7 @@ std::shared_ptr<void> SdlCanvas::upload(const Picture& p) {
         }
         p.releasePixels();  // the texture has them now
         p.backendCache = std::move(made);
+        p.backendOwner = life_;
     }
     return p.backendCache;
 }

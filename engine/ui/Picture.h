@@ -51,10 +51,11 @@ public:
         pixels_ = PixelBuffer();
         painted_ = false;
     }
-    // Neither painted nor handed to the backend yet.
+    // Not painted, and no live backend holds it: never handed to one, or that one has gone
+    // (a renderer reset, another window), so it is painted again when next drawn.
     bool needsPainting() const {
         std::lock_guard<std::mutex> lock(mutex_);
-        return !painted_ && !backendCache;
+        return !painted_ && (!backendCache || backendOwner.expired());
     }
 
     // Set for a picture that always paints the same for the same art version (the game's
@@ -66,6 +67,8 @@ public:
 
     // Backend-owned data (a texture) cached with the picture; opaque to everything else.
     mutable std::shared_ptr<void> backendCache;
+    // Lives as long as what backendCache was made for: expired, the cache is stale.
+    mutable std::weak_ptr<void> backendOwner;
 
 private:
     void paint(PixelBuffer& into) const;  // through the cache when there is one

@@ -204,14 +204,19 @@ TEST(HeadlessBackend, UploadsAPictureOnceAndOutlivesOrIsOutlivedSafely) {
         EXPECT_EQ(paints, 1);
         EXPECT_EQ(canvasStats(*b).pictureUploads, 1u);
         EXPECT_TRUE(pic->backendCache);
+        EXPECT_FALSE(pic->needsPainting());
     }
-    // The first backend is gone with its renderer; another one uploads again.
+    // The first backend is gone with its renderer: the picture is to be painted again, so that
+    // the engine paints it beside the other new pictures of a frame, not alone inside the draw.
+    EXPECT_TRUE(pic->needsPainting());
+    // Another one uploads again.
     auto b2 = makeHeadlessBackend(540, 960);
     b2->beginFrame(kClear);
     b2->canvas().drawPicture(*pic, {0, 0, 100, 100}, {0, 0, 1, 1}, Color{}, 0);
     PixelBuffer img = saveAndLoad(*b2, "reupload");
     b2->endFrame();
     EXPECT_EQ(paints, 2);
+    EXPECT_FALSE(pic->needsPainting());
     EXPECT_TRUE(near(img, 10, 25, Color::rgb(0xFFFFFF)));
     EXPECT_TRUE(near(img, 40, 25, Color::rgb(0x00FF00)));
     // A picture dropped while its texture lives frees it; one kept past the backend does not

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <memory>
 #include <stdexcept>
 
@@ -14,7 +15,6 @@
 #include "engine/ui/PictureCache.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widgets.h"
-#include "game/content/Portraits.h"
 #include "game/profile/Profile.h"
 #include "game/profile/Roster.h"
 #include "game/screens/Screens.h"
@@ -29,6 +29,7 @@ struct Owned53 {
     std::unique_ptr<engine::ProfileStore> store;
     std::unique_ptr<engine::Engine> engine;
     bool window = false;
+    std::vector<engine::PictureRef> gridPictures;
 
     Owned53(std::unique_ptr<engine::Backend> b, bool inWindow) : backend(std::move(b)), window(inWindow) {
         log.setEcho(false);
@@ -44,6 +45,9 @@ struct Owned53 {
         engine->start(game::kHubScreen);
         engine->frame();
         visit();
+        // The pictures the grid shows, to forget for a first visit.
+        for (engine::Object* o : engine->allObjects())
+            if (auto* img = o->get<engine::Image>(); img && img->picture) gridPictures.push_back(img->picture);
         backToHub();
     }
     ~Owned53() {
@@ -72,9 +76,9 @@ struct Owned53 {
     }
 };
 
-// What the visit finds of the portraits: 0 textures made on the last visit (a second visit);
-// 1 nothing, painted afresh (the very first run); 2 nothing but the picture cache on disk (a
-// later run's first visit, as the game keeps it).
+// What the visit finds of the grid's pictures (the portraits, mostly): 0 the textures made on the
+// last visit (a second visit); 1 nothing, painted afresh (the very first run); 2 nothing but the
+// picture cache on disk (a later run's first visit, as the game keeps it).
 enum Visit { kSecond = 0, kFirstPainted = 1, kFirstFromDisk = 2 };
 
 struct DiskPictures {
@@ -93,12 +97,6 @@ struct DiskPictures {
     }
 };
 
-void forgetPortraits() {
-    for (const auto& p : game::allPortraits()) {
-        p->releasePixels();
-        p->backendCache.reset();
-    }
-}
 
 void pressToFirstFrame(benchmark::State& state, bool window) {
     const auto visit = static_cast<Visit>(state.range(0));
@@ -110,7 +108,11 @@ void pressToFirstFrame(benchmark::State& state, bool window) {
     for (auto _ : state) {
         state.PauseTiming();
         g.backToHub();
-        if (visit != kSecond) forgetPortraits();
+        if (visit != kSecond)
+            for (const auto& p : g.gridPictures) {
+                p->releasePixels();
+                p->backendCache.reset();
+            }
         state.ResumeTiming();
         g.visit();
     }

@@ -25,6 +25,8 @@ namespace {
 
 constexpr int kColumns = 4;
 constexpr float kCellW = 240, kCellH = 330, kSpacing = 20, kPad = 15;
+// The portrait's side in a cell; it is painted at that size, not at its full design size.
+constexpr int kPortraitShown = 200;
 constexpr Color kSilhouette = Color::rgb(0x14122A);
 constexpr Color kBarFill = Color::rgb(0x4C9BFF);
 
@@ -37,12 +39,13 @@ Object& makeCell(Object& content, const RosterEntry& entry, engine::Slider*& bar
 
     Object& locked = ui::node(cell, "Bloqueado", {0, 0, kCellW, kCellH});
     ui::panel(locked, "Shade", {16, 16, 208, 200}, Color::rgb(0x000000, 110), 20);
-    ui::picture(locked, "Silhouette", {20, 16, 200, 200}, portrait(entry.key)).color = kSilhouette;
+    ui::picture(locked, "Silhouette", {20, 16, kPortraitShown, kPortraitShown}, portrait(entry.key, kPortraitShown)).color =
+        kSilhouette;
     ui::label(locked, "Lock", {20, 86, 200, 60}, "?", 72, theme::kMutedInk, HAlign::Center, true);
 
     Object& unlocked = ui::node(cell, "Desbloqueado", {0, 0, kCellW, kCellH});
     unlocked.setActive(false);
-    ui::picture(unlocked, "Portrait", {20, 16, 200, 200}, portrait(entry.key));
+    ui::picture(unlocked, "Portrait", {20, 16, kPortraitShown, kPortraitShown}, portrait(entry.key, kPortraitShown));
     Object& level = ui::node(unlocked, "Level", {6, 6, 68, 68});
     level.add<engine::Image>().color = theme::kGold;
     level.get<engine::Image>()->cornerRadius = 34;

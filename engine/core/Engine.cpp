@@ -534,7 +534,7 @@ void Engine::runStarts(const std::vector<Component*>& comps) {
         if (c->created_ && !c->started_ && c->activeAndEnabled()) {
             c->started_ = true;
             activity_ = true;
-            guard("start of " + c->object().path(), [&] { c->onStart(); });
+            guard([c] { return "start of " + c->object().path(); }, [&] { c->onStart(); });
         }
     }
 }
@@ -554,7 +554,7 @@ void Engine::runComponents() {
     updating_ = false;
     for (Component* c : comps) {
         if (c->started_ && c->activeAndEnabled()) {
-            guard("update of " + c->object().path(), [&] { c->onUpdate(); });
+            guard([c] { return "update of " + c->object().path(); }, [&] { c->onUpdate(); });
             updating_ = updating_ || c->updatesEachFrame_;
         }
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -95,8 +96,10 @@ public:
     // frame goes on; the store's writes of the call are committed together when it returns.
     // When they cannot be saved the step is undone: its writes are rolled back, a screen load
     // it asked for is dropped, and the save-failure handler is told the cause.
-    template <class F>
-    bool guard(std::string_view what, F&& f) {
+    // what names the step in the log line: a text, or a callable that makes it, which runs
+    // only on a failure (the frame's per-component steps would otherwise build a path each).
+    template <class W, class F>
+    bool guard(W&& what, F&& f) {
         std::optional<std::string> loadBefore = pendingLoad_;
         bool ok = true;
         try {
@@ -106,10 +109,10 @@ public:
             return false;
         } catch (const std::exception& e) {
             ok = false;
-            reportFailure(what, e.what());
+            reportFailure(describe(what), e.what());
         } catch (...) {
             ok = false;
-            reportFailure(what, "unknown failure");
+            reportFailure(describe(what), "unknown failure");
         }
         return commitStore(&loadBefore) && ok;
     }
@@ -178,6 +181,13 @@ private:
     };
 
     void reportFailure(std::string_view what, std::string_view message);
+    template <class W>
+    static std::string describe(W&& what) {
+        if constexpr (std::is_invocable_v<W>)
+            return std::string(what());
+        else
+            return std::string(std::string_view(what));
+    }
     // False when the commit failed; then the load asked for since loadBefore is dropped.
     bool commitStore(std::optional<std::string>* loadBefore = nullptr);
     void saveFailed(const CommitFailed& e, std::optional<std::string> loadBefore);

@@ -21,7 +21,7 @@ void Object::destroyComponents() {
         if (c.created_ && !c.destroyed_) {
             c.destroyed_ = true;
             if (engine_)
-                engine_->guard("destroy of " + name_, [&] { c.onDestroy(); });
+                engine_->guard([this] { return "destroy of " + name_; }, [&] { c.onDestroy(); });
             else
                 c.onDestroy();
         }
@@ -124,7 +124,7 @@ void Object::attachComponent(std::unique_ptr<Component> c) {
     components_.push_back(std::move(c));
     if (live_ && engine_ && !ref.created_) {
         ref.created_ = true;
-        engine_->guard("creation of " + name_, [&] { ref.onCreate(); });
+        engine_->guard([this] { return "creation of " + name_; }, [&] { ref.onCreate(); });
     }
 }
 
@@ -145,7 +145,7 @@ void Object::makeLive() {
             Component& c = *o->components_[i];
             if (c.created_) continue;
             c.created_ = true;
-            if (engine_) engine_->guard("creation of " + o->name_, [&] { c.onCreate(); });
+            if (engine_) engine_->guard([o] { return "creation of " + o->name_; }, [&] { c.onCreate(); });
         }
     }
 }

@@ -88,7 +88,7 @@ void buildHubScreen(engine::Object& root) {
     auto& shop = ui::button(root, "ShopButton", {90, 1250, 620, 170}, "Box Shop", theme::kPrimary,
                             [&ctrl] { ctrl.btn_change_scene(kShopScreen); });
     shop.labelSize = 72;
-    shop.icon = icon("box_free");
+    shop.icon = icon("box_free", 126);  // painted at the size it is shown
     auto& statsButton = ui::button(root, "StatsButton", {740, 1250, 250, 170}, "Stats", theme::kQuiet,
                                    [&ctrl] { ctrl.btn_change_scene(kStatsScreen); });
     statsButton.labelSize = 56;

@@ -64,27 +64,9 @@ void rarityTag(Object& parent, DrawGroup g, Rect r) {
     shadowedLabel(parent, "RarityName", r, upper(st.name), r.h * 0.5f, theme::kInk);
 }
 
-// Builds its object's contents the first time the object is shown. Of the 106 character and
-// clip objects a box shows one, so the others stay empty named layers: no pictures to paint,
-// nothing to build or tear down, no per-frame work. Its first-enabled step comes before the
-// first frame that draws the object, and before the steps of components added after it.
-class BuildOnShow : public engine::Component {
-public:
-    std::function<void(Object&)> build;
-
-    void onStart() override {
-        if (!build) return;
-        auto b = std::move(build);
-        build = nullptr;
-        b(object());
-    }
-};
-
-void buildOnShow(Object& o, std::function<void(Object&)> build) { o.add<BuildOnShow>().build = std::move(build); }
-
 Object& groupBanner(Object& root, const boxes::GroupTable& t) {
     Object& banner = layer(root, std::string(t.groupObject));
-    buildOnShow(banner, [&t](Object& b) {
+    ui::buildOnShow(banner, [&t](Object& b) {
         ui::picture(b, "Ribbon", {90, 150, 900, 225}, art::rarityRibbon(t.group), false);
         // The band is the upper part of the ribbon; the tails hang below it.
         shadowedLabel(b, "RarityName", {160, 165, 760, 160}, upper(rarityName(t.group)), 88, theme::kInk);
@@ -112,7 +94,7 @@ void fillUnlockClip(Object& clip, const boxes::GroupMember& m, DrawGroup g) {
 
 Object& unlockClip(Object& parent, const boxes::GroupMember& m, DrawGroup g) {
     Object& clip = layer(parent, std::string(m.clipObject));
-    buildOnShow(clip, [&m, g](Object& o) { fillUnlockClip(o, m, g); });
+    ui::buildOnShow(clip, [&m, g](Object& o) { fillUnlockClip(o, m, g); });
     // Here from the start, after the builder, so that the director can time it.
     clip.add<UnlockReveal>();
     return clip;
@@ -130,7 +112,7 @@ void fillCharacterCard(Object& card, const boxes::GroupMember& m, DrawGroup g) {
 
 Object& characterCard(Object& parent, const boxes::GroupMember& m, DrawGroup g) {
     Object& card = layer(parent, std::string(m.characterObject));
-    buildOnShow(card, [&m, g](Object& o) { fillCharacterCard(o, m, g); });
+    ui::buildOnShow(card, [&m, g](Object& o) { fillCharacterCard(o, m, g); });
     return card;
 }
 
@@ -225,14 +207,14 @@ void buildBoxScreen(Object& root) {
     director.progress =
         &ui::label(*loot.img_power_points, "PowerProgress", {40, 360, 1000, 90}, "", 58, theme::kInk, HAlign::Center, true);
     // Built when their stage first shows; the director waits a frame for them.
-    buildOnShow(ui::node(*loot.img_coins, "Pour", kFull), [&director](Object& pour) {
+    ui::buildOnShow(ui::node(*loot.img_coins, "Pour", kFull), [&director](Object& pour) {
         for (int i = 0; i < 12; ++i) {
             auto& c = ui::picture(pour, "Drop" + std::to_string(i), around(kStage, 90, 90), icon("coin", 90));
             c.object().setActive(false);
             director.coinDrops.push_back(&c);
         }
     });
-    buildOnShow(ui::node(*loot.img_gems, "Glints", kFull), [&director](Object& glints) {
+    ui::buildOnShow(ui::node(*loot.img_gems, "Glints", kFull), [&director](Object& glints) {
         const std::array<engine::Vec2, 6> glintAt = {{{-170, -150}, {190, -110}, {-200, 90}, {160, 170}, {20, -230}, {-40, 220}}};
         for (std::size_t i = 0; i < glintAt.size(); ++i) {
             auto& g = ui::picture(glints, "Glint" + std::to_string(i),

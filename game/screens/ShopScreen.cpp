@@ -104,9 +104,7 @@ void rewardLine(Object& panel, const std::string& name, Rect r, const char* icon
     ui::label(panel, name, {r.x + r.h + 6, r.y, r.w - r.h - 6, r.h}, text, 36, theme::kInk, HAlign::Left, true);
 }
 
-Object& oddsPanel(Object& root, const boxes::BoxInfo& box, const boxes::BoxOdds& odds) {
-    const std::string index = std::to_string(static_cast<int>(odds.type));
-    Object& panel = ui::modal(root, "OddsPanel" + index);
+void fillOddsPanel(Object& panel, const boxes::BoxInfo& box, const boxes::BoxOdds& odds) {
     ui::panel(panel, "OddsCard", {30, 30, 1020, 1720}, Color::rgb(0x1B1838), 48);
     ui::label(panel, "OddsTitle", {kPanelLeft, 50, 740, 100}, std::string(box.title) + " odds", 62, theme::kGold,
               HAlign::Left, true);
@@ -162,6 +160,13 @@ Object& oddsPanel(Object& root, const boxes::BoxInfo& box, const boxes::BoxOdds&
     ui::label(panel, "OddsComplete", {kPanelLeft, y + 4, kPanelWidth, 56},
               boxes::completionText(boxes::boxesToComplete(odds.type, boxes::OwnedSet{})), 31, theme::kGold,
               HAlign::Center, true);
+}
+
+// A box's odds panel, filled when the player first opens it: most visits open none, and each
+// holds some 120 objects and a completion estimate to work out.
+Object& oddsPanel(Object& root, const boxes::BoxInfo& box) {
+    Object& panel = ui::modal(root, "OddsPanel" + std::to_string(static_cast<int>(box.type)));
+    ui::buildOnShow(panel, [&box](Object& p) { fillOddsPanel(p, box, boxes::boxOdds(box.type)); });
     return panel;
 }
 
@@ -221,7 +226,7 @@ void buildShopScreen(Object& root) {
     // topmost back control while one is open.
     for (const boxes::BoxInfo& info : boxes::boxTypes()) {
         const auto i = static_cast<std::size_t>(info.type);
-        Object& panel = oddsPanel(root, info, boxes::boxOdds(info.type));
+        Object& panel = oddsPanel(root, info);
         oddsButtons[i]->get<engine::Button>()->addPressHandler([&panel] { panel.setActive(true); });
     }
 }

@@ -1,5 +1,6 @@
 #include "game/screens/Ui.h"
 
+#include "engine/scene/Component.h"
 #include "engine/ui/Builders.h"
 
 #include "game/content/Icons.h"
@@ -8,6 +9,24 @@
 #include "game/presentation/ClickSound.h"
 
 namespace game::ui {
+
+namespace {
+class BuildOnShow : public engine::Component {
+public:
+    std::function<void(engine::Object&)> build;
+
+    void onStart() override {
+        if (!build) return;
+        auto b = std::move(build);
+        build = nullptr;
+        b(object());
+    }
+};
+}  // namespace
+
+void buildOnShow(engine::Object& o, std::function<void(engine::Object&)> build) {
+    o.add<BuildOnShow>().build = std::move(build);
+}
 
 using engine::Color;
 using engine::Object;

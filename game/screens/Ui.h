@@ -43,5 +43,9 @@ enum class Backdrop { Plain, Drifting, Rays };
 void backdrop(engine::Object& root, Backdrop kind = Backdrop::Drifting);
 // A full-canvas modal layer (dims and blocks what is under it), inactive until opened.
 engine::Object& modal(engine::Object& root, std::string name);
+// Builds o's contents the first time o is shown, before the first frame that draws it. What a
+// screen may never show (105 of a box's 106 characters, a shop's odds panels) then costs
+// nothing: no pictures to paint, nothing to build or tear down, no per-frame work.
+void buildOnShow(engine::Object& o, std::function<void(engine::Object&)> build);
 
 }  // namespace game::ui

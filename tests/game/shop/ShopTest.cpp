@@ -361,7 +361,12 @@ TEST_F(ShopTest, TheShopShowsEveryBoxWithItsPriceAndTheBalances) {
         EXPECT_TRUE(the("Odds" + std::to_string(i)).get<engine::Button>());
     }
 
-    // Nothing but the backdrop and the panels' dimming reaches into the advert's strip.
+    // Nothing but the backdrop and the panels' dimming reaches into the advert's strip. The
+    // panels fill when first opened, so open each once.
+    for (int i = 0; i < 5; ++i) {
+        press("Odds" + std::to_string(i));
+        press("OddsPanel" + std::to_string(i) + "/CloseOddsButton");
+    }
     int checked = 0;
     e().screenRoot()->forEach([&](engine::Object& o) {
         const engine::Rect r = o.worldRect();

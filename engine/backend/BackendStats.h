@@ -38,4 +38,8 @@ CanvasStats canvasStats(Backend& backend);
 // tests know what this machine can show. Needs a live backend.
 bool fallbackFontCovers(char32_t cp, bool colour);
 
+// Whether fontconfig was loaded in this process: only for a glyph the primary font lacks, or
+// when the primary's files are not where they are packaged.
+bool fontconfigWasLoaded();
+
 }  // namespace engine

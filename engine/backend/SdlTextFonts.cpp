@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <future>
-#include <system_error>
+#include <atomic>
 
 #include "engine/backend/BackendStats.h"
 #include "engine/backend/SdlRuntime.h"
@@ -115,17 +114,30 @@ std::vector<FallbackFace> lookUpFallbacks(FcConfig* config, const std::string& p
     return out;
 }
 
-FontFiles lookUpFonts() {
-    FontFiles p;
-    // A private configuration, dropped right after: the paths and coverage are all we keep.
+std::atomic<bool> gFontconfigLoaded{false};
+
+// A private configuration, dropped right after: the paths and coverage are all we keep.
+template <typename F>
+void withFontconfig(F&& use) {
+    gFontconfigLoaded = true;
     if (FcConfig* config = FcInitLoadConfigAndFonts()) {
-        p.regular = matchFont(config, kPrimaryName);
-        p.bold = matchFont(config, "DejaVu Sans:bold");
-        p.fallbacks = lookUpFallbacks(config, p.regular);
+        use(config);
         FcConfigDestroy(config);
     }
-    if (!readable(p.regular)) p.regular = readable(kPrimaryRegular) ? kPrimaryRegular : "";
-    if (!readable(p.bold)) p.bold = readable(kPrimaryBold) ? kPrimaryBold : "";
+}
+
+FontFiles lookUpPrimary() {
+    FontFiles p;
+    if (readable(kPrimaryRegular)) p.regular = kPrimaryRegular;
+    if (readable(kPrimaryBold)) p.bold = kPrimaryBold;
+    if (p.regular.empty() || p.bold.empty()) {
+        withFontconfig([&](FcConfig* config) {
+            if (p.regular.empty()) p.regular = matchFont(config, kPrimaryName);
+            if (p.bold.empty()) p.bold = matchFont(config, "DejaVu Sans:bold");
+        });
+        if (!readable(p.regular)) p.regular.clear();
+        if (!readable(p.bold)) p.bold.clear();
+    }
     return p;
 }
 
@@ -133,31 +145,35 @@ const FcCharSet* charsetOf(const FallbackFace& f) {
     return static_cast<const FcCharSet*>(f.charset.get());
 }
 
-// Looked up on a thread started with the first backend: loading the font configuration takes
-// tens of milliseconds that can pass while the game builds its first screen.
-const std::shared_future<FontFiles>& lookup() {
-    static const std::shared_future<FontFiles> files = [] {
-        try {
-            return std::async(std::launch::async, lookUpFonts).share();
-        } catch (const std::system_error&) {
-            return std::async(std::launch::deferred, lookUpFonts).share();
-        }
-    }();
+}  // namespace
+
+void startFontLookup() { fontFiles(); }
+
+const FontFiles& fontFiles() {
+    static const FontFiles files = lookUpPrimary();
     return files;
 }
 
-}  // namespace
+const std::vector<FallbackFace>& fallbackFaces() {
+    static const std::vector<FallbackFace> faces = [] {
+        std::vector<FallbackFace> out;
+        const std::string primary = fontFiles().regular;
+        withFontconfig([&](FcConfig* config) { out = lookUpFallbacks(config, primary); });
+        return out;
+    }();
+    return faces;
+}
 
-void startFontLookup() { lookup(); }
-const FontFiles& fontFiles() { return lookup().get(); }
+bool fontconfigLoaded() { return gFontconfigLoaded; }
 
 FontLibrary::~FontLibrary() {
     for (auto& e : open_) TTF_CloseFont(e.font);
 }
 
 const FallbackFace* FontLibrary::fallback(FaceId face) const {
-    const auto& all = fontFiles().fallbacks;
-    if (face <= kPrimaryFace || static_cast<std::size_t>(face) > all.size()) return nullptr;
+    if (face <= kPrimaryFace) return nullptr;
+    const auto& all = fallbackFaces();
+    if (static_cast<std::size_t>(face) > all.size()) return nullptr;
     return &all[static_cast<std::size_t>(face - 1)];
 }
 
@@ -218,7 +234,7 @@ FaceId FontLibrary::firstCovering(char32_t cp, bool colourOnly) {
     const std::uint32_t key = static_cast<std::uint32_t>(cp) | (colourOnly ? 0x80000000u : 0u);
     if (auto it = covering_.find(key); it != covering_.end()) return it->second;
     FaceId found = kNoFace;
-    const auto& all = fontFiles().fallbacks;
+    const auto& all = fallbackFaces();
     for (std::size_t i = 0; i < all.size() && found == kNoFace; ++i)
         if ((!colourOnly || all[i].colour) && FcCharSetHasChar(charsetOf(all[i]), cp))
             found = static_cast<FaceId>(i + 1);
@@ -248,5 +264,7 @@ bool fallbackFontCovers(char32_t cp, bool colour) {
     const sdl::FallbackFace* face = f.fallback(f.faceFor(cp, colour, nullptr));
     return face && (!colour || face->colour);
 }
+
+bool fontconfigWasLoaded() { return sdl::fontconfigLoaded(); }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 #pragma once
-// Internal to engine/backend/: the font files, found through fontconfig, and the fonts open now.
+// Internal to engine/backend/: the font files, and the fonts open now.
 #include <SDL_ttf.h>
 
 #include <cstdint>
@@ -25,17 +25,21 @@ struct FallbackFace {
     std::shared_ptr<const void> charset;  // what it covers (fontconfig's FcCharSet)
 };
 
-// The primary font files and, in fontconfig's order for the primary, the fallbacks that each
-// add coverage. Looked up once per process on a thread of its own (see fontFiles()).
+// The primary font files: the packaged paths when they are there, else what fontconfig finds.
 struct FontFiles {
     std::string regular;
     std::string bold;
-    std::vector<FallbackFace> fallbacks;
 };
 
-// Starts the lookup; fontFiles waits for it if it is not done.
+// Finds the primary's files (a few file checks, normally; fontconfig only when they are missing).
 void startFontLookup();
 const FontFiles& fontFiles();
+// In fontconfig's order for the primary, the fallbacks that each add coverage. Fontconfig is
+// loaded for this on the first call, when a text needs a glyph the primary lacks: its
+// configuration and caches cost a couple of megabytes that text in the primary never needs.
+const std::vector<FallbackFace>& fallbackFaces();
+// Whether fontconfig has been loaded in this process (it is unloaded again right after).
+bool fontconfigLoaded();
 
 // Open TrueType fonts by face and pixel size, at most a few at a time (least recently used go
 // first). Fallback fonts open only when a text needs one of their glyphs.

@@ -100,6 +100,10 @@ const std::string* textOf(const Object& o) {
 }
 
 void printTree(std::ostream& os, const Object& o, int depth) {
+    if (o.groupsOnly()) {
+        for (std::size_t i = 0; i < o.childCount(); ++i) printTree(os, *o.child(i), depth);
+        return;
+    }
     os << std::string(static_cast<std::size_t>(depth) * 2, ' ') << o.name() << " ["
        << (o.shown() ? "shown" : "hidden") << "]";
     if (auto* b = o.get<engine::Button>()) os << " button" << (b->label.empty() ? "" : " \"" + b->label + "\"");

@@ -206,8 +206,9 @@ std::vector<Object*> Engine::findAll(std::string_view nameOrPath) const {
     forEachObject([&](Object& o) {
         const Object* cur = &o;
         for (auto it = segs.rbegin(); it != segs.rend(); ++it) {
-            if (!cur || cur->name() != *it) return;
-            cur = cur->parent();
+            if (!cur || cur->groupsOnly() || cur->name() != *it) return;
+            do cur = cur->parent();
+            while (cur && cur->groupsOnly());
         }
         out.push_back(&o);
     });
@@ -529,13 +530,28 @@ void collectShown(Object& o, std::vector<Component*>& out) {
 }
 }  // namespace
 
-void Engine::runStarts(const std::vector<Component*>& comps) {
+bool Engine::runStarts(const std::vector<Component*>& comps) {
+    bool any = false;
     for (Component* c : comps) {
         if (c->created_ && !c->started_ && c->activeAndEnabled()) {
             c->started_ = true;
             activity_ = true;
+            any = true;
             guard([c] { return "start of " + c->object().path(); }, [&] { c->onStart(); });
         }
+    }
+    return any;
+}
+
+void Engine::startMadeByStarts(bool startedSome) {
+    // What a first-enabled step makes or shows (contents built when first shown, say) starts in
+    // the same pass, so it too is complete before the frame draws it.
+    constexpr int kMaxPasses = 8;
+    for (int pass = 0; startedSome && pass < kMaxPasses; ++pass) {
+        std::vector<Component*> more;
+        if (screen_) collectShown(*screen_, more);
+        for (std::size_t i = 0; i < kept_.size(); ++i) collectShown(*kept_[i], more);
+        startedSome = runStarts(more);
     }
 }
 
@@ -543,14 +559,14 @@ void Engine::startComponents(Object& root) {
     // A new screen starts as soon as it is built, so that it is complete when first drawn.
     std::vector<Component*> comps;
     collectShown(root, comps);
-    runStarts(comps);
+    startMadeByStarts(runStarts(comps));
 }
 
 void Engine::runComponents() {
     std::vector<Component*> comps;
     if (screen_) collectShown(*screen_, comps);
     for (std::size_t i = 0; i < kept_.size(); ++i) collectShown(*kept_[i], comps);
-    runStarts(comps);
+    startMadeByStarts(runStarts(comps));
     updating_ = false;
     for (Component* c : comps) {
         if (c->started_ && c->activeAndEnabled()) {

@@ -196,7 +196,9 @@ private:
     void tearDownScreen();
     void runPresses();
     void runComponents();
-    void runStarts(const std::vector<Component*>& comps);
+    // True when it started any.
+    bool runStarts(const std::vector<Component*>& comps);
+    void startMadeByStarts(bool startedSome);
     void startComponents(Object& root);
     void runRoutines();
     void runCompletions();

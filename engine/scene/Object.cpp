@@ -52,7 +52,8 @@ Object* Object::findDescendant(std::string_view n) const {
 
 std::string Object::path() const {
     std::string p = name_;
-    for (const Object* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+    for (const Object* o = parent_; o; o = o->parent_)
+        if (!o->groupsOnly()) p = o->name_ + "/" + p;
     return p;
 }
 

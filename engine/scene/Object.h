@@ -38,8 +38,11 @@ public:
     Object* childNamed(std::string_view n) const;
     // The first object of the subtree (depth first, this one excluded) with that name.
     Object* findDescendant(std::string_view n) const;
-    // The names from the root down to this object, joined with '/'.
+    // The names from the root down to this object, joined with '/'. An object without a name only
+    // groups (a layout row, say): paths, look-ups and the driver's tree go through it as if its
+    // children were its parent's, so grouping never changes the name a script uses.
     std::string path() const;
+    bool groupsOnly() const { return name_.empty(); }
 
     // Takes ownership; returns the child. A child added to a live tree is created at once.
     Object& addChild(std::unique_ptr<Object> child);

@@ -38,4 +38,19 @@ Button& addButton(Object& parent, std::string name, Rect r, std::string text, Co
     return b;
 }
 
+StackLayout& addStack(Object& parent, Rect r, StackLayout::Direction d, float spacing) {
+    auto& stack = addNode(parent, "", r).add<StackLayout>();
+    stack.direction = d;
+    stack.spacing = spacing;
+    return stack;
+}
+
+GridLayout& addGrid(Object& parent, Rect r, int columns, Vec2 cellSize, Vec2 spacing) {
+    auto& grid = addNode(parent, "", r).add<GridLayout>();
+    grid.columns = columns;
+    grid.cellSize = cellSize;
+    grid.spacing = spacing;
+    return grid;
+}
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/scene/Object.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Widgets.h"
 
 // Builders for objects made in code (screens, overlays): each makes a named child of parent at
@@ -16,5 +17,10 @@ Image& addPicture(Object& parent, std::string name, Rect r, PictureRef pic, bool
 Text& addLabel(Object& parent, std::string name, Rect r, std::string text, const TextStyle& style);
 Button& addButton(Object& parent, std::string name, Rect r, std::string text, Color c,
                   std::function<void()> onPress = nullptr);
+
+// Unnamed groups that only place their children, so the children keep the paths they would
+// have as the parent's own (Object::groupsOnly).
+StackLayout& addStack(Object& parent, Rect r, StackLayout::Direction d, float spacing);
+GridLayout& addGrid(Object& parent, Rect r, int columns, Vec2 cellSize, Vec2 spacing = {});
 
 }  // namespace engine

@@ -24,7 +24,12 @@ public:
     virtual void apply() = 0;
     void onCreate() override { apply(); }
     void onStart() override { apply(); }
-    void onUpdate() override { apply(); }
+    // Placing follows changes made by something that ran, which keeps the loop awake already;
+    // placing alone never does.
+    void onUpdate() override {
+        apply();
+        Component::onUpdate();
+    }
 };
 
 // A grid filled row by row, left to right.
@@ -69,7 +74,10 @@ public:
     void apply();
     void onCreate() override { apply(); }
     void onStart() override { apply(); }
-    void onUpdate() override { apply(); }
+    void onUpdate() override {
+        apply();
+        Component::onUpdate();
+    }
 };
 
 }  // namespace engine

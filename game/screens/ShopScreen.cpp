@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/Builders.h"
 #include "game/boxes/BoxTables.h"
 #include "game/boxes/Completion.h"
 #include "game/boxes/Odds.h"
@@ -20,6 +21,8 @@ using engine::Color;
 using engine::HAlign;
 using engine::Object;
 using engine::Rect;
+using engine::Vec2;
+using Direction = engine::StackLayout::Direction;
 namespace theme = ui::theme;
 
 namespace {
@@ -31,19 +34,23 @@ constexpr const char* kShopRewardedVideoUnit = "vantor-boxes/shop-video";
 // How a box's card looks here; its name and graphic come from the box table.
 struct BoxLook {
     Color card;
-    Rect rect;
     bool wide;
 };
 
-// In box type order. The coin box, with its better odds, gets the wide card in the middle.
-// Everything ends above the strip the advert banner takes at the foot of the screen.
+// In box type order, two cards to a row. The coin box, with its better odds, gets a wide card
+// of its own in the middle.
 const std::array<BoxLook, boxes::kBoxTypeCount> kLooks = {{
-    {Color::rgb(0x1D5A48), {40, 310, 485, 450}, false},
-    {Color::rgb(0x1F4A86), {555, 310, 485, 450}, false},
-    {Color::rgb(0x7A5214), {40, 790, 1000, 410}, true},
-    {Color::rgb(0x55297F), {40, 1230, 485, 450}, false},
-    {Color::rgb(0x1B6270), {555, 1230, 485, 450}, false},
+    {Color::rgb(0x1D5A48), false},
+    {Color::rgb(0x1F4A86), false},
+    {Color::rgb(0x7A5214), true},
+    {Color::rgb(0x55297F), false},
+    {Color::rgb(0x1B6270), false},
 }};
+constexpr Vec2 kCardSize{485, 450};
+constexpr Vec2 kWideCardSize{1000, 410};
+constexpr float kCardGap = 30;
+// Everything ends above the strip the advert banner takes at the foot of the screen.
+constexpr Rect kCardsArea{40, 310, 1000, 1370};
 
 const char* priceIcon(boxes::PaidWith p) {
     switch (p) {
@@ -99,9 +106,14 @@ std::string betterThanTrophy(BoxType type) {
 constexpr float kPanelLeft = 70.0f;
 constexpr float kPanelWidth = 940.0f;
 
-void rewardLine(Object& panel, const std::string& name, Rect r, const char* iconName, const std::string& text) {
-    ui::picture(panel, name + "Icon", {r.x, r.y + 4, r.h - 8, r.h - 8}, icon(iconName));
-    ui::label(panel, name, {r.x + r.h + 6, r.y, r.w - r.h - 6, r.h}, text, 36, theme::kInk, HAlign::Left, true);
+constexpr Vec2 kRewardLine{kPanelWidth / 2, 58};
+
+// One cell of the rewards grid: an icon and its line.
+void rewardLine(Object& grid, const std::string& name, const char* iconName, const std::string& text) {
+    Object& line = ui::node(grid, "", {});
+    const float h = kRewardLine.y;
+    ui::picture(line, name + "Icon", {0, 4, h - 8, h - 8}, icon(iconName));
+    ui::label(line, name, {h + 6, 0, kRewardLine.x - h - 6, h}, text, 36, theme::kInk, HAlign::Left, true);
 }
 
 void fillOddsPanel(Object& panel, const boxes::BoxInfo& box, const boxes::BoxOdds& odds) {
@@ -114,13 +126,12 @@ void fillOddsPanel(Object& panel, const boxes::BoxInfo& box, const boxes::BoxOdd
     close.cornerRadius = 48;
     close.backControl = true;
 
-    // What comes with the character.
-    const float half = kPanelWidth / 2;
-    rewardLine(panel, "OddsCoins", {kPanelLeft, 170, half, 58}, "coin", "Coins " + boxes::rangeText(odds.coins));
-    rewardLine(panel, "OddsGems", {kPanelLeft + half, 170, half, 58}, "gem", "Gems " + boxes::rangeText(odds.gems));
-    rewardLine(panel, "OddsPowerPoints", {kPanelLeft, 236, half, 58}, "power_points",
-               "Power points " + boxes::rangeText(odds.powerPoints));
-    rewardLine(panel, "OddsTickets", {kPanelLeft + half, 236, half, 58}, "ticket",
+    // What comes with the character, two to a row.
+    Object& rewards = engine::addGrid(panel, {kPanelLeft, 170, kPanelWidth, 124}, 2, kRewardLine, {0, 8}).object();
+    rewardLine(rewards, "OddsCoins", "coin", "Coins " + boxes::rangeText(odds.coins));
+    rewardLine(rewards, "OddsGems", "gem", "Gems " + boxes::rangeText(odds.gems));
+    rewardLine(rewards, "OddsPowerPoints", "power_points", "Power points " + boxes::rangeText(odds.powerPoints));
+    rewardLine(rewards, "OddsTickets", "ticket",
                odds.ticketChance.units == 0
                    ? std::string("No tickets")
                    : "Tickets " + boxes::rangeText(odds.tickets) + " (" + odds.ticketChance.text + ")");
@@ -130,34 +141,36 @@ void fillOddsPanel(Object& panel, const boxes::BoxInfo& box, const boxes::BoxOdd
               29, theme::kMutedInk, HAlign::Left)
         .style.wrap = true;
 
-    // Every rarity, then every character in it, three to a row.
+    // Every rarity, then every character in it, three to a row; then what a whole collection
+    // costs from this box, for a player who owns nothing yet.
     constexpr int kColumns = 3;
-    constexpr float kHeader = 52, kRow = 42, kGap = 12;
+    constexpr float kHeader = 52, kRow = 42, kGap = 12, kSectionWidth = kPanelWidth + 20;
+    const float half = kPanelWidth / 2;
     const float column = kPanelWidth / kColumns;
-    float y = 398;
+    Object& list = engine::addStack(panel, {kPanelLeft - 10, 398, kSectionWidth, 0}, Direction::Vertical, kGap).object();
     for (const boxes::RarityOdds& r : odds.rarities) {
         const std::string label(drawGroupLabel(r.group));
         const RarityStyle& st = rarityStyle(r.group);
-        ui::panel(panel, "RarityBar" + label, {kPanelLeft - 10, y, kPanelWidth + 20, kHeader}, st.dark, kHeader / 2);
-        ui::label(panel, "Rarity" + label, {kPanelLeft + 16, y, half, kHeader}, std::string(st.name), 36, st.light,
-                  HAlign::Left, true);
-        ui::label(panel, "Rarity" + label + "Chance", {kPanelLeft + half, y, half - 16, kHeader}, r.chance.text, 36,
+        const float rows = static_cast<float>((r.characters.size() + kColumns - 1) / kColumns);
+        Object& section = ui::node(list, "", {0, 0, kSectionWidth, kHeader + 4 + kRow * rows});
+        ui::panel(section, "RarityBar" + label, {0, 0, kSectionWidth, kHeader}, st.dark, kHeader / 2);
+        ui::label(section, "Rarity" + label, {26, 0, half, kHeader}, std::string(st.name), 36, st.light, HAlign::Left,
+                  true);
+        ui::label(section, "Rarity" + label + "Chance", {10 + half, 0, half - 16, kHeader}, r.chance.text, 36,
                   theme::kInk, HAlign::Right, true);
-        y += kHeader + 4;
-        for (std::size_t i = 0; i < r.characters.size(); ++i) {
-            const boxes::CharacterOdds& c = r.characters[i];
-            const float x = kPanelLeft + 12 + column * static_cast<float>(i % kColumns);
-            const float rowY = y + kRow * static_cast<float>(i / kColumns);
+        Object& grid =
+            engine::addGrid(section, {22, kHeader + 4, kPanelWidth, kRow * rows}, kColumns, {column, kRow}).object();
+        for (const boxes::CharacterOdds& c : r.characters) {
+            Object& cell = ui::node(grid, "", {});
             const std::string key(c.rosterKey);
-            ui::label(panel, "Vantor" + key, {x, rowY, column * 0.62f, kRow}, std::string(c.displayName), 30,
-                      theme::kInk, HAlign::Left);
-            ui::label(panel, "Chance" + key, {x + column * 0.6f, rowY, column * 0.4f - 24, kRow}, c.chance.text, 30,
+            ui::label(cell, "Vantor" + key, {0, 0, column * 0.62f, kRow}, std::string(c.displayName), 30, theme::kInk,
+                      HAlign::Left);
+            ui::label(cell, "Chance" + key, {column * 0.6f, 0, column * 0.4f - 24, kRow}, c.chance.text, 30,
                       theme::kGold, HAlign::Right);
         }
-        y += kRow * static_cast<float>((r.characters.size() + kColumns - 1) / kColumns) + kGap;
     }
-    // What a whole collection costs from this box, for a player who owns nothing yet.
-    ui::label(panel, "OddsComplete", {kPanelLeft, y + 4, kPanelWidth, 56},
+    Object& footer = ui::node(list, "", {0, 0, kSectionWidth, 60});
+    ui::label(footer, "OddsComplete", {10, 4, kPanelWidth, 56},
               boxes::completionText(boxes::boxesToComplete(odds.type, boxes::OwnedSet{})), 31, theme::kGold,
               HAlign::Center, true);
 }
@@ -186,13 +199,20 @@ void buildShopScreen(Object& root) {
 
     std::array<detectChest*, boxes::kBoxTypeCount> shops{};
     std::array<Object*, boxes::kBoxTypeCount> oddsButtons{};
+    Object& cards = engine::addStack(root, kCardsArea, Direction::Vertical, kCardGap).object();
+    Object* row = nullptr;
     for (const boxes::BoxInfo& info : boxes::boxTypes()) {
         const auto i = static_cast<std::size_t>(info.type);
         const BoxLook& look = kLooks[i];
         const boxes::ShopPrice& price = boxes::shopPrice(info.type);
-        const Rect& r = look.rect;
+        const Vec2 size = look.wide ? kWideCardSize : kCardSize;
+        if (look.wide)
+            row = nullptr;
+        else if (!row || row->childCount() == 2)
+            row = &engine::addStack(cards, {0, 0, kCardsArea.w, kCardSize.y}, Direction::Horizontal, kCardGap).object();
 
-        auto& box = ui::button(root, "Box" + std::to_string(i), r, "", look.card, nullptr);
+        auto& box = ui::button(look.wide ? cards : *row, "Box" + std::to_string(i), {0, 0, size.x, size.y}, "", look.card,
+                               nullptr);
         box.cornerRadius = 44;
         auto& shop = box.object().add<detectChest>();
         shop.chest = static_cast<int>(i);
@@ -209,11 +229,11 @@ void buildShopScreen(Object& root) {
                       HAlign::Left);
             wallet.prices[i] = priceTag(card, price, {400, 250, 400, 100});
         } else {
-            ui::picture(card, "Picture", {(r.w - 250) / 2, 28, 250, 250}, icon(info.picture));
-            ui::label(card, "Name", {0, 282, r.w, 60}, std::string(info.title), 48, theme::kInk, HAlign::Center, true);
-            wallet.prices[i] = priceTag(card, price, {60, 352, r.w - 120, 76});
+            ui::picture(card, "Picture", {(size.x - 250) / 2, 28, 250, 250}, icon(info.picture));
+            ui::label(card, "Name", {0, 282, size.x, 60}, std::string(info.title), 48, theme::kInk, HAlign::Center, true);
+            wallet.prices[i] = priceTag(card, price, {60, 352, size.x - 120, 76});
         }
-        auto& odds = ui::button(card, "Odds" + std::to_string(i), {r.w - 140, 20, 120, 62}, "Odds", theme::kQuiet,
+        auto& odds = ui::button(card, "Odds" + std::to_string(i), {size.x - 140, 20, 120, 62}, "Odds", theme::kQuiet,
                                 nullptr);
         odds.labelSize = 32;
         odds.cornerRadius = 31;

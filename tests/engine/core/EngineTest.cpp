@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Widgets.h"
 #include "tests/support/TestGame.h"
 
@@ -110,6 +111,33 @@ TEST_F(EngineTest, CreationSeesDesignFieldsAndStartRunsOnceWhenShown) {
     hidden->object().parent()->setActive(true);
     t.frames(1);
     EXPECT_EQ(journal, (Journal{"start inner", "update root", "update inner"}));
+}
+
+namespace {
+// Builds a laid-out row when first shown, as contents built on show do.
+class RowOnShow : public engine::Component {
+public:
+    void onStart() override {
+        Object& row = object().createChild("Row");
+        row.add<engine::StackLayout>().spacing = 5;
+        for (const char* n : {"A", "B"}) row.createChild(n).rect = {0, 0, 10, 20};
+    }
+};
+}  // namespace
+
+TEST_F(EngineTest, WhatAStartStepMakesIsStartedBeforeTheFrameDrawsIt) {
+    Object* holder = nullptr;
+    e().registerScreen("A", [&](Object& root) {
+        holder = &root.createChild("Holder");
+        holder->setActive(false);
+        holder->add<RowOnShow>();
+    });
+    e().start("A");
+    t.frames(1);
+    holder->setActive(true);
+    t.frames(1);
+    ASSERT_EQ(e().findAll("Row/B").size(), 1u);
+    EXPECT_EQ(e().findAll("Row/B")[0]->rect.y, 25.0f) << "placed in the frame it was made";
 }
 
 TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrame) {
@@ -402,6 +430,25 @@ TEST_F(EngineTest, FindAllMatchesNamesAndPaths) {
     EXPECT_TRUE(e().findAll("Nope/Box2").empty());
 }
 
+TEST_F(EngineTest, UnnamedGroupsAreLeftOutOfPaths) {
+    Object* deep = nullptr;
+    e().registerScreen("Shop", [&](Object& root) {
+        Object& row = root.createChild("").createChild("");
+        deep = &row.createChild("Box3");
+        row.createChild("Panel").createChild("").createChild("Price");
+    });
+    e().start("Shop");
+    EXPECT_EQ(deep->path(), "Shop/Box3");
+    const std::vector<Object*> direct = e().findAll("Shop/Box3");
+    ASSERT_EQ(direct.size(), 1u);
+    EXPECT_EQ(direct[0], deep);
+    EXPECT_EQ(e().findAll("Panel/Price").size(), 1u);
+    EXPECT_EQ(e().findAll("Shop/Panel/Price").size(), 1u);
+    EXPECT_TRUE(e().findAll("Box3/Price").empty()) << "a group joins a parent to its children, not siblings";
+    EXPECT_TRUE(e().findAll("").empty()) << "a group is never found itself";
+    EXPECT_TRUE(e().findAll("Shop//Box3").empty());
+}
+
 TEST(RandomTest, RangesAreHalfOpenAndEqualBoundsGiveTheBound) {
     engine::Random r;
     r.seed(7);
@@ -533,6 +580,13 @@ TEST(EngineIdle, TheLoopSleepsOnlyUntilSomethingIsDue) {
          0.0, 0.0},
         {"a routine waiting seconds",
          [](Object& r, engine::Engine&) { r.createChild("S").add<Sleeper>(); }, false, 1.9, 1.99},
+        {"a laid-out row and an anchored label",
+         [](Object& r, engine::Engine&) {
+             Object& row = r.createChild("Row");
+             row.add<engine::StackLayout>();
+             row.createChild("A").add<engine::Anchor>().fill(4);
+         },
+         false, 5.0, 5.0},
         {"a focused input's caret",
          [](Object& r, engine::Engine& e) { e.focus(&r.createChild("In").add<engine::TextInput>()); },
          false, 0.01, 0.6},

@@ -496,9 +496,8 @@ TEST_F(BoxTest, TheDesignHasEveryObjectHiddenAndNamedAsTheControllerExpects) {
 
 TEST_F(BoxTest, TheUnlockClipGrowsInAndStaysUntilTheFirstTap) {
     open("2", {99, 0, 10});  // chromatic Borin, new
-    EXPECT_EQ(e().findAll("Portrait").size(), 0u) << "nothing is built before the first frame";
+    ASSERT_EQ(e().findAll("Portrait").size(), 1u) << "only the drawn character is built, before the first frame";
     t.frames(1);
-    ASSERT_EQ(e().findAll("Portrait").size(), 1u) << "only the drawn character is built";
     engine::Object& portrait = the("ClipBorin/Portrait");
     const float first = portrait.rect.w;
     // The box opens first; the portrait waits behind it.

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "bench/BareBoxLoop.h"
+#include "bench/CountNews.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Widgets.h"
 #include "game/boxes/BoxTables.h"
@@ -61,7 +63,9 @@ void BM_PressToRevealFirstFrame(benchmark::State& state) {
     t.engine->random().seed(42);
     t.engine->start(game::kShopScreen);
     t.engine->frame();
+    std::size_t news = 0;
     for (auto _ : state) {
+        const std::size_t before = bench::newsSoFar();
         auto found = t.engine->findAll("Box0");
         engine::Button* box = found.empty() ? nullptr : found.front()->get<engine::Button>();
         if (!box) {
@@ -71,6 +75,7 @@ void BM_PressToRevealFirstFrame(benchmark::State& state) {
         t.engine->press(*box);
         t.engine->frame();  // the load takes effect: the box screen is built and set up
         t.engine->frame();  // the reveal's first frame
+        news += bench::newsSoFar() - before;
         state.PauseTiming();
         if (t.engine->currentScreen() != game::kBoxScreen) state.SkipWithError("the press opened no box");
         t.engine->loadScreen(game::kShopScreen);
@@ -79,6 +84,8 @@ void BM_PressToRevealFirstFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations());
+    // Allocations of one press, the shop's teardown and the box screen's building included.
+    state.counters["news"] = static_cast<double>(news) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 BENCHMARK(BM_PressToRevealFirstFrame)->Unit(benchmark::kMicrosecond);
 

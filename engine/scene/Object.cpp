@@ -122,6 +122,8 @@ void Object::keepAcrossScreens() { keep_ = true; }
 void Object::attachComponent(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component& ref = *c;
+    // Objects often get a second component (a button's click sound): one allocation for both.
+    if (components_.capacity() == 0) components_.reserve(2);
     components_.push_back(std::move(c));
     if (live_ && engine_ && !ref.created_) {
         ref.created_ = true;

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -92,11 +93,28 @@ void fillUnlockClip(Object& clip, const boxes::GroupMember& m, DrawGroup g) {
     }
 }
 
+// The reveal builds its clip when the clip first shows, just before it starts: one component
+// on each of the 53 hidden clips instead of a builder and the reveal.
+class BuiltUnlockReveal final : public UnlockReveal {
+public:
+    const boxes::GroupMember* member = nullptr;
+    DrawGroup group{};
+
+    void onStart() override {
+        if (member) {
+            const boxes::GroupMember& m = *std::exchange(member, nullptr);
+            fillUnlockClip(object(), m, group);
+        }
+        UnlockReveal::onStart();
+    }
+};
+
 Object& unlockClip(Object& parent, const boxes::GroupMember& m, DrawGroup g) {
     Object& clip = layer(parent, std::string(m.clipObject));
-    ui::buildOnShow(clip, [&m, g](Object& o) { fillUnlockClip(o, m, g); });
-    // Here from the start, after the builder, so that the director can time it.
-    clip.add<UnlockReveal>();
+    // Here from the start, so that the director can time it.
+    auto& reveal = clip.add<BuiltUnlockReveal>();
+    reveal.member = &m;
+    reveal.group = g;
     return clip;
 }
 

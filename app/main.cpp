@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,5 +15,9 @@ int main(int argc, char** argv) {
         std::cerr << "vantor-boxes: " << e.what() << "\n\n" << app::usage();
         return 2;
     }
+    // The game's worker threads (pictures painted side by side, the store, sound) allocate
+    // little; an arena each would keep a megabyte of freed memory resident. The simulator's
+    // threads keep theirs.
+    if (!options.simulate) mallopt(M_ARENA_MAX, 1);
     return app::runGame(options, std::cout, std::cerr);
 }

@@ -20,7 +20,7 @@ struct CanvasStats {
     std::size_t textCacheBytes = 0;
     std::size_t textCacheBudget = 0;  // bytes, for the current canvas size
     std::size_t cornerTextures = 0;   // round-corner masks kept now
-    std::size_t openFonts = 0;        // font sizes open now, process-wide
+    std::size_t openFonts = 0;        // fonts open now (one per face and weight), process-wide
     std::size_t openFallbackFonts = 0;  // of which fallback faces (CJK, emoji, ...)
     // A window's frames: drawn, or skipped as the same as the one before; its retained layers
     // drawn anew or shown again; commands drawn straight onto the window.

@@ -191,8 +191,15 @@ TTF_Font* FontLibrary::get(FaceId face, int pixelSize, bool bold) {
         pixelSize = fb->strike;
         bold = false;  // a bitmap is drawn as it is
     }
+    // One open font per face and weight, set to the size asked for: each open font holds its
+    // own copy of the face's tables (about 150 KB for DejaVu Sans), and a screen asks for ten
+    // sizes or more. Changing the size drops only SDL_ttf's cache of rendered glyphs.
     for (auto it = open_.begin(); it != open_.end(); ++it) {
-        if (it->face == face && it->size == pixelSize && it->bold == bold) {
+        if (it->face == face && it->bold == bold) {
+            if (it->size != pixelSize) {
+                if (TTF_SetFontSize(it->font, pixelSize) != 0) continue;
+                it->size = pixelSize;
+            }
             if (it != open_.begin()) open_.splice(open_.begin(), open_, it);
             return it->font;
         }

@@ -41,8 +41,10 @@ const std::vector<FallbackFace>& fallbackFaces();
 // Whether fontconfig has been loaded in this process (it is unloaded again right after).
 bool fontconfigLoaded();
 
-// Open TrueType fonts by face and pixel size, at most a few at a time (least recently used go
-// first). Fallback fonts open only when a text needs one of their glyphs.
+// Open TrueType fonts, one per face and weight, set to the pixel size last asked for; at most a
+// few at a time (least recently used go first). A font returned by get() keeps its size only
+// until the next get() of the same face at another size. Fallback fonts open only when a text
+// needs one of their glyphs.
 class FontLibrary {
 public:
     static constexpr std::size_t kMaxOpen = 12;

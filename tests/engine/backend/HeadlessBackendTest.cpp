@@ -283,6 +283,31 @@ TEST(HeadlessBackend, KeepsRenderedTextAcrossFramesWithinBounds) {
     EXPECT_EQ(canvasStats(*big).textCacheBudget, std::size_t{2160} * 3840 * 4);
 }
 
+// A screen asks for many sizes: one font per weight serves them all, and a size asked for again
+// after others measures and draws as it did the first time.
+TEST(HeadlessBackend, TextAtManySizesSharesOneFontPerWeight) {
+    auto b = makeHeadlessBackend(540, 960);
+    Canvas& c = b->canvas();
+    const Vec2 small = c.measureText("Ag", 20, false);
+    const Vec2 smallBold = c.measureText("Ag", 20, true);
+    b->beginFrame(kClear);
+    for (float size = 16; size <= 120; size += 8) {
+        c.drawText("Open box", {0, 0, 1080, 200}, {size, Color::rgb(0xFFFFFF)});
+        c.measureText("Ag", size, true);
+    }
+    b->endFrame();
+    const Vec2 big = c.measureText("Ag", 80, false);
+    EXPECT_GT(big.y, small.y * 3);
+    EXPECT_GT(big.x, small.x * 3);
+    const Vec2 again = c.measureText("Ag", 20, false);
+    EXPECT_EQ(again.x, small.x);
+    EXPECT_EQ(again.y, small.y);
+    const Vec2 againBold = c.measureText("Ag", 20, true);
+    EXPECT_EQ(againBold.x, smallBold.x);
+    const CanvasStats s = canvasStats(*b);
+    EXPECT_LE(s.openFonts - s.openFallbackFonts, 2u);
+}
+
 TEST(HeadlessBackend, WrapsLongTextInsideTheBox) {
     auto b = makeHeadlessBackend(540, 960);
     TextStyle style{60, Color::rgb(0xFFFFFF), HAlign::Left, VAlign::Top};

@@ -513,8 +513,12 @@ struct ProfileStore::Impl {
                                       entrySumSql, nullptr, nullptr),
               "open");
 
-        // The first read of the file: a non-database fails here with SQLITE_NOTADB. The full
-        // check, not quick_check: only it finds rows out of key order, which hide entries.
+        // The integrity check below reads every page once, and play reads a few: a large page
+        // cache would only hold a big profile in memory (2 MB by default). The first read of
+        // the file: a non-database fails here with SQLITE_NOTADB, as damage.
+        runOnce("PRAGMA cache_size=-256", "page cache size");
+        // The full check, not quick_check: only it finds rows out of key order, which hide
+        // entries.
         integrityCheck();
 
         const std::string mode = pragmaText("PRAGMA journal_mode=WAL", "journal mode");

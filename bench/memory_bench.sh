@@ -16,8 +16,8 @@ export XDG_CACHE_HOME="$tmp/cache"
 
 printf 'press AcceptButton\ntype NameInput Bench\npress SaveButton\n' >"$tmp/make.txt"
 printf 'draw\n' >"$tmp/draw.txt"
-"$b/vantor-boxes" --headless --script "$tmp/make.txt" --profile "$tmp/p.db" >/dev/null
-"$b/vantor-boxes" --headless --script "$tmp/draw.txt" --profile "$tmp/p.db" >/dev/null  # fills the cache
+"$b/vantor-boxes" --headless --script "$tmp/make.txt" --profile "$tmp/p.db" >/dev/null 2>&1
+"$b/vantor-boxes" --headless --script "$tmp/draw.txt" --profile "$tmp/p.db" >/dev/null 2>&1  # fills the cache
 
 # run NAME CMD...: appends "peak_kb wall_ms" to $tmp/NAME
 run() {
@@ -62,7 +62,7 @@ __attribute__((destructor)) static void dump(void) {
 }
 EOF
   cc -shared -fPIC -O2 -o "$tmp/dump.so" "$tmp/dump.c"
-  SMAPS_OUT="$tmp/smaps" LD_PRELOAD="$tmp/dump.so" "$b/vantor-boxes" --headless --script "$tmp/draw.txt" --profile "$tmp/p.db" >/dev/null
+  SMAPS_OUT="$tmp/smaps" LD_PRELOAD="$tmp/dump.so" "$b/vantor-boxes" --headless --script "$tmp/draw.txt" --profile "$tmp/p.db" >/dev/null 2>&1
   grep -E '^(VmHWM|VmRSS|RssAnon|RssFile)' "$tmp/smaps"
   echo "largest mappings at exit (KB resident):"
   awk '/^=====/{on=1; next} !on{next}

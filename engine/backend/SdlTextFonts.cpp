@@ -1,11 +1,13 @@
 #include "engine/backend/SdlTextFonts.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <atomic>
+#include <type_traits>
 
 #include "engine/backend/BackendStats.h"
 #include "engine/backend/SdlRuntime.h"
@@ -18,17 +20,87 @@ constexpr const char* kPrimaryName = "DejaVu Sans";
 constexpr const char* kPrimaryRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kPrimaryBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
+// Fontconfig is opened with the first lookup rather than linked: a process that never needs a
+// fallback glyph never maps it, its XML parser or its caches.
+struct FontconfigApi {
+    decltype(&FcNameParse) NameParse;
+    decltype(&FcConfigSubstitute) ConfigSubstitute;
+    decltype(&FcDefaultSubstitute) DefaultSubstitute;
+    decltype(&FcPatternGetString) PatternGetString;
+    decltype(&FcFontMatch) FontMatch;
+    decltype(&FcPatternDestroy) PatternDestroy;
+    decltype(&FcCharSetCreate) CharSetCreate;
+    decltype(&FcCharSetMerge) CharSetMerge;
+    decltype(&FcCharSetDestroy) CharSetDestroy;
+    decltype(&FcFontSort) FontSort;
+    decltype(&FcPatternGetCharSet) PatternGetCharSet;
+    decltype(&FcPatternGetBool) PatternGetBool;
+    decltype(&FcCharSetSubtractCount) CharSetSubtractCount;
+    decltype(&FcPatternGetInteger) PatternGetInteger;
+    decltype(&FcPatternGetDouble) PatternGetDouble;
+    decltype(&FcFontSetDestroy) FontSetDestroy;
+    decltype(&FcInitLoadConfigAndFonts) InitLoadConfigAndFonts;
+    decltype(&FcConfigDestroy) ConfigDestroy;
+    decltype(&FcCharSetHasChar) CharSetHasChar;
+};
+
+// Null when the library is missing or incomplete (said once).
+const FontconfigApi* loadFontconfig() {
+    static const FontconfigApi* api = []() -> const FontconfigApi* {
+        void* lib = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = dlerror();
+            diagnose(std::string("fontconfig is not available: ") + (why ? why : "unknown") +
+                     "; letters DejaVu Sans lacks are not drawn");
+            return nullptr;
+        }
+        static FontconfigApi a;
+        bool complete = true;
+        auto sym = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            if (!fn && complete) {
+                complete = false;
+                diagnose(std::string("fontconfig lacks ") + name);
+            }
+        };
+        sym(a.NameParse, "FcNameParse");
+        sym(a.ConfigSubstitute, "FcConfigSubstitute");
+        sym(a.DefaultSubstitute, "FcDefaultSubstitute");
+        sym(a.PatternGetString, "FcPatternGetString");
+        sym(a.FontMatch, "FcFontMatch");
+        sym(a.PatternDestroy, "FcPatternDestroy");
+        sym(a.CharSetCreate, "FcCharSetCreate");
+        sym(a.CharSetMerge, "FcCharSetMerge");
+        sym(a.CharSetDestroy, "FcCharSetDestroy");
+        sym(a.FontSort, "FcFontSort");
+        sym(a.PatternGetCharSet, "FcPatternGetCharSet");
+        sym(a.PatternGetBool, "FcPatternGetBool");
+        sym(a.CharSetSubtractCount, "FcCharSetSubtractCount");
+        sym(a.PatternGetInteger, "FcPatternGetInteger");
+        sym(a.PatternGetDouble, "FcPatternGetDouble");
+        sym(a.FontSetDestroy, "FcFontSetDestroy");
+        sym(a.InitLoadConfigAndFonts, "FcInitLoadConfigAndFonts");
+        sym(a.ConfigDestroy, "FcConfigDestroy");
+        sym(a.CharSetHasChar, "FcCharSetHasChar");
+        return complete ? &a : nullptr;
+    }();
+    return api;
+}
+
+// Only reached once loadFontconfig() has succeeded.
+const FontconfigApi& fc() { return *loadFontconfig(); }
+
 FcPattern* preparedPattern(FcConfig* config, const char* name) {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+    FcPattern* pattern = fc().NameParse(reinterpret_cast<const FcChar8*>(name));
     if (!pattern) return nullptr;
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    fc().ConfigSubstitute(config, pattern, FcMatchPattern);
+    fc().DefaultSubstitute(pattern);
     return pattern;
 }
 
 std::string fileOf(const FcPattern* p) {
     FcChar8* file = nullptr;
-    if (FcPatternGetString(p, FC_FILE, 0, &file) == FcResultMatch && file)
+    if (fc().PatternGetString(p, FC_FILE, 0, &file) == FcResultMatch && file)
         return reinterpret_cast<const char*>(file);
     return {};
 }
@@ -38,11 +110,11 @@ std::string matchFont(FcConfig* config, const char* name) {
     FcPattern* pattern = preparedPattern(config, name);
     if (!pattern) return path;
     FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+    if (FcPattern* match = fc().FontMatch(config, pattern, &result)) {
         path = fileOf(match);
-        FcPatternDestroy(match);
+        fc().PatternDestroy(match);
     }
-    FcPatternDestroy(pattern);
+    fc().PatternDestroy(pattern);
     return path;
 }
 
@@ -57,17 +129,17 @@ bool readable(const std::string& path) {
 // SDL_ttf opens TrueType and OpenType files; fontconfig also lists Type 1 and X11 bitmap fonts.
 bool openable(const FcPattern* p) {
     FcChar8* format = nullptr;
-    if (FcPatternGetString(p, FC_FONTFORMAT, 0, &format) != FcResultMatch || !format) return false;
+    if (fc().PatternGetString(p, FC_FONTFORMAT, 0, &format) != FcResultMatch || !format) return false;
     const char* f = reinterpret_cast<const char*>(format);
     return std::strcmp(f, "TrueType") == 0 || std::strcmp(f, "CFF") == 0;
 }
 
 std::shared_ptr<const void> ownCopy(const FcCharSet* cs) {
     // Our own copy: fontconfig's may live in its cache files, which go with the configuration.
-    FcCharSet* own = FcCharSetCreate();
+    FcCharSet* own = fc().CharSetCreate();
     if (!own) return nullptr;
-    FcCharSetMerge(own, cs, nullptr);
-    return {own, [](const void* c) { FcCharSetDestroy(static_cast<FcCharSet*>(const_cast<void*>(c))); }};
+    fc().CharSetMerge(own, cs, nullptr);
+    return {own, [](const void* c) { fc().CharSetDestroy(static_cast<FcCharSet*>(const_cast<void*>(c))); }};
 }
 
 // Every font in fontconfig's order for the primary that covers something no font before it
@@ -77,40 +149,40 @@ std::vector<FallbackFace> lookUpFallbacks(FcConfig* config, const std::string& p
     FcPattern* pattern = preparedPattern(config, kPrimaryName);
     if (!pattern) return out;
     FcResult result = FcResultNoMatch;
-    FcFontSet* sorted = FcFontSort(config, pattern, FcFalse, nullptr, &result);
-    FcPatternDestroy(pattern);
+    FcFontSet* sorted = fc().FontSort(config, pattern, FcFalse, nullptr, &result);
+    fc().PatternDestroy(pattern);
     if (!sorted) return out;
-    FcCharSet* covered = FcCharSetCreate();
+    FcCharSet* covered = fc().CharSetCreate();
     for (int i = 0; i < sorted->nfont; ++i) {
         const FcPattern* p = sorted->fonts[i];
         FcCharSet* cs = nullptr;
-        if (FcPatternGetCharSet(p, FC_CHARSET, 0, &cs) != FcResultMatch || !cs) continue;
+        if (fc().PatternGetCharSet(p, FC_CHARSET, 0, &cs) != FcResultMatch || !cs) continue;
         const std::string file = fileOf(p);
         if (file == primary) {
-            FcCharSetMerge(covered, cs, nullptr);
+            fc().CharSetMerge(covered, cs, nullptr);
             continue;
         }
         if (file.empty() || !openable(p)) continue;
         FcBool colour = FcFalse;
-        FcPatternGetBool(p, FC_COLOR, 0, &colour);
+        fc().PatternGetBool(p, FC_COLOR, 0, &colour);
         const bool firstColour =
             colour && std::none_of(out.begin(), out.end(), [](auto& f) { return f.colour; });
-        if (FcCharSetSubtractCount(cs, covered) == 0 && !firstColour) continue;
+        if (fc().CharSetSubtractCount(cs, covered) == 0 && !firstColour) continue;
         FallbackFace face;
         face.path = file;
-        FcPatternGetInteger(p, FC_INDEX, 0, &face.index);
+        fc().PatternGetInteger(p, FC_INDEX, 0, &face.index);
         face.colour = colour;
         double strike = 0.0;
         // Fontconfig calls colour bitmap fonts scalable; their one pixel size gives them away.
-        if (FcPatternGetDouble(p, FC_PIXEL_SIZE, 0, &strike) == FcResultMatch && strike > 0.0)
+        if (fc().PatternGetDouble(p, FC_PIXEL_SIZE, 0, &strike) == FcResultMatch && strike > 0.0)
             face.strike = static_cast<int>(strike + 0.5);
         face.charset = ownCopy(cs);
         if (!face.charset) continue;
-        FcCharSetMerge(covered, cs, nullptr);
+        fc().CharSetMerge(covered, cs, nullptr);
         out.push_back(std::move(face));
     }
-    FcCharSetDestroy(covered);
-    FcFontSetDestroy(sorted);
+    fc().CharSetDestroy(covered);
+    fc().FontSetDestroy(sorted);
     return out;
 }
 
@@ -119,10 +191,11 @@ std::atomic<bool> gFontconfigLoaded{false};
 // A private configuration, dropped right after: the paths and coverage are all we keep.
 template <typename F>
 void withFontconfig(F&& use) {
+    if (!loadFontconfig()) return;
     gFontconfigLoaded = true;
-    if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+    if (FcConfig* config = fc().InitLoadConfigAndFonts()) {
         use(config);
-        FcConfigDestroy(config);
+        fc().ConfigDestroy(config);
     }
 }
 
@@ -243,7 +316,7 @@ FaceId FontLibrary::firstCovering(char32_t cp, bool colourOnly) {
     FaceId found = kNoFace;
     const auto& all = fallbackFaces();
     for (std::size_t i = 0; i < all.size() && found == kNoFace; ++i)
-        if ((!colourOnly || all[i].colour) && FcCharSetHasChar(charsetOf(all[i]), cp))
+        if ((!colourOnly || all[i].colour) && fc().CharSetHasChar(charsetOf(all[i]), cp))
             found = static_cast<FaceId>(i + 1);
     covering_.emplace(key, found);
     return found;
@@ -252,7 +325,7 @@ FaceId FontLibrary::firstCovering(char32_t cp, bool colourOnly) {
 bool FontLibrary::covers(FaceId face, char32_t cp, TTF_Font* primary) const {
     if (face == kPrimaryFace) return primary && TTF_GlyphIsProvided32(primary, static_cast<Uint32>(cp));
     const FallbackFace* fb = fallback(face);
-    return fb && FcCharSetHasChar(charsetOf(*fb), cp);
+    return fb && fc().CharSetHasChar(charsetOf(*fb), cp);
 }
 
 FaceId FontLibrary::faceFor(char32_t cp, bool wantColour, TTF_Font* primary) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "app/Game.h"
 #include "engine/backend/BackendStats.h"
@@ -15,8 +16,15 @@ namespace {
 
 using testing_support::ScratchDir;
 
+bool fontconfigMapped() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("libfontconfig") != std::string::npos) return true;
+    return false;
+}
+
 // Plays lines headless on dir/p.db in this process, then exits with 0 when fontconfig was
-// loaded and 1 when it was not (2: the script failed).
+// loaded and 1 when it was neither loaded nor mapped (2: the script failed, 3: mapped unasked).
 [[noreturn]] void playAndReport(const std::filesystem::path& dir, const std::string& lines) {
     const auto script = dir / "s.txt";
     std::ofstream(script) << lines;
@@ -25,7 +33,9 @@ using testing_support::ScratchDir;
         {"--headless", "--script", script.string(), "--profile", (dir / "p.db").string()});
     std::ostringstream out, err;
     const int code = app::runGame(o, out, err);
-    std::_Exit(code != 0 ? 2 : engine::fontconfigWasLoaded() ? 0 : 1);
+    if (code != 0) std::_Exit(2);
+    if (engine::fontconfigWasLoaded()) std::_Exit(0);
+    std::_Exit(fontconfigMapped() ? 3 : 1);
 }
 
 class FontStart : public ::testing::Test {

@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
         {"coins", game::sound(Sfx::Coins)},     {"gems", game::sound(Sfx::Gems)},
         {"tickets", game::sound(Sfx::Tickets)}, {"level up", game::sound(Sfx::LevelUp)},
         {"wheel tick", game::sound(Sfx::WheelTick)}, {"wheel win", game::sound(Sfx::WheelWin)},
+        {"music", game::packagedSound("sound")},
     };
     for (std::size_t g = 0; g < game::kDrawGroupCount; ++g) {
         const auto group = static_cast<game::DrawGroup>(g);
@@ -111,9 +112,11 @@ int main(int argc, char** argv) {
 
     std::vector<Hit> hits;
     for (const Named& c : clips) {
-        if (!c.clip || c.clip->samples.empty()) continue;
-        const auto& s = c.clip->samples;
-        const std::size_t m = std::min(s.size(), rec.size());
+        if (!c.clip || c.clip->samples().empty()) continue;
+        const auto& s = c.clip->samples();
+        // A clip longer than half the recording (the music loop) is looked for by its first part,
+        // so that one which began anywhere in the first half is found.
+        const std::size_t m = std::min(s.size(), std::max<std::size_t>(rec.size() / 2, 1));
         double clipEnergy = 0;
         std::vector<cd> C(n);
         for (std::size_t i = 0; i < m; ++i) {

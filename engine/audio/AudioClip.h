@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -9,10 +11,32 @@ namespace engine {
 // Mono 16-bit PCM at kAudioRate; the game synthesises its clips, so no file format is needed.
 inline constexpr int kAudioRate = 44100;
 
-struct AudioClip {
+// A clip's samples are given, or made by a generator the first time something needs them: the
+// music loop takes a good part of a start to synthesise, and a run that never plays it (headless,
+// no sound device) need not pay for it. Copies of a lazy clip share what it makes.
+class AudioClip {
+public:
+    using Generator = std::function<std::vector<std::int16_t>()>;
+
+    AudioClip() = default;
+    AudioClip(std::string clipName, std::vector<std::int16_t> samples,
+              std::shared_ptr<void> cache = nullptr)
+        : name(std::move(clipName)), backendCache(std::move(cache)), samples_(std::move(samples)) {}
+    // Made once, by whichever thread first asks for its samples; the others wait for it.
+    static std::shared_ptr<AudioClip> lazy(std::string name, Generator make);
+
+    // The samples, made first when the clip is lazy and not made yet.
+    const std::vector<std::int16_t>& samples() const;
+    // Whether the samples are there without making them.
+    bool made() const;
+
     std::string name;
-    std::vector<std::int16_t> samples;
     mutable std::shared_ptr<void> backendCache;
+
+private:
+    struct Pending;
+    std::vector<std::int16_t> samples_;
+    std::shared_ptr<Pending> pending_;
 };
 
 using AudioClipRef = std::shared_ptr<const AudioClip>;

@@ -86,21 +86,25 @@ struct Session {
     int effectsLevel = MIX_MAX_VOLUME;
 
     // All below with the mutex held.
+    // A lazy clip's samples are made here if nothing made them before.
     std::shared_ptr<ClipChunk> chunkFor(const AudioClip& clip) {
         auto cached = std::static_pointer_cast<ClipChunk>(clip.backendCache);
         if (!cached || cached->owner.lock() != life) {
             cached = std::make_shared<ClipChunk>();
             cached->owner = life;
-            cached->samples = clip.samples;
+            if (state != State::Open) cached->samples = clip.samples();
             clip.backendCache = cached;
         }
-        convert(*cached);
+        if (state == State::Open && !cached->converted)
+            convert(*cached, cached->samples.empty() ? clip.samples() : cached->samples);
         return cached;
     }
 
     void convert(ClipChunk& c) {
-        if (state != State::Open || c.converted) return;
-        c.chunk = makeChunk(*mix, c.samples, rate, format, channels);
+        if (state == State::Open && !c.converted) convert(c, c.samples);
+    }
+    void convert(ClipChunk& c, const std::vector<std::int16_t>& samples) {
+        c.chunk = makeChunk(*mix, samples, rate, format, channels);
         c.converted = true;
         c.samples = {};
     }
@@ -153,6 +157,14 @@ struct Session {
             lib->allocateChannels(MixerAudioDevice::kChannels);
             lib->reserveChannels(1);  // channel 0 only when asked for by number: the music's
             lib->groupChannels(1, MixerAudioDevice::kChannels - 1, kEffectsGroup);
+            // A lazy tune is made here, on this worker and outside the lock, so that neither
+            // the frame nor a sound asked for meanwhile waits for it.
+            AudioClipRef tune;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                tune = music;
+            }
+            if (tune) tune->samples();
         }
         std::lock_guard<std::mutex> lock(mutex);
         if (!failure.empty()) {
@@ -201,9 +213,10 @@ bool MixerAudioDevice::started() { return state() != State::Closed; }
 MixerAudioDevice::~MixerAudioDevice() { stopAll(); }
 
 void MixerAudioDevice::playOneShot(const AudioClip& clip) {
+    if (effectsGain() <= 0.0f || state() == State::Failed) return;  // muted or silent: nothing to mix
+    if (clip.samples().empty()) return;  // a lazy clip is made here, outside the lock
     Session& s = session();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (effectsGain() <= 0.0f || clip.samples.empty()) return;  // muted: nothing to mix
     switch (s.state) {
         case State::Failed: return;
         case State::Closed: s.beginOpening(); [[fallthrough]];
@@ -216,6 +229,8 @@ void MixerAudioDevice::playOneShot(const AudioClip& clip) {
 
 void MixerAudioDevice::playMusic(const AudioClipRef& clip) {
     if (!clip) return stopMusic();
+    // Into an open mixer it starts at once: a lazy tune is made first, outside the lock.
+    if (state() == State::Open) clip->samples();
     Session& s = session();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.music == clip && (s.state != State::Open || s.mix->playing(kMusicChannel))) return;

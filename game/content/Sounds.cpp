@@ -76,13 +76,14 @@ struct Buffer {
         }
     }
 
-    engine::AudioClipRef finish(std::string name) const {
-        auto clip = std::make_shared<engine::AudioClip>();
-        clip->name = std::move(name);
-        clip->samples.resize(s.size());
+    std::vector<std::int16_t> pcm() const {
+        std::vector<std::int16_t> out(s.size());
         for (std::size_t i = 0; i < s.size(); ++i)
-            clip->samples[i] = static_cast<std::int16_t>(std::lround(std::tanh(s[i]) * 30000.0));
-        return clip;
+            out[i] = static_cast<std::int16_t>(std::lround(std::tanh(s[i]) * 30000.0));
+        return out;
+    }
+    engine::AudioClipRef finish(std::string name) const {
+        return std::make_shared<engine::AudioClip>(std::move(name), pcm());
     }
 };
 
@@ -185,7 +186,7 @@ engine::AudioClipRef makeStinger(DrawGroup g) {
 
 // The music loop: an easy four-chord progression in C, a bass, soft pads and an arpeggio.
 // Every voice ends on a whole bar, so the loop seam is silent.
-engine::AudioClipRef makeMusic() {
+std::vector<std::int16_t> synthesiseMusic() {
     constexpr double kBeat = 60.0 / 104.0;
     // One round of the progression: the loop repeats it, so a second round would only double
     // the memory and the time it takes to make.
@@ -205,8 +206,12 @@ engine::AudioClipRef makeMusic() {
             b.tone(t0 + step * kBeat / 2, note(root + 12 + v), kBeat * 0.45, 0.09, 7.0, 0.3);
         }
     }
-    return b.finish("sound");
+    return b.pcm();
 }
+
+// Made where it is first played (for the music, the sound device's own worker), so a run that
+// plays nothing never synthesises it.
+engine::AudioClipRef makeMusic() { return engine::AudioClip::lazy("sound", synthesiseMusic); }
 
 template <class Make>
 engine::AudioClipRef once(engine::AudioClipRef& slot, std::once_flag& flag, Make make) {
@@ -217,11 +222,9 @@ engine::AudioClipRef once(engine::AudioClipRef& slot, std::once_flag& flag, Make
 }  // namespace
 
 engine::AudioClipRef makeClickSound() {
-    auto clip = std::make_shared<engine::AudioClip>();
-    clip->name = "myclip";
     constexpr double kSeconds = 0.11;
     const int n = static_cast<int>(kSeconds * engine::kAudioRate);
-    clip->samples.resize(static_cast<std::size_t>(n));
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(n));
     double phase1 = 0.0, phase2 = 0.0;
     for (int i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / engine::kAudioRate;
@@ -232,15 +235,13 @@ engine::AudioClipRef makeClickSound() {
         const double attack = std::min(1.0, t / 0.003);  // no click at the very start
         const double body = std::exp(-t * 38.0);
         const double v = attack * body * (0.75 * std::sin(phase1) + 0.25 * std::sin(phase2) * std::exp(-t * 70.0));
-        clip->samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::lround(v * 0.55 * 32767.0));
+        samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::lround(v * 0.55 * 32767.0));
     }
-    return clip;
+    return std::make_shared<engine::AudioClip>("myclip", std::move(samples));
 }
 
 namespace {
 engine::AudioClipRef makeLevelUpSound() {
-    auto clip = std::make_shared<engine::AudioClip>();
-    clip->name = "levelup";
     // C, E, G and the C above, each struck 80 ms after the last and left to ring.
     constexpr double kNotes[] = {523.25, 659.25, 783.99, 1046.5};
     constexpr double kStep = 0.08, kRing = 0.45;
@@ -257,10 +258,10 @@ engine::AudioClipRef makeLevelUpSound() {
                 attack * std::exp(-t * 7.0) * (0.7 * std::sin(w) + 0.3 * std::sin(2.0 * w) * std::exp(-t * 20.0));
         }
     }
-    clip->samples.resize(mix.size());
+    std::vector<std::int16_t> samples(mix.size());
     for (std::size_t i = 0; i < mix.size(); ++i)
-        clip->samples[i] = static_cast<std::int16_t>(std::lround(std::clamp(mix[i] * 0.3, -1.0, 1.0) * 32767.0));
-    return clip;
+        samples[i] = static_cast<std::int16_t>(std::lround(std::clamp(mix[i] * 0.3, -1.0, 1.0) * 32767.0));
+    return std::make_shared<engine::AudioClip>("levelup", std::move(samples));
 }
 }  // namespace
 

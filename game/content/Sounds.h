@@ -30,7 +30,8 @@ engine::AudioClipRef makeClickSound();
 // The level-up: a quick rising run of four bell notes, synthesised, shared, named "levelup".
 engine::AudioClipRef levelUpSound();
 
-// The packaged sounds by name: "sound" is the music loop. Null for an unknown name.
+// The packaged sounds by name: "sound" is the music loop, whose samples are made where it first
+// plays. Null for an unknown name.
 engine::AudioClipRef packagedSound(std::string_view name);
 
 }  // namespace game

@@ -350,6 +350,18 @@ TEST(HeadlessBackend, AudioIsSilentButCounted) {
     b->audio().stopAll();
     EXPECT_EQ(audio->oneShots(), 2u);
     EXPECT_FALSE(clip.backendCache);
+    // Nothing is heard, so a lazy clip is never made, as music or as a one-shot.
+    bool made = false;
+    const AudioClipRef tune = AudioClip::lazy("tune", [&] {
+        made = true;
+        return std::vector<std::int16_t>(441, 1000);
+    });
+    b->audio().playMusic(tune);
+    EXPECT_EQ(b->audio().music(), tune);
+    b->audio().playOneShot(*tune);
+    b->audio().stopMusic();
+    EXPECT_FALSE(made);
+    EXPECT_FALSE(tune->made());
     InputFrame f;
     b->poll(f);
     EXPECT_FALSE(f.pointerWentDown || f.quitRequested || !f.keysDown.empty());

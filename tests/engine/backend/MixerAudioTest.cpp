@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,12 +20,11 @@ using Mixer = sdl::MixerAudioDevice;
 constexpr int kFullLevel = 128;  // the mixer's scale
 
 AudioClipRef tone(const char* name, double seconds, double hz) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = name;
+    std::vector<std::int16_t> samples;
     const auto n = static_cast<std::size_t>(seconds * kAudioRate);
     for (std::size_t i = 0; i < n; ++i)
-        clip->samples.push_back(static_cast<std::int16_t>(8000 * std::sin(6.2831853 * hz * i / kAudioRate)));
-    return clip;
+        samples.push_back(static_cast<std::int16_t>(8000 * std::sin(6.2831853 * hz * i / kAudioRate)));
+    return std::make_shared<AudioClip>(name, std::move(samples));
 }
 
 // Real time passes on the dummy driver as on a sound card: poll, up to a limit.
@@ -89,6 +89,48 @@ TEST_F(MixerAudioTest, MusicLoopsOnItsOwnChannelWhileOneShotsMixOverIt) {
     EXPECT_GT(Mixer::effectsPlaying(), 0) << "stopping the music leaves the one-shots";
     mixer->stopAll();
     EXPECT_EQ(Mixer::effectsPlaying(), 0);
+}
+
+TEST_F(MixerAudioTest, LazyMusicIsMadeOnceWhereTheMixerFirstNeedsIt) {
+    const bool opensHere = Mixer::state() == Mixer::State::Closed;
+    std::atomic<int> makes{0};
+    std::atomic<std::thread::id> madeOn{};
+    const AudioClipRef music = AudioClip::lazy("music", [&] {
+        ++makes;
+        madeOn = std::this_thread::get_id();
+        return tone("music", 0.5, 220)->samples();
+    });
+    mixer->playMusic(music);
+    ASSERT_EQ(Mixer::waitWhileOpening(5.0), Mixer::State::Open);
+    EXPECT_TRUE(Mixer::musicPlaying());
+    EXPECT_EQ(makes, 1);
+    if (opensHere) {
+        EXPECT_NE(madeOn.load(), std::this_thread::get_id()) << "made on the worker that opened the mixer";
+    }
+
+    // Played again, on another screen or as a one-shot, it is not made again.
+    mixer->stopMusic();
+    mixer->playMusic(music);
+    EXPECT_TRUE(Mixer::musicPlaying());
+    mixer->playOneShot(*music);
+    EXPECT_EQ(Mixer::effectsPlaying(), 1);
+    EXPECT_EQ(makes, 1);
+
+    // A lazy one-shot into the open mixer is made when it is played.
+    int shotMakes = 0;
+    const AudioClipRef shot = AudioClip::lazy("shot", [&] {
+        ++shotMakes;
+        return tone("shot", 0.1, 880)->samples();
+    });
+    mixer->setEffectsVolume(0.0f);
+    mixer->playOneShot(*shot);
+    EXPECT_EQ(shotMakes, 0) << "not heard, so not made";
+    mixer->setEffectsVolume(1.0f);
+    mixer->playOneShot(*shot);
+    mixer->playOneShot(*shot);
+    EXPECT_EQ(shotMakes, 1);
+    EXPECT_EQ(Mixer::effectsPlaying(), 3);
+    mixer->stopAll();
 }
 
 TEST_F(MixerAudioTest, MutedNothingIsHeardAndMusicGoesOnSilently) {

@@ -302,8 +302,8 @@ TEST_F(BoxTest, TheClickPlaysThroughTheScreensOwnAudioSource) {
     EXPECT_FALSE(source->playOnEnable);
     ASSERT_NE(loot().myclip, nullptr);
     EXPECT_EQ(loot().myclip->name, "myclip");
-    EXPECT_GT(loot().myclip->samples.size(), 1000u);
-    EXPECT_LT(loot().myclip->samples.size(), static_cast<std::size_t>(engine::kAudioRate / 4)) << "a short click";
+    EXPECT_GT(loot().myclip->samples().size(), 1000u);
+    EXPECT_LT(loot().myclip->samples().size(), static_cast<std::size_t>(engine::kAudioRate / 4)) << "a short click";
     t.frames(3);
     EXPECT_EQ(t.backend.audioDev.count("myclip"), 1) << "it does not play by itself when it starts";
 }

@@ -102,6 +102,7 @@ TEST_F(AboutScreenTest, AVolumeEditedOutOfRangeReadsAsTheNearestEndOrTheDefault)
 TEST_F(AboutScreenTest, TheMusicPlaysOnFromHubToShopToCollectionAndAboutAndStopsElsewhere) {
     auto& audio = t.backend.audioDev;
     const auto music = game::packagedSound("sound");
+    const bool madeBefore = music->made();  // by another test in this process
     e().start(game::kHubScreen);
     t.frames(1);
     ASSERT_EQ(e().currentScreen(), game::kHubScreen);
@@ -115,6 +116,9 @@ TEST_F(AboutScreenTest, TheMusicPlaysOnFromHubToShopToCollectionAndAboutAndStops
     e().loadScreen(game::kStatsScreen);
     t.frames(2);
     EXPECT_EQ(audio.playingMusic, nullptr);
+    if (!madeBefore) {
+        EXPECT_FALSE(music->made()) << "nothing was heard, so the tune was never synthesised";
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 /* Preloaded into a program under measurement: notes when its first frame reaches the screen in
    the file named by PRESENT_PROBE_OUT, and keeps the count of frames presented so far in that
-   name with ".count" added. */
+   name with ".count" added. Also notes when the program asks to end: at _exit or _Exit (which
+   skip exit's handlers), else when exit runs this library's destructor, after main's own
+   teardown; what the system then takes to tear the process down is not the program's. */
 #define _GNU_SOURCE
 #include <SDL.h>
 #include <dlfcn.h>
@@ -21,6 +23,12 @@ static void note(const char* what, long long value) {
     fclose(f);
 }
 
+static long long nowNs(void) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
 void SDL_RenderPresent(SDL_Renderer* renderer) {
     static void (*real)(SDL_Renderer*);
     if (!real) *(void**)(&real) = dlsym(RTLD_NEXT, "SDL_RenderPresent");
@@ -35,11 +43,30 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
         int n = snprintf(line, sizeof line, "%20lld\n", presents + 1);
         pwrite(countFile, line, (size_t)n, 0);
     }
-    if (presents++ == 0) {
-        struct timespec now;
-        clock_gettime(CLOCK_REALTIME, &now);
-        note("first", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
-    }
+    if (presents++ == 0) note("first", nowNs());
 }
 
-__attribute__((destructor)) static void finished(void) { note("presents", presents); }
+static int ended;
+static void noteEnd(void) {
+    if (ended++) return;
+    note("exit", nowNs());
+    note("presents", presents);
+}
+
+__attribute__((destructor)) static void finished(void) { noteEnd(); }
+
+void _exit(int status) {
+    static void (*real)(int);
+    if (!real) *(void**)(&real) = dlsym(RTLD_NEXT, "_exit");
+    noteEnd();
+    real(status);
+    __builtin_unreachable();
+}
+
+void _Exit(int status) {
+    static void (*real)(int);
+    if (!real) *(void**)(&real) = dlsym(RTLD_NEXT, "_Exit");
+    noteEnd();
+    real(status);
+    __builtin_unreachable();
+}

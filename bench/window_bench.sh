@@ -2,7 +2,8 @@
 # Under an X display: the game's window beside the bare SDL2 window, interleaved, RUNS rounds.
 # Process CPU (and the main thread's) per frame presented while showing a screen, frames a
 # second, start to first frame presented, and quit request (SIGTERM, which SDL turns into a quit)
-# to exit.
+# to exit: to the program's exit call (_exit or _Exit, or exit's handlers after main returned), and
+# to wait() returning, which adds the system's teardown of the process.
 # With `wheel`, the game's window while the prize wheel spins (xdotool presses the hub's wheel
 # control and SPIN) beside the bare window that draws one full-screen picture, instead.
 # Usage: window_bench.sh BUILD_DIR PROFILE_DB [RUNS] [SECONDS] [wheel]
@@ -18,7 +19,7 @@ cpu() { echo "$(awk '{print $14+$15}' /proc/$1/stat) $(awk '{print $14+$15}' /pr
 
 frames() { awk '{print $1}' "$1.count" 2>/dev/null || echo 0; }
 
-# measure NAME CMD...: one run; appends "cpu_ms main_ms first_ms exit_ms fps" to $tmp/NAME
+# measure NAME CMD...: one run; appends "cpu_ms main_ms first_ms gone_ms fps exit_ms" to $tmp/NAME
 measure() {
   local name="$1"; shift
   local out="$tmp/probe-$name"; rm -f "$out"
@@ -36,10 +37,11 @@ measure() {
   if [ -n "${check:-}" ]; then "$check" "$tmp/err-$name"; fi
   local e; e=$(date +%s%N)
   local first; first=$(awk '$1=="first"{print $2}' "$out")
-  awk -v a="$a" -v z="$z" -v hz="$hz" -v s="$secs" -v t0="$t0" -v f="$first" -v q="$q" -v e="$e" 'BEGIN {
+  local x; x=$(awk '$1=="exit"{v=$2} END{print v}' "$out")
+  awk -v a="$a" -v z="$z" -v hz="$hz" -v s="$secs" -v t0="$t0" -v f="$first" -v q="$q" -v e="$e" -v x="$x" 'BEGIN {
     split(a, A, " "); split(z, Z, " "); n = Z[3] - A[3]; if (n < 1) n = 1
-    printf "%.3f %.3f %.1f %.1f %.1f\n", (Z[1]-A[1]) * 1000 / hz / n, (Z[2]-A[2]) * 1000 / hz / n,
-      (f - t0) / 1e6, (e - q) / 1e6, n / s }' >>"$tmp/$name"
+    printf "%.3f %.3f %.1f %.1f %.1f %.1f\n", (Z[1]-A[1]) * 1000 / hz / n, (Z[2]-A[2]) * 1000 / hz / n,
+      (f - t0) / 1e6, (e - q) / 1e6, n / s, (x - q) / 1e6 }' >>"$tmp/$name"
 }
 
 # stats NAME COLUMN -> "min/median/max"
@@ -92,5 +94,6 @@ echo "  process CPU ms per frame: bare clear $(stats bare 1), bare picture $(sta
 echo "  main thread CPU ms per frame: bare clear $(stats bare 2), bare picture $(stats picture 2), hub $(stats hub 2)"
 echo "  hub / bare picture, process CPU: $(ratio hub picture 1); hub / bare clear: $(ratio hub bare 1)"
 echo "  start to first frame ms: bare $(stats bare 3), hub $(stats hub 3); hub / bare $(ratio hub bare 3)"
-echo "  quit request to exit ms: bare $(stats bare 4), hub $(stats hub 4)"
+echo "  quit request to exit call ms: bare $(stats bare 6), hub $(stats hub 6)"
+echo "  quit request to process gone (wait returned) ms: bare $(stats bare 4), hub $(stats hub 4)"
 echo "  frames a second: bare clear $(stats bare 5), bare picture $(stats picture 5), hub $(stats hub 5)"

@@ -447,9 +447,14 @@ void Engine::frame() {
     runComponents();   // 3
     runRoutines();     // 4
     runCompletions();  // 5
-    if (backend_.drawsEveryFrame()) guard("drawing", [&] { draw(); });  // 6
+    // 6. A frame whose screen is about to be replaced is not drawn: the new screen is drawn
+    // instead, as soon as it stands, rather than a frame later.
+    const bool drawing = backend_.drawsEveryFrame();
+    const bool drawAfterLoad = drawing && pendingLoad_.has_value();
+    if (drawing && !drawAfterLoad) guard("drawing", [&] { draw(); });
     flushDestroyed();  // 7
     applyPendingLoad();
+    if (drawAfterLoad) guard("drawing", [&] { draw(); });
 }
 
 void Engine::run() {

@@ -75,7 +75,10 @@ TEST_F(EngineTest, OneFrameRunsItsStepsInOrder) {
         };
         rec.add<Starter>().j = &journal;
     });
-    e().registerScreen("Next", [&](Object& root) { addRecorder(root, journal, "Next"); });
+    e().registerScreen("Next", [&](Object& root) {
+        addRecorder(root, journal, "Next");
+        root.add<DrawRecorder>().journal = &journal;
+    });
     e().start("A");
     journal.clear();
 
@@ -86,9 +89,10 @@ TEST_F(EngineTest, OneFrameRunsItsStepsInOrder) {
     e().post([&] { journal.push_back("completion"); });
     t.frames(1);
 
-    Journal expected = {"press",     "rest of handler", "update A",      "routine resumes",
-                        "completion", "draw",           "destroy A",     "create Next",
-                        "start Next"};
+    // A, about to be replaced, is not drawn; Next is, once it stands.
+    Journal expected = {"press",      "rest of handler", "update A",   "routine resumes",
+                        "completion", "destroy A",       "create Next", "start Next",
+                        "draw"};
     EXPECT_EQ(journal, expected);
     EXPECT_EQ(e().currentScreen(), "Next");
 }
@@ -180,6 +184,60 @@ TEST_F(EngineTest, LoadAskedWhileBuildingReplacesTheScreenBeforeItIsDrawn) {
     EXPECT_EQ(e().currentScreen(), "Target");
     t.frames(1);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "draw"), 0);
+}
+
+// In the window, the frame that asks for a screen draws the new one and never the old one, once;
+// headless, a frame draws nothing and drawing on demand gives the whole screen that stands.
+TEST(EngineLoadFrame, TheScreenAboutToGoIsNotDrawn) {
+    struct Case {
+        const char* name;
+        bool window;
+        const char* asked;   // the screen the press asks for
+        const char* stands;  // the screen after the frame
+    };
+    const Case cases[] = {
+        {"window, a screen that exists", true, "B", "B"},
+        {"window, no such screen", true, "Nowhere", "A"},
+        {"headless, a screen that exists", false, "B", "B"},
+        {"headless, no such screen", false, "Nowhere", "A"},
+    };
+    for (const Case& c : cases) {
+        TestEngine t;
+        t.backend.drawEveryFrame = c.window;
+        engine::Button* button = nullptr;
+        const auto screen = [&](const char* name) {
+            return [&, name](Object& root) {
+                Object& label = root.createChild("Label");
+                label.rect = {0, 0, 500, 100};
+                label.add<engine::Text>().text = name;
+                Object& b = root.createChild("Go");
+                b.rect = {0, 200, 100, 100};
+                button = &b.add<engine::Button>();
+                button->drawBackground = false;
+                button->addPressHandler([&] { t.engine->loadScreen(c.asked); });
+            };
+        };
+        t.engine->registerScreen("A", screen("A"));
+        t.engine->registerScreen("B", screen("B"));
+        t.engine->start("A");
+        t.frames(1);
+        const int before = t.backend.frames;
+        t.engine->press(*button);
+        t.frames(1);
+        EXPECT_EQ(t.engine->currentScreen(), c.stands) << c.name;
+        const std::vector<std::string> shows = {"text " + std::string(c.stands)};
+        if (c.window) {
+            EXPECT_EQ(t.backend.frames - before, 1) << c.name;
+            EXPECT_EQ(t.backend.canvasRec.calls, shows) << c.name;
+        } else {
+            EXPECT_EQ(t.backend.frames - before, 0) << c.name;
+            t.engine->drawNow();
+            EXPECT_EQ(t.backend.canvasRec.calls, shows) << c.name;
+            t.backend.canvasRec.calls.clear();
+            EXPECT_TRUE(t.engine->screenshot("unused.png")) << c.name;
+            EXPECT_EQ(t.backend.canvasRec.calls, shows) << c.name;
+        }
+    }
 }
 
 TEST_F(EngineTest, UnknownScreenIsLoggedAndTheScreenStays) {

@@ -591,9 +591,45 @@ void Engine::runCompletions() {
     for (auto& fn : now) guard("completion", fn);
 }
 
-void Engine::drawTree(Object& o, Canvas& c, const Transform& parent) {
+namespace {
+// Widgets draw inside their rect or a little outside it (a focus ring, a shadow).
+constexpr float kDrawOverhang = 32.0f;
+
+struct Box {
+    float x0, y0, x1, y1;
+    void add(const Rect& r) {
+        x0 = std::min(x0, r.x);
+        y0 = std::min(y0, r.y);
+        x1 = std::max(x1, r.x + r.w);
+        y1 = std::max(y1, r.y + r.h);
+    }
+};
+
+// Where an object and its shown descendants draw, in canvas units (a clipping object's
+// descendants stay in its rect).
+void addReach(const Object& o, const Transform& world, Box& box) {
+    box.add(world.bounds({0.0f, 0.0f, o.rect.w, o.rect.h}));
+    if (o.clipsChildren) return;
+    for (std::size_t i = 0; i < o.childCount(); ++i) {
+        const Object& ch = *o.child(i);
+        if (ch.activeSelf() && !ch.destroyPending()) addReach(ch, world * ch.localTransform(), box);
+    }
+}
+}  // namespace
+
+void Engine::drawTree(Object& o, Canvas& c, const Transform& parent, const Rect* cull) {
     if (!o.activeSelf() || o.destroyPending()) return;
     const Transform world = parent * o.localTransform();
+    if (cull) {
+        // Under a clip (a scroll view's), what lies wholly outside it is not drawn at all.
+        const Rect self = world.bounds({0.0f, 0.0f, o.rect.w, o.rect.h});
+        Box b{self.x, self.y, self.x + self.w, self.y + self.h};
+        addReach(o, world, b);
+        b = {b.x0 - kDrawOverhang, b.y0 - kDrawOverhang, b.x1 + kDrawOverhang, b.y1 + kDrawOverhang};
+        const float cx1 = cull->x + cull->w, cy1 = cull->y + cull->h;
+        if (b.x1 <= cull->x || b.y1 <= cull->y || b.x0 >= cx1 || b.y0 >= cy1) return;
+        if (b.x0 >= cull->x && b.y0 >= cull->y && b.x1 <= cx1 && b.y1 <= cy1) cull = nullptr;
+    }
     Rect r;
     if (world.axisAligned()) {
         r = world.bounds({0.0f, 0.0f, o.rect.w, o.rect.h});
@@ -618,9 +654,21 @@ void Engine::drawTree(Object& o, Canvas& c, const Transform& parent) {
         c.setTurn(0.0f, {});
         c.setScale({1.0f, 1.0f});
     }
-    if (o.clipsChildren) c.pushClip(world.bounds({0.0f, 0.0f, o.rect.w, o.rect.h}));
-    for (std::size_t i = 0; i < o.childCount(); ++i) drawTree(*o.child(i), c, world);
-    if (o.clipsChildren) c.popClip();
+    if (!o.clipsChildren) {
+        for (std::size_t i = 0; i < o.childCount(); ++i) drawTree(*o.child(i), c, world, cull);
+        return;
+    }
+    const Rect own = world.bounds({0.0f, 0.0f, o.rect.w, o.rect.h});
+    Rect inner = own;
+    if (cull) {
+        const float x0 = std::max(own.x, cull->x), y0 = std::max(own.y, cull->y);
+        const float x1 = std::min(own.x + own.w, cull->x + cull->w);
+        const float y1 = std::min(own.y + own.h, cull->y + cull->h);
+        inner = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    c.pushClip(own);
+    for (std::size_t i = 0; i < o.childCount(); ++i) drawTree(*o.child(i), c, world, &inner);
+    c.popClip();
 }
 
 void Engine::paintNewPictures() {

@@ -211,7 +211,8 @@ private:
     void endRoutine(RoutineSlot& slot);
     void cancelRoutine(RoutineSlot& slot);
     void sweepRoutines();
-    void drawTree(Object& o, Canvas& c, const Transform& parent);
+    // cull: the clip in canvas units that o may fall outside of, or null when it is all in view.
+    void drawTree(Object& o, Canvas& c, const Transform& parent, const Rect* cull = nullptr);
     template <class F>
     void forEachObject(F&& f) const;
 

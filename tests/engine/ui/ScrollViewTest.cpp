@@ -169,3 +169,71 @@ TEST_F(ScrollViewTest, TheBarShowsThePositionAndHidesWhenAllFits) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a frame drew of the rows (their labels), in order.
+std::vector<std::string> drawnTexts(TestEngine& t) {
+    t.backend.canvasRec.calls.clear();
+    t.engine->drawNow();
+    std::vector<std::string> out;
+    for (const std::string& c : t.backend.canvasRec.calls)
+        if (c.rfind("text ", 0) == 0) out.push_back(c.substr(5));
+    return out;
+}
+
+}  // namespace
+
+// Rows wholly outside the viewport are not drawn at all; one partly in view, or one whose own
+// child reaches into view, is; what is not under a clip is always drawn.
+TEST(ScrollViewDrawing, DrawsOnlyWhatReachesItsViewport) {
+    TestEngine t;
+    engine::ScrollView* view = nullptr;
+    t.engine->registerScreen("List", [&](Object& root) {
+        Object& list = root.createChild("List");
+        list.rect = {100, 200, 600, 400};
+        Object& items = list.createChild("Items");
+        items.rect = {0, 0, 600, 0};
+        auto& stack = items.add<engine::StackLayout>();
+        stack.fitContent = true;
+        stack.align = engine::StackAlign::Fill;
+        for (int i = 0; i < 12; ++i) {
+            Object& row = items.createChild("Row" + std::to_string(i));
+            row.rect.h = 100;
+            Object& label = row.createChild("Label");
+            label.rect = {0, 0, 600, 100};
+            label.add<engine::Text>().text = "Row" + std::to_string(i);
+            if (i == 9) {
+                // Far below its row, its tag hangs up into the view at the top.
+                Object& tag = row.createChild("Tag");
+                tag.rect = {0, -880, 600, 60};
+                tag.add<engine::Text>().text = "Tag9";
+            }
+        }
+        view = &list.add<engine::ScrollView>();
+        view->content = &items;
+        Object& below = root.createChild("Below");
+        below.rect = {100, 1700, 600, 100};
+        below.add<engine::Text>().text = "Below";
+    });
+    t.engine->start("List");
+    t.frames(1);
+
+    struct Case {
+        float offset;
+        std::vector<std::string> drawn;
+    };
+    // Row i spans 200 + 100 i - offset down the canvas; the viewport is 200..600.
+    const Case cases[] = {
+        // Row4 only touches the bottom edge: within the few units a widget may draw outside its
+        // rect, so it is drawn; Row5 is a whole row away. Row9 is drawn for its tag only.
+        {0.0f, {"Row0", "Row1", "Row2", "Row3", "Row4", "Tag9", "Below"}},
+        // Row1 and Row5 half in view.
+        {150.0f, {"Row1", "Row2", "Row3", "Row4", "Row5", "Below"}},
+        {800.0f, {"Row7", "Row8", "Row9", "Row10", "Row11", "Below"}},
+    };
+    for (const Case& c : cases) {
+        view->scrollTo(c.offset);
+        EXPECT_EQ(drawnTexts(t), c.drawn) << "offset " << c.offset;
+    }
+}

@@ -582,19 +582,15 @@ const SdlCanvas::TextEntry* SdlCanvas::text(std::string_view utf8, int px, bool 
     return &textLru_.front();
 }
 
-void SdlCanvas::drawLabel(const DrawCommand& cmd) {
-    const std::string_view utf8 = cmd.text;
-    const Rect& box = cmd.rect;
+const SdlCanvas::TextEntry* SdlCanvas::placeLabel(const DrawCommand& cmd, SDL_Rect& at) {
     const TextStyle& style = cmd.style;
-    const int px = pixelSize(style.size);
-    const Rect b = vp_.rectToPixels(box);
+    const Rect b = vp_.rectToPixels(cmd.rect);
     // Scaled, the texture at the style's size is stretched, as a scale usually animates.
     const Vec2 s = cmd.scale;
     const bool exact = cmd.turn == 0.0f && s.x == 1.0f && s.y == 1.0f;
     const int wrapPx = style.wrap && b.w >= 1.0f ? static_cast<int>(b.w / s.x) : 0;
-    const TextEntry* e = text(utf8, px, style.bold, wrapPx, style.halign, !exact);
-    if (!e) return;
-
+    const TextEntry* e = text(cmd.text, pixelSize(style.size), style.bold, wrapPx, style.halign, !exact);
+    if (!e) return nullptr;
     const float w = static_cast<float>(e->w) * s.x, h = static_cast<float>(e->h) * s.y;
     float x = b.x, y = b.y;
     if (style.halign == HAlign::Center) x += (b.w - w) * 0.5f;
@@ -602,8 +598,39 @@ void SdlCanvas::drawLabel(const DrawCommand& cmd) {
     if (style.valign == VAlign::Middle) y += (b.h - h) * 0.5f;
     if (style.valign == VAlign::Bottom) y += b.h - h;
     // Whole pixels: the glyphs were rasterised for exactly this grid.
-    const SDL_Rect d{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), e->w,
-                     e->h};
+    at = {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), e->w, e->h};
+    return e;
+}
+
+PixelRect SdlCanvas::reach(const DrawCommand& d) {
+    if (d.clip.empty()) return {};
+    const bool turned = d.turn != 0.0f || (d.kind == DrawCommand::Kind::Picture && d.value != 0.0f) ||
+                        (d.kind == DrawCommand::Kind::Text && (d.scale.x != 1.0f || d.scale.y != 1.0f));
+    if (turned) return d.clip;
+    Rect px;
+    if (d.kind == DrawCommand::Kind::Text) {
+        SDL_Rect at{};
+        if (!renderer_ || !placeLabel(d, at)) return {};
+        px = {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w),
+              static_cast<float>(at.h)};
+    } else {
+        px = vp_.rectToPixels(d.rect);
+    }
+    // Outward to whole pixels, and one more for a filtered edge.
+    const int x0 = static_cast<int>(std::floor(px.x)) - 1, y0 = static_cast<int>(std::floor(px.y)) - 1;
+    const int x1 = static_cast<int>(std::ceil(px.x + std::max(px.w, 0.0f))) + 1;
+    const int y1 = static_cast<int>(std::ceil(px.y + std::max(px.h, 0.0f))) + 1;
+    return intersect(d.clip, {x0, y0, x1 - x0, y1 - y0});
+}
+
+void SdlCanvas::drawLabel(const DrawCommand& cmd) {
+    const TextStyle& style = cmd.style;
+    const Vec2 s = cmd.scale;
+    const bool exact = cmd.turn == 0.0f && s.x == 1.0f && s.y == 1.0f;
+    SDL_Rect d{};
+    const TextEntry* e = placeLabel(cmd, d);
+    if (!e) return;
+    const float w = static_cast<float>(e->w) * s.x, h = static_cast<float>(e->h) * s.y;
     SDL_SetTextureColorMod(e->texture, style.color.r, style.color.g, style.color.b);
     SDL_SetTextureAlphaMod(e->texture, style.color.a);
     // Emoji keep their own colours; only the label's fading applies to them.

@@ -83,6 +83,8 @@ public:
     // Draws one recorded command under its own clip; endReplay gives the canvas its clip back.
     void replay(const DrawCommand& d);
     void endReplay();
+    // The pixels a recorded command may touch, within its clip (all of the clip when turned).
+    PixelRect reach(const DrawCommand& d);
     const Viewport& viewport() const { return vp_; }
     CanvasStats stats() const;
 
@@ -116,6 +118,8 @@ private:
     void drawOutline(const Rect& r, float thickness, Color c);
     void drawTexture(const DrawCommand& d);
     void drawLabel(const DrawCommand& d);
+    // Where an upright label's texture lands, in pixels; null when it has no texture.
+    const TextEntry* placeLabel(const DrawCommand& d, SDL_Rect& at);
     void drawTurnedShape(const DrawCommand& d);
     std::shared_ptr<void> upload(const Picture& p);
     void fillPixels(const PixelRect& r);

@@ -15,7 +15,9 @@ SDL_BlendMode premultipliedOver() {
 }
 
 // Which commands differ from the last frame's. Lists of one length are compared command by
-// command; otherwise what the two share at the start and at the end stayed.
+// command; otherwise a command stayed when it is the last frame's at the same place counted
+// from the start or from the end (what comes before and after a list that grew or shrank,
+// say a scroll view's rows, even when the very first command, a drifting backdrop, moved).
 std::vector<bool> changedSince(const std::vector<DrawCommand>& last,
                                const std::vector<DrawCommand>& now) {
     std::vector<bool> changed(now.size(), true);
@@ -23,14 +25,22 @@ std::vector<bool> changedSince(const std::vector<DrawCommand>& last,
         for (std::size_t i = 0; i < now.size(); ++i) changed[i] = !(now[i] == last[i]);
         return changed;
     }
-    const std::size_t shorter = std::min(last.size(), now.size());
-    std::size_t head = 0;
-    while (head < shorter && now[head] == last[head]) changed[head++] = false;
-    for (std::size_t tail = 0; tail < shorter - head; ++tail) {
-        if (!(now[now.size() - 1 - tail] == last[last.size() - 1 - tail])) break;
-        changed[now.size() - 1 - tail] = false;
+    const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(last.size()) - static_cast<std::ptrdiff_t>(now.size());
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        const std::ptrdiff_t fromEnd = static_cast<std::ptrdiff_t>(i) + shift;
+        changed[i] = !(i < last.size() && now[i] == last[i]) &&
+                     !(fromEnd >= 0 && fromEnd < static_cast<std::ptrdiff_t>(last.size()) &&
+                       now[i] == last[static_cast<std::size_t>(fromEnd)]);
     }
     return changed;
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 bool sameViewport(const Viewport& a, const Viewport& b) {
@@ -105,13 +115,31 @@ bool RetainedFrame::keepLastFrame(SDL_Renderer* renderer) {
         SDL_SetTextureScaleMode(kept_, SDL_ScaleModeNearest);
         SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_BLEND);
     }
-    // Drawn again from its commands: a shown window buffer cannot be read back.
+    // Drawn again as it was put together, from its layers and its commands: a shown window
+    // buffer cannot be read back.
     if (SDL_SetRenderTarget(renderer, kept_) != 0) return false;
     fillBackground(renderer, vp, lastClear_);
-    for (const DrawCommand& d : last_) canvas_.replay(d);
+    for (std::size_t k = 0; k < lastPlan_.size(); ++k) compose(renderer, last_, lastPlan_[k], lastLayers_[k]);
     canvas_.endReplay();
     SDL_SetRenderTarget(renderer, nullptr);
     return true;
+}
+
+void RetainedFrame::compose(SDL_Renderer* renderer, const std::vector<DrawCommand>& frame,
+                            const FrameSegment& s, const Layer* layer) {
+    if (!layer) {
+        for (std::size_t i = s.begin; i < s.end; ++i) canvas_.replay(frame[i]);
+        return;
+    }
+    canvas_.endReplay();
+    SDL_RenderSetClipRect(renderer, nullptr);
+    if (layer->bottom) {
+        SDL_RenderCopy(renderer, layer->texture, nullptr, nullptr);
+    } else if (!layer->reach.empty()) {
+        // Only what its commands touched: the rest of a layer over drawing is clear.
+        const SDL_Rect r{layer->reach.x, layer->reach.y, layer->reach.w, layer->reach.h};
+        SDL_RenderCopy(renderer, layer->texture, &r, &r);
+    }
 }
 
 void RetainedFrame::drawKeptFrame(SDL_Renderer* renderer, Uint8 alpha) {
@@ -129,6 +157,8 @@ void RetainedFrame::reset() {
         if (l->texture) SDL_DestroyTexture(l->texture);
     layers_.clear();
     last_.clear();
+    lastPlan_.clear();
+    lastLayers_.clear();
     hasLast_ = false;
     probed_ = nullptr;
 }
@@ -180,7 +210,11 @@ RetainedFrame::Layer* RetainedFrame::buildLayer(SDL_Renderer* renderer,
         SDL_RenderClear(renderer);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     }
-    for (std::size_t i = s.begin; i < s.end; ++i) canvas_.replay(frame[i]);
+    l->reach = {};
+    for (std::size_t i = s.begin; i < s.end; ++i) {
+        canvas_.replay(frame[i]);
+        l->reach = unite(l->reach, canvas_.reach(frame[i]));
+    }
     canvas_.endReplay();
     SDL_SetRenderTarget(renderer, nullptr);
     ++stats_.layersBuilt;
@@ -229,16 +263,13 @@ bool RetainedFrame::show(SDL_Renderer* renderer, std::vector<DrawCommand> frame,
     if (plan.empty() || !shown[0] || plan[0].begin != 0 || !plan[0].layer)
         fillBackground(renderer, vp, clear, !frame.empty() && coversCanvas(frame.front(), vp));
     for (std::size_t k = 0; k < plan.size(); ++k) {
-        if (shown[k]) {
-            SDL_RenderSetClipRect(renderer, nullptr);
-            SDL_RenderCopy(renderer, shown[k]->texture, nullptr, nullptr);
-            continue;
-        }
-        for (std::size_t i = plan[k].begin; i < plan[k].end; ++i) canvas_.replay(frame[i]);
-        stats_.commandsReplayed += plan[k].end - plan[k].begin;
+        compose(renderer, frame, plan[k], shown[k]);
+        if (!shown[k]) stats_.commandsReplayed += plan[k].end - plan[k].begin;
     }
     canvas_.endReplay();
 
+    lastPlan_ = std::move(plan);
+    lastLayers_.assign(shown.begin(), shown.end());
     last_ = std::move(frame);
     lastClear_ = clear;
     lastViewport_ = vp;

@@ -53,8 +53,13 @@ private:
         bool bottom = false;
         Color clear{};
         std::vector<DrawCommand> content;
+        PixelRect reach;  // the pixels its content touched: all a layer over drawing copies
         bool used = false;
     };
+
+    // Draws the layer, or the frame's own commands for a stretch without one.
+    void compose(SDL_Renderer* renderer, const std::vector<DrawCommand>& frame,
+                 const FrameSegment& s, const Layer* layer);
 
     bool layersOverDrawing(SDL_Renderer* renderer);
     Layer* findLayer(const std::vector<DrawCommand>& frame, const FrameSegment& s, Color clear);
@@ -63,6 +68,9 @@ private:
 
     SdlCanvas& canvas_;
     std::vector<DrawCommand> last_;
+    // How the last frame was put together, to draw it again (a layer per stretch, or none).
+    std::vector<FrameSegment> lastPlan_;
+    std::vector<const Layer*> lastLayers_;
     Color lastClear_{};
     Viewport lastViewport_;
     bool hasLast_ = false;

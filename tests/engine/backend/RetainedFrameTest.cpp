@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,35 +108,62 @@ int largestDifference(const PixelBuffer& a, const PixelBuffer& b) {
     return worst;
 }
 
+// A drifting backdrop (the first command, new every frame), a still header of panels, a clipped
+// list whose rows scroll and come and go, and a still footer: frames of different lengths whose
+// still parts are the same before and after the list.
+void drawListScene(Canvas& c, int frame) {
+    c.fillRect({0, 0, 1080, 1920}, Color::rgb(0x202040u + static_cast<unsigned>(frame) * 0x000008u));
+    for (int i = 0; i < 6; ++i) {
+        const Rect r{40.0f + (i % 3) * 340.0f, 60.0f + (i / 3) * 250.0f, 320, 220};
+        c.fillRoundRect(r, 30, Color::rgb(0x3050F0, 150));
+        c.drawText("Head " + std::to_string(i), r, TextStyle{});
+    }
+    c.pushClip({0, 600, 1080, 900});
+    const int rows = 3 + frame % 3;
+    for (int i = 0; i < rows; ++i) {
+        const Rect r{60, 600.0f + 200.0f * static_cast<float>(i) - 30.0f * static_cast<float>(frame), 960, 180};
+        c.fillRoundRect(r, 24, Color::rgb(0x40A060, 200));
+        c.drawText("Row " + std::to_string(i), r, TextStyle{});
+    }
+    c.popClip();
+    for (int i = 0; i < 10; ++i)
+        c.fillRect({40.0f + 100.0f * static_cast<float>(i), 1600, 80, 80}, Color::rgb(0xF0C040, 180));
+}
+
+using Scene = std::function<void(Canvas&, int)>;
+
 // Each frame the window shows is the frame a headless backend draws in one go: no part of an
 // earlier frame stays behind.
-void expectFramesMatchHeadless(Backend& window, bool bandMoves, bool turned, int tolerance) {
+void expectFramesMatchHeadless(Backend& window, const Scene& scene, int tolerance, int frames = 6,
+                               bool layers = true) {
     auto headless = makeHeadlessBackend(540, 960);
     const Color clear = Color::rgb(0x101018);
-    for (int frame = 0; frame < 6; ++frame) {
+    for (int frame = 0; frame < frames; ++frame) {
         window.beginFrame(clear);
-        drawScene(window.canvas(), frame, bandMoves, turned);
+        scene(window.canvas(), frame);
         window.endFrame();
         if (frame < 2) continue;  // the layers come once the still parts have stayed a frame
         // Drawn once more to look at it: the same frame, so the window draws nothing new...
         window.beginFrame(clear);
-        drawScene(window.canvas(), frame, bandMoves, turned);
+        scene(window.canvas(), frame);
         window.endFrame();
         EXPECT_FALSE(window.lastFrameChanged()) << "frame " << frame;
         // ...and a saved frame is whole all the same.
         window.beginFrame(clear);
-        drawScene(window.canvas(), frame, bandMoves, turned);
+        scene(window.canvas(), frame);
         PixelBuffer shown = saved(window, "window");
         window.endFrame();
 
         headless->beginFrame(clear);
-        drawScene(headless->canvas(), frame, bandMoves, turned);
+        scene(headless->canvas(), frame);
         headless->endFrame();
         PixelBuffer want = saved(*headless, "headless");
         EXPECT_LE(largestDifference(shown, want), tolerance) << "frame " << frame;
     }
     const CanvasStats s = canvasStats(window);
-    EXPECT_GT(s.layersReused, 0u);
+    if (layers) {
+        EXPECT_GT(s.layersReused, 0u);
+    }
     EXPECT_GT(s.framesSkipped, 0u);
 }
 
@@ -142,20 +172,105 @@ TEST(RetainedFrame, SoftwareWindowShowsWhatAHeadlessFrameShows) {
     auto w = windowOrSkip("dummy", why);
     if (!w) GTEST_SKIP() << why;
     // In software only a layer under everything is kept: the band and panels under the marker.
-    expectFramesMatchHeadless(*w, false, true, 0);
+    expectFramesMatchHeadless(*w, [](Canvas& c, int f) { drawScene(c, f, false, true); }, 0);
+}
+
+std::unique_ptr<Backend> acceleratedOrSkip(std::string& why) {
+    if (!std::getenv("DISPLAY")) {
+        why = "no X display";
+        return nullptr;
+    }
+    EnvOverride gl("SDL_RENDER_DRIVER", "opengl");
+    return windowOrSkip("x11", why);
 }
 
 // Layers over other drawing blend premultiplied colour, which needs a renderer with custom blend
 // modes: an X display with OpenGL (run the tests with DISPLAY set to see this one run).
 TEST(RetainedFrame, AcceleratedWindowShowsWhatAHeadlessFrameShows) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    EnvOverride gl("SDL_RENDER_DRIVER", "opengl");
     std::string why;
-    auto w = windowOrSkip("x11", why);
+    auto w = acceleratedOrSkip(why);
     if (!w) GTEST_SKIP() << why;
     // Blending rounds a little differently in steps; turned edges are rasterised differently
     // altogether, so this one has none.
-    expectFramesMatchHeadless(*w, true, false, 3);
+    expectFramesMatchHeadless(*w, [](Canvas& c, int f) { drawScene(c, f, true, false); }, 3);
+}
+
+// A list that grows and shrinks between still parts: the window still shows exactly the frame,
+// and the still parts before and after the list stay in their layers, which copy only what
+// their commands touched.
+TEST(RetainedFrame, AListThatComesAndGoesKeepsTheStillPartsAroundIt) {
+    std::string why;
+    {
+        // In software, with the backdrop moving at the bottom, nothing can be kept.
+        auto w = windowOrSkip("dummy", why);
+        if (!w) GTEST_SKIP() << why;
+        expectFramesMatchHeadless(*w, drawListScene, 0, 8, false);
+    }
+    {
+        auto gl = acceleratedOrSkip(why);
+        if (!gl) GTEST_SKIP() << why;
+        // Translucent text over translucent panels, blended in two premultiplied steps.
+        expectFramesMatchHeadless(*gl, drawListScene, 6, 8);
+    }
+    // Frames of new lengths in a row, each only drawn: the header and the footer are made once.
+    auto fresh = acceleratedOrSkip(why);
+    ASSERT_TRUE(fresh) << why;
+    for (int frame = 0; frame < 8; ++frame) {
+        fresh->beginFrame(Color::rgb(0x101018));
+        drawListScene(fresh->canvas(), frame);
+        fresh->endFrame();
+    }
+    const CanvasStats s = canvasStats(*fresh);
+    EXPECT_EQ(s.framesDrawn, 8u);
+    EXPECT_LE(s.layersBuilt, 2u);
+    EXPECT_GE(s.layersReused, 2u * 6u);
+}
+
+// The fade starts from the last frame exactly as it was shown, layers and all.
+TEST(RetainedFrame, TheFadeStartsFromTheLastFrameAsShown) {
+    struct Case {
+        const char* name;
+        bool accelerated;
+        bool bandMoves;
+        int tolerance;
+    };
+    const Case cases[] = {{"software", false, false, 0}, {"accelerated", true, true, 3}};
+    for (const Case& c : cases) {
+        std::string why;
+        auto w = c.accelerated ? acceleratedOrSkip(why) : windowOrSkip("dummy", why);
+        if (!w) {
+            std::printf("%s skipped: %s\n", c.name, why.c_str());
+            continue;
+        }
+        const Color clear = Color::rgb(0x101018);
+        for (int frame = 0; frame < 4; ++frame) {
+            w->beginFrame(clear);
+            drawScene(w->canvas(), frame, c.bandMoves, false);
+            w->endFrame();
+        }
+        EXPECT_GT(canvasStats(*w).layersReused, 0u) << c.name;
+        auto headless = makeHeadlessBackend(540, 960);
+        headless->beginFrame(clear);
+        drawScene(headless->canvas(), 3, c.bandMoves, false);
+        headless->endFrame();
+        const PixelBuffer want = saved(*headless, "old");
+
+        const double start = w->realSeconds();
+        w->screenChanged();
+        w->beginFrame(Color::rgb(0x000000));
+        // The frame is put together as the save begins; writing the file comes after.
+        const double composed = w->realSeconds() + 0.005;
+        const PixelBuffer got = saved(*w, "first-of-fade");
+        w->endFrame();
+        // The new frame (black) shows through as much as the fade has run.
+        const double ran = (composed - start) / 0.18;
+        if (ran > 0.2) {
+            std::printf("%s: the fade ran too far to compare (%.2f)\n", c.name, ran);
+            continue;
+        }
+        EXPECT_LE(largestDifference(got, want), c.tolerance + static_cast<int>(std::ceil(ran * 255.0)))
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -158,6 +158,7 @@ void BM_CollectionScrollWindow(benchmark::State& state) {
     state.counters["replayed"] = static_cast<double>(st.commandsReplayed);
     state.counters["built"] = static_cast<double>(st.layersBuilt);
     state.counters["reused"] = static_cast<double>(st.layersReused);
+    state.counters["scrolled"] = static_cast<double>(st.layersScrolled);
     state.counters["drawn"] = static_cast<double>(st.framesDrawn);
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

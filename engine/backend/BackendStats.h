@@ -28,6 +28,7 @@ struct CanvasStats {
     std::size_t framesSkipped = 0;
     std::size_t layersBuilt = 0;
     std::size_t layersReused = 0;
+    std::size_t layersScrolled = 0;  // a scroll view's layer moved rather than drawn anew
     std::size_t commandsReplayed = 0;
 };
 

@@ -607,20 +607,61 @@ PixelRect SdlCanvas::reach(const DrawCommand& d) {
     const bool turned = d.turn != 0.0f || (d.kind == DrawCommand::Kind::Picture && d.value != 0.0f) ||
                         (d.kind == DrawCommand::Kind::Text && (d.scale.x != 1.0f || d.scale.y != 1.0f));
     if (turned) return d.clip;
-    Rect px;
     if (d.kind == DrawCommand::Kind::Text) {
         SDL_Rect at{};
         if (!renderer_ || !placeLabel(d, at)) return {};
-        px = {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w),
-              static_cast<float>(at.h)};
-    } else {
-        px = vp_.rectToPixels(d.rect);
+        return intersect(d.clip, {at.x, at.y, at.w, at.h});
     }
-    // Outward to whole pixels, and one more for a filtered edge.
-    const int x0 = static_cast<int>(std::floor(px.x)) - 1, y0 = static_cast<int>(std::floor(px.y)) - 1;
-    const int x1 = static_cast<int>(std::ceil(px.x + std::max(px.w, 0.0f))) + 1;
-    const int y1 = static_cast<int>(std::ceil(px.y + std::max(px.h, 0.0f))) + 1;
+    const Rect px = vp_.rectToPixels(d.rect);
+    // Shapes land on whole pixels; a picture covers the pixels whose centres it covers.
+    if (d.kind != DrawCommand::Kind::Picture) return intersect(d.clip, snapToPixels(px));
+    const int x0 = static_cast<int>(std::floor(px.x)), y0 = static_cast<int>(std::floor(px.y));
+    const int x1 = static_cast<int>(std::ceil(px.x + std::max(px.w, 0.0f)));
+    const int y1 = static_cast<int>(std::ceil(px.y + std::max(px.h, 0.0f)));
     return intersect(d.clip, {x0, y0, x1 - x0, y1 - y0});
+}
+
+namespace {
+// Everything but the place.
+bool sameButPlace(const DrawCommand& a, const DrawCommand& b) {
+    return a.kind == b.kind && a.clip == b.clip && a.rect.w == b.rect.w && a.rect.h == b.rect.h &&
+           a.color == b.color && a.value == b.value && a.turn == 0.0f && b.turn == 0.0f &&
+           a.scale.x == 1.0f && a.scale.y == 1.0f && b.scale.x == 1.0f && b.scale.y == 1.0f &&
+           a.uv.x == b.uv.x && a.uv.y == b.uv.y && a.uv.w == b.uv.w && a.uv.h == b.uv.h &&
+           a.picture == b.picture && a.text == b.text && a.style == b.style;
+}
+}  // namespace
+
+bool SdlCanvas::shiftOf(const DrawCommand& now, const DrawCommand& old, int& dx, int& dy) {
+    if (!sameButPlace(now, old)) return false;
+    const Rect a = vp_.rectToPixels(now.rect), b = vp_.rectToPixels(old.rect);
+    dx = static_cast<int>(std::lround(a.x - b.x));
+    dy = static_cast<int>(std::lround(a.y - b.y));
+    return shiftsBy(now, old, dx, dy);
+}
+
+bool SdlCanvas::shiftsBy(const DrawCommand& now, const DrawCommand& old, int dx, int dy) {
+    if (!sameButPlace(now, old)) return false;
+    const Rect a = vp_.rectToPixels(now.rect), b = vp_.rectToPixels(old.rect);
+    switch (now.kind) {
+        case DrawCommand::Kind::Picture: {
+            // Drawn at its exact place: it must move by whole pixels, to well under what a
+            // rasteriser resolves.
+            constexpr float kExact = 1e-3f;
+            return std::fabs(a.x - b.x - static_cast<float>(dx)) < kExact &&
+                   std::fabs(a.y - b.y - static_cast<float>(dy)) < kExact;
+        }
+        case DrawCommand::Kind::Text: {
+            SDL_Rect at{}, was{};
+            if (!renderer_ || !placeLabel(now, at) || !placeLabel(old, was)) return false;
+            return at.x == was.x + dx && at.y == was.y + dy && at.w == was.w && at.h == was.h;
+        }
+        default: {
+            // Snapped to whole pixels as drawn.
+            const PixelRect p = snapToPixels(a), q = snapToPixels(b);
+            return p.x == q.x + dx && p.y == q.y + dy && p.w == q.w && p.h == q.h;
+        }
+    }
 }
 
 void SdlCanvas::drawLabel(const DrawCommand& cmd) {

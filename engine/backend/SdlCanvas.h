@@ -85,6 +85,12 @@ public:
     void endReplay();
     // The pixels a recorded command may touch, within its clip (all of the clip when turned).
     PixelRect reach(const DrawCommand& d);
+    // Whether now draws exactly the pixels old drew, moved by whole pixels (dx, dy): the same
+    // command but for where it is, upright and unscaled.
+    bool shiftsBy(const DrawCommand& now, const DrawCommand& old, int dx, int dy);
+    // The whole pixels old would have to move by to be now, if they are the same command but for
+    // where it is; false otherwise.
+    bool shiftOf(const DrawCommand& now, const DrawCommand& old, int& dx, int& dy);
     const Viewport& viewport() const { return vp_; }
     CanvasStats stats() const;
 

@@ -127,6 +127,10 @@ bool RetainedFrame::keepLastFrame(SDL_Renderer* renderer) {
 
 void RetainedFrame::compose(SDL_Renderer* renderer, const std::vector<DrawCommand>& frame,
                             const FrameSegment& s, const Layer* layer) {
+    if (s.scrolled) {
+        drawScrolled(renderer);
+        return;
+    }
     if (!layer) {
         for (std::size_t i = s.begin; i < s.end; ++i) canvas_.replay(frame[i]);
         return;
@@ -150,7 +154,174 @@ void RetainedFrame::drawKeptFrame(SDL_Renderer* renderer, Uint8 alpha) {
     canvas_.endReplay();
 }
 
+bool RetainedFrame::scrollTextures(SDL_Renderer* renderer, const Viewport& vp) {
+    Scrolled& l = scrolled_;
+    if (l.texture[0] && l.texture[1] && l.width == vp.pixelWidth && l.height == vp.pixelHeight) return true;
+    for (SDL_Texture*& t : l.texture) {
+        if (t) SDL_DestroyTexture(t);
+        t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, vp.pixelWidth,
+                              vp.pixelHeight);
+        if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    }
+    l.width = vp.pixelWidth;
+    l.height = vp.pixelHeight;
+    l.valid = false;
+    return l.texture[0] && l.texture[1];
+}
+
+FrameSegment RetainedFrame::scroll(SDL_Renderer* renderer, const std::vector<DrawCommand>& frame,
+                                   const Viewport& vp) {
+    Scrolled& l = scrolled_;
+    const bool had = l.valid;
+    l.valid = false;
+    // The longest run of commands under one clip smaller than the canvas.
+    const PixelRect canvas = vp.canvasPixels();
+    const auto longestClipped = [&](const std::vector<DrawCommand>& f, const PixelRect* only,
+                                    std::size_t& a, std::size_t& b) {
+        a = b = 0;
+        for (std::size_t i = 0; i < f.size();) {
+            std::size_t j = i;
+            while (j < f.size() && f[j].clip == f[i].clip) ++j;
+            const bool fits = only ? f[i].clip == *only : !(f[i].clip == canvas) && !f[i].clip.empty();
+            if (fits && j - i > b - a) {
+                a = i;
+                b = j;
+            }
+            i = j;
+        }
+    };
+    std::size_t a = 0, b = 0;
+    longestClipped(frame, nullptr, a, b);
+    if (b - a < kMinLayerCommands) return {};
+    const PixelRect clip = frame[a].clip;
+    // Matched against what the layer holds, or else the last frame's run under that clip.
+    bool shift = had && l.clip == clip;
+    std::vector<DrawCommand> lastRun;
+    if (!shift) {
+        std::size_t p = 0, q = 0;
+        longestClipped(last_, &clip, p, q);
+        lastRun.assign(last_.begin() + static_cast<std::ptrdiff_t>(p), last_.begin() + static_cast<std::ptrdiff_t>(q));
+    }
+    const std::vector<DrawCommand>& old = shift ? l.content : lastRun;
+    if (old.size() < kMinLayerCommands) return {};
+
+    // How far the run moved: the longest stretch of commands that all moved by one shift, found
+    // near the start of either run (rows may have left the view there, or come into it, and the
+    // parts of a row at the edge leave one by one).
+    std::size_t len = 0;
+    int dx = 0, dy = 0;
+    const auto stretch = [&](std::size_t i, std::size_t j, int x, int y) {
+        std::size_t n = 0;
+        while (i + n < old.size() && a + j + n < b && canvas_.shiftsBy(frame[a + j + n], old[i + n], x, y)) ++n;
+        return n;
+    };
+    constexpr std::size_t kNear = 16;
+    for (std::size_t j = 0; j < kScrollSearch && a + j < b; ++j) {
+        for (std::size_t i = 0; i < kScrollSearch && i < old.size(); ++i) {
+            if (i >= kNear && j >= kNear) break;
+            int x = 0, y = 0;
+            if (!canvas_.shiftOf(frame[a + j], old[i], x, y) || (x == 0 && y == 0)) continue;
+            if (const std::size_t n = stretch(i, j, x, y); n > len) {
+                len = n, dx = x, dy = y;
+            }
+        }
+    }
+    if (len < 4) return {};
+    const PixelRect kept = intersect(clip, {clip.x + dx, clip.y + dy, clip.w, clip.h});
+    if (kept.empty()) return {};
+    // Both runs in step: a command that moved by the shift keeps its pixels; one that left (or
+    // was cut, at an edge) must have left nothing where pixels are kept, and one that is new
+    // must draw only where nothing is kept. The run ends at the first that is none of these.
+    const auto outside = [&](const DrawCommand& d, int x, int y) {
+        PixelRect r = canvas_.reach(d);
+        r.x += x;
+        r.y += y;
+        return intersect(r, kept).empty();
+    };
+    std::size_t i = 0, j = a, matched = 0;
+    while (i < old.size() || j < b) {
+        if (i < old.size() && j < b && canvas_.shiftsBy(frame[j], old[i], dx, dy)) {
+            ++i, ++j, ++matched;
+        } else if (i < old.size() && outside(old[i], dx, dy)) {
+            ++i;
+        } else if (j < b && outside(frame[j], 0, 0)) {
+            ++j;
+        } else {
+            break;
+        }
+    }
+    if (matched < kMinLayerCommands) return {};
+    const std::size_t r0 = a, r1 = j;
+    // Left over, the layer holds pixels that this frame does not have there: drawn anew.
+    for (; i < old.size() && shift; ++i)
+        if (!outside(old[i], dx, dy)) shift = false;
+    if (!scrollTextures(renderer, vp)) return {};
+
+    SDL_Texture* target = l.texture[1 - l.current];
+    SDL_Texture* source = l.texture[l.current];
+    if (SDL_SetRenderTarget(renderer, target) != 0) return {};
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    std::vector<PixelRect> fresh;  // what is drawn anew
+    if (shift) {
+        // Last frame's pixels, moved; then the strips that came into view.
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        const SDL_Rect from{kept.x - dx, kept.y - dy, kept.w, kept.h}, to{kept.x, kept.y, kept.w, kept.h};
+        SDL_RenderCopy(renderer, source, &from, &to);
+        if (dy > 0) fresh.push_back({clip.x, clip.y, clip.w, dy});
+        if (dy < 0) fresh.push_back({clip.x, clip.y + clip.h + dy, clip.w, -dy});
+        if (dx > 0) fresh.push_back({clip.x, kept.y, dx, kept.h});
+        if (dx < 0) fresh.push_back({clip.x + clip.w + dx, kept.y, -dx, kept.h});
+    } else {
+        fresh.push_back(clip);
+    }
+    for (PixelRect& f : fresh) {
+        f = intersect(f, clip);
+        const SDL_Rect r{f.x, f.y, f.w, f.h};
+        SDL_RenderFillRect(renderer, &r);
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    for (const PixelRect& f : fresh) {
+        if (f.empty()) continue;
+        for (std::size_t i = r0; i < r1; ++i) {
+            if (intersect(canvas_.reach(frame[i]), f).empty()) continue;
+            if (!shift) {
+                canvas_.replay(frame[i]);
+                continue;
+            }
+            DrawCommand part = frame[i];
+            part.clip = intersect(part.clip, f);
+            canvas_.replay(part);
+        }
+    }
+    canvas_.endReplay();
+    SDL_SetRenderTarget(renderer, nullptr);
+    ++(shift ? stats_.layersScrolled : stats_.layersBuilt);
+    l.current = 1 - l.current;
+    l.clip = clip;
+    l.content.assign(frame.begin() + static_cast<std::ptrdiff_t>(r0), frame.begin() + static_cast<std::ptrdiff_t>(r1));
+    l.valid = true;
+    return {r0, r1, false, true};
+}
+
+void RetainedFrame::drawScrolled(SDL_Renderer* renderer) {
+    SDL_Texture* t = scrolled_.texture[scrolled_.current];
+    if (!t) return;
+    canvas_.endReplay();
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetTextureBlendMode(t, premultipliedOver());
+    const SDL_Rect r{scrolled_.clip.x, scrolled_.clip.y, scrolled_.clip.w, scrolled_.clip.h};
+    SDL_RenderCopy(renderer, t, &r, &r);
+}
+
 void RetainedFrame::reset() {
+    for (SDL_Texture*& t : scrolled_.texture) {
+        if (t) SDL_DestroyTexture(t);
+        t = nullptr;
+    }
+    scrolled_.valid = false;
+    scrolled_.content.clear();
     if (kept_) SDL_DestroyTexture(kept_);
     kept_ = nullptr;
     for (auto& l : layers_)
@@ -237,10 +408,36 @@ bool RetainedFrame::show(SDL_Renderer* renderer, std::vector<DrawCommand> frame,
     ++stats_.framesDrawn;
 
     std::vector<FrameSegment> plan;
-    if (vp.pixelWidth > 0 && vp.pixelHeight > 0)
+    const bool drawable = vp.pixelWidth > 0 && vp.pixelHeight > 0;
+    FrameSegment moved;
+    if (comparable && drawable && layersOverDrawing(renderer))
+        moved = scroll(renderer, frame, vp);
+    else
+        scrolled_.valid = false;
+    if (drawable)
         plan = planSegments(changed, kMaxLayers, kMinLayerCommands, layersOverDrawing(renderer));
     else
         plan.push_back({0, frame.size(), false});
+    if (moved.scrolled) {
+        // The scrolled run takes its place; what is cut off a layer's stretch is drawn as it is.
+        std::vector<FrameSegment> cut;
+        for (const FrameSegment& p : plan) {
+            if (p.begin >= moved.begin) continue;
+            FrameSegment c = p;
+            c.end = std::min(p.end, moved.begin);
+            if (c.end < p.end) c.layer = false;
+            cut.push_back(c);
+        }
+        cut.push_back(moved);
+        for (const FrameSegment& p : plan) {
+            if (p.end <= moved.end) continue;
+            FrameSegment c = p;
+            c.begin = std::max(p.begin, moved.end);
+            if (c.begin > p.begin) c.layer = false;
+            cut.push_back(c);
+        }
+        plan = std::move(cut);
+    }
     for (auto& l : layers_) l->used = false;
     std::vector<Layer*> shown(plan.size(), nullptr);
     for (std::size_t k = 0; k < plan.size(); ++k) {
@@ -264,7 +461,7 @@ bool RetainedFrame::show(SDL_Renderer* renderer, std::vector<DrawCommand> frame,
         fillBackground(renderer, vp, clear, !frame.empty() && coversCanvas(frame.front(), vp));
     for (std::size_t k = 0; k < plan.size(); ++k) {
         compose(renderer, frame, plan[k], shown[k]);
-        if (!shown[k]) stats_.commandsReplayed += plan[k].end - plan[k].begin;
+        if (!shown[k] && !plan[k].scrolled) stats_.commandsReplayed += plan[k].end - plan[k].begin;
     }
     canvas_.endReplay();
 

@@ -15,16 +15,23 @@ namespace engine::sdl {
 // drawn at all. Otherwise the parts that stayed as they were are drawn from render-target
 // textures kept from earlier frames (a layer under everything is copied as it is; a layer over
 // other drawing holds premultiplied colour and is blended over it), and the rest is replayed.
+// A run of commands under one clip that all moved by the same whole pixels (a scroll view's
+// rows) is drawn from the scrolled layer: last frame's pixels of it moved, and only the strip
+// that came into view drawn anew.
 class RetainedFrame {
 public:
     static constexpr std::size_t kMaxLayers = 3;
     static constexpr std::size_t kMinLayerCommands = 8;
+    // How far into a run the first command that stayed (moved) is looked for: rows that came
+    // into view or left it.
+    static constexpr std::size_t kScrollSearch = 160;
 
     struct Stats {
         std::size_t framesDrawn = 0;
         std::size_t framesSkipped = 0;
         std::size_t layersBuilt = 0;
         std::size_t layersReused = 0;
+        std::size_t layersScrolled = 0;   // the scrolled layer moved instead of drawn anew
         std::size_t commandsReplayed = 0;  // drawn straight onto the window
     };
 
@@ -61,6 +68,24 @@ private:
     void compose(SDL_Renderer* renderer, const std::vector<DrawCommand>& frame,
                  const FrameSegment& s, const Layer* layer);
 
+    // The scrolled layer: two textures in turn, the current one holding content as drawn
+    // under clip in the last frame shown.
+    struct Scrolled {
+        SDL_Texture* texture[2] = {nullptr, nullptr};
+        int current = 0;
+        int width = 0;
+        int height = 0;
+        PixelRect clip;
+        std::vector<DrawCommand> content;
+        bool valid = false;
+    };
+    // Finds this frame's scrolled run and draws it into the scrolled layer; the segment, or
+    // an empty one when there is none.
+    FrameSegment scroll(SDL_Renderer* renderer, const std::vector<DrawCommand>& frame,
+                        const Viewport& vp);
+    bool scrollTextures(SDL_Renderer* renderer, const Viewport& vp);
+    void drawScrolled(SDL_Renderer* renderer);
+
     bool layersOverDrawing(SDL_Renderer* renderer);
     Layer* findLayer(const std::vector<DrawCommand>& frame, const FrameSegment& s, Color clear);
     Layer* buildLayer(SDL_Renderer* renderer, const std::vector<DrawCommand>& frame,
@@ -75,6 +100,7 @@ private:
     Viewport lastViewport_;
     bool hasLast_ = false;
     std::vector<std::unique_ptr<Layer>> layers_;  // stable addresses while a frame is planned
+    Scrolled scrolled_;
     SDL_Texture* kept_ = nullptr;
     SDL_Renderer* probed_ = nullptr;  // the renderer layersOver_ was found for
     bool layersOver_ = false;

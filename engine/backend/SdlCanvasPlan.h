@@ -10,6 +10,7 @@ struct FrameSegment {
     std::size_t begin = 0;
     std::size_t end = 0;
     bool layer = false;
+    bool scrolled = false;  // drawn from the scrolled layer (see RetainedFrame)
 };
 
 // Which stretches of a frame go into retained layers: runs of commands that did not change

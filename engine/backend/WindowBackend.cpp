@@ -155,6 +155,7 @@ public:
         s.framesSkipped = f.framesSkipped;
         s.layersBuilt = f.layersBuilt;
         s.layersReused = f.layersReused;
+        s.layersScrolled = f.layersScrolled;
         s.commandsReplayed = f.commandsReplayed;
     }
 

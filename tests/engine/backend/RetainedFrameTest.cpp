@@ -109,7 +109,7 @@ int largestDifference(const PixelBuffer& a, const PixelBuffer& b) {
 }
 
 // A drifting backdrop (the first command, new every frame), a still header of panels, a clipped
-// list whose rows scroll and come and go, and a still footer: frames of different lengths whose
+// list whose rows move and come and go, and a still footer: frames of different lengths whose
 // still parts are the same before and after the list.
 void drawListScene(Canvas& c, int frame) {
     c.fillRect({0, 0, 1080, 1920}, Color::rgb(0x202040u + static_cast<unsigned>(frame) * 0x000008u));
@@ -122,8 +122,9 @@ void drawListScene(Canvas& c, int frame) {
     const int rows = 3 + frame % 3;
     for (int i = 0; i < rows; ++i) {
         const Rect r{60, 600.0f + 200.0f * static_cast<float>(i) - 30.0f * static_cast<float>(frame), 960, 180};
-        c.fillRoundRect(r, 24, Color::rgb(0x40A060, 200));
-        c.drawText("Row " + std::to_string(i), r, TextStyle{});
+        // New colours and labels every frame, so no row passes for a moved one.
+        c.fillRoundRect(r, 24, Color::rgb(0x40A060u + static_cast<unsigned>(frame) * 0x080000u, 200));
+        c.drawText("Row " + std::to_string(i) + "." + std::to_string(frame), r, TextStyle{});
     }
     c.popClip();
     for (int i = 0; i < 10; ++i)
@@ -224,6 +225,73 @@ TEST(RetainedFrame, AListThatComesAndGoesKeepsTheStillPartsAroundIt) {
     EXPECT_EQ(s.framesDrawn, 8u);
     EXPECT_LE(s.layersBuilt, 2u);
     EXPECT_GE(s.layersReused, 2u * 6u);
+}
+
+// Rows under a clip scrolled offset units down, each part left out once it is wholly out of view
+// (as drawing does), a bar under the same clip that moves its own way; with changed, one row's
+// label is another.
+void drawScrollScene(Canvas& c, int frame, float offset, bool changed) {
+    c.fillRect({0, 0, 1080, 1920}, Color::rgb(0x202040u + static_cast<unsigned>(frame) * 0x000008u));
+    for (int i = 0; i < 6; ++i) {
+        const Rect r{40.0f + (i % 3) * 340.0f, 60.0f + (i / 3) * 250.0f, 320, 220};
+        c.fillRoundRect(r, 30, Color::rgb(0x3050F0, 150));
+        c.drawText("Head " + std::to_string(i), r, TextStyle{});
+    }
+    const Rect view{0, 600, 1080, 900};
+    const auto inView = [&](const Rect& r) { return r.y + r.h > view.y - 16.0f && r.y < view.y + view.h + 16.0f; };
+    c.pushClip(view);
+    for (int i = 0; i < 20; ++i) {
+        const Rect row{60, view.y + 200.0f * static_cast<float>(i) - offset, 960, 180};
+        if (inView(row)) c.fillRoundRect(row, 24, Color::rgb(0x40A060, 200));
+        const Rect label{row.x, row.y, row.w, 120};
+        if (inView(label)) c.drawText((changed && i == 4 ? "Changed " : "Row ") + std::to_string(i), label, TextStyle{});
+        const Rect badge{row.x + 20, row.y + 130, 300, 40};
+        if (inView(badge)) c.fillRect(badge, Color::rgb(0xF04080, 220));
+    }
+    c.fillRoundRect({1040, view.y + 10.0f + offset * 0.2f, 20, 160}, 10, Color::rgb(0xFFFFFF, 120));
+    c.popClip();
+    for (int i = 0; i < 10; ++i)
+        c.fillRect({40.0f + 100.0f * static_cast<float>(i), 1600, 80, 80}, Color::rgb(0xF0C040, 180));
+}
+
+// A list scrolled frame by frame shows exactly what drawing it straight shows: moved pixels
+// where it moved by whole pixels, new ones where rows came into view or changed.
+TEST(RetainedFrame, AScrolledListShowsWhatDrawingItStraightShows) {
+    struct Case {
+        const char* name;
+        float step;
+        int changeAt;
+        bool scrolls;  // the scrolled layer moves at all
+    };
+    const Case cases[] = {
+        {"whole pixels a frame", 24.0f, -1, true},
+        {"half pixels a frame", 25.0f, -1, false},
+        {"a label changes as it scrolls", 24.0f, 4, true},
+        {"upwards", -24.0f, -1, true},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        auto w = acceleratedOrSkip(why);
+        if (!w) GTEST_SKIP() << why;
+        auto headless = makeHeadlessBackend(540, 960);
+        const Color clear = Color::rgb(0x101018);
+        for (int frame = 0; frame < 10; ++frame) {
+            const float offset = (c.step < 0 ? 720.0f : 0.0f) + c.step * static_cast<float>(frame);
+            const bool changed = c.changeAt >= 0 && frame >= c.changeAt;
+            w->beginFrame(clear);
+            drawScrollScene(w->canvas(), frame, offset, changed);
+            const PixelBuffer shown = saved(*w, "scrolled");
+            w->endFrame();
+            headless->beginFrame(clear);
+            drawScrollScene(headless->canvas(), frame, offset, changed);
+            headless->endFrame();
+            const PixelBuffer want = saved(*headless, "straight");
+            EXPECT_LE(largestDifference(shown, want), 6) << c.name << ", frame " << frame;
+        }
+        if (c.scrolls) {
+            EXPECT_GT(canvasStats(*w).layersScrolled, 5u) << c.name;
+        }
+    }
 }
 
 // The fade starts from the last frame exactly as it was shown, layers and all.

@@ -58,15 +58,12 @@ struct Owned53 {
         return *engine->findAll("CollectionButton").front()->get<engine::Button>();
     }
     // The press and what follows up to the grid's first frame drawn: headless, the frame that
-    // builds it and one drawing; in the window, the frame of the press (still the hub) and the
-    // grid's first, each presented.
+    // builds it and one drawing; in the window, the frame of the press, which builds the grid and
+    // presents its first frame.
     void visit() {
         engine->press(collectionButton());
         engine->frame();
-        if (window)
-            engine->frame();
-        else
-            engine->drawNow();
+        if (!window) engine->drawNow();
     }
     void backToHub() {
         engine->loadScreen(game::kHubScreen);

@@ -15,9 +15,27 @@ Object::~Object() {
     if (engine_) engine_->objectGone(this);
 }
 
+void ComponentList::push_back(Ptr c) {
+    if (size_ == capacity_) {
+        const std::size_t grown = capacity_ * 2 < 4 ? 4 : capacity_ * 2;
+        auto bigger = std::make_unique<Ptr[]>(grown);
+        Ptr* from = data();
+        for (std::size_t i = 0; i < size_; ++i) bigger[i] = std::move(from[i]);
+        many_ = std::move(bigger);
+        capacity_ = grown;
+    }
+    data()[size_++] = std::move(c);
+}
+
+void ComponentList::clear() {
+    Ptr* d = data();
+    for (std::size_t i = 0; i < size_; ++i) d[i].reset();
+    size_ = 0;
+}
+
 void Object::destroyComponents() {
-    for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
-        Component& c = **it;
+    for (std::size_t i = components_.size(); i-- > 0;) {
+        Component& c = *components_[i];
         if (c.created_ && !c.destroyed_) {
             c.destroyed_ = true;
             if (engine_)
@@ -122,8 +140,6 @@ void Object::keepAcrossScreens() { keep_ = true; }
 void Object::attachComponent(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component& ref = *c;
-    // Objects often get a second component (a button's click sound): one allocation for both.
-    if (components_.capacity() == 0) components_.reserve(2);
     components_.push_back(std::move(c));
     if (live_ && engine_ && !ref.created_) {
         ref.created_ = true;

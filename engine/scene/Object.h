@@ -13,6 +13,37 @@ namespace engine {
 
 class Engine;
 
+// An object's components in order. Most objects have one: it is kept in place, and only a
+// second one makes an array (a screen builds hundreds of objects).
+class ComponentList {
+public:
+    using Ptr = std::unique_ptr<Component>;
+
+    ComponentList() = default;
+    ~ComponentList() { clear(); }
+    ComponentList(const ComponentList&) = delete;
+    ComponentList& operator=(const ComponentList&) = delete;
+
+    const Ptr* begin() const { return data(); }
+    const Ptr* end() const { return data() + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const Ptr& operator[](std::size_t i) const { return data()[i]; }
+
+    void push_back(Ptr c);
+    // Destroys them first to last, as a vector does.
+    void clear();
+
+private:
+    const Ptr* data() const { return many_ ? many_.get() : &one_; }
+    Ptr* data() { return many_ ? many_.get() : &one_; }
+
+    Ptr one_;
+    std::unique_ptr<Ptr[]> many_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 1;
+};
+
 // A node of the screen's tree: a name, an active flag, ordered children and components.
 // It is shown when it and every object containing it are active. It owns its children and
 // components; a screen owns its root.
@@ -75,7 +106,7 @@ public:
             if (auto* t = ch->getInChildren<T>()) return t;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
     // Position and size in the parent's space (logical canvas units). Children are placed
     // from this rectangle's top-left corner.
@@ -130,7 +161,7 @@ private:
     Object* parent_ = nullptr;
     Engine* engine_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
 };
 
 }  // namespace engine

@@ -80,6 +80,8 @@ Object& Object::addChild(std::unique_ptr<Object> child) {
     if (child->parent_) throw std::logic_error("addChild: object already has a parent");
     Object& ref = *child;
     ref.parent_ = this;
+    // Room for three from the first: what malloc gives for one holds three anyway.
+    if (children_.capacity() == 0) children_.reserve(3);
     children_.push_back(std::move(child));
     ref.setEngine(engine_);
     if (live_) ref.makeLive();
@@ -153,19 +155,27 @@ void Object::setEngine(Engine* e) {
 }
 
 void Object::makeLive() {
+    if (children_.empty()) {
+        // Most objects made live one by one (added to a shown screen) are leaves.
+        live_ = true;
+        createComponents();
+        return;
+    }
     // Collect first: creation steps may add objects, which are then made live by addChild.
     std::vector<Object*> objs;
     forEach([&](Object& o) {
         o.live_ = true;
         objs.push_back(&o);
     });
-    for (Object* o : objs) {
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            if (c.created_) continue;
-            c.created_ = true;
-            if (engine_) engine_->guard([o] { return "creation of " + o->name_; }, [&] { c.onCreate(); });
-        }
+    for (Object* o : objs) o->createComponents();
+}
+
+void Object::createComponents() {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (c.created_) continue;
+        c.created_ = true;
+        if (engine_) engine_->guard([this] { return "creation of " + name_; }, [&] { c.onCreate(); });
     }
 }
 

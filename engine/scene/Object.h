@@ -150,6 +150,7 @@ private:
     void attachComponent(std::unique_ptr<Component> c);
     void setEngine(Engine* e);
     void makeLive();  // runs creation steps of everything below that has not had one
+    void createComponents();  // this object's, in order
     void destroyComponents();
 
     std::string name_;

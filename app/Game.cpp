@@ -8,6 +8,7 @@
 #include <fstream>
 #include <future>
 #include <iostream>
+#include <system_error>
 
 #include "ArtVersion.h"
 #include "app/Driver.h"
@@ -74,6 +75,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     if (window) opening = std::async(std::launch::async | std::launch::deferred, openStore);
     engine::WindowOptions windowOptions;
     windowOptions.title = kAppName;
+    windowOptions.rendererLater = true;  // made while the first screen's pictures are painted
     const int pixelWidth = windowOptions.width, pixelHeight = windowOptions.height;
     std::unique_ptr<engine::Backend> backend;
     std::string backendError;
@@ -143,6 +145,23 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     game::registerScreens(engine);
     engine.guard("sound setting", [&] { game::applyStoredSound(engine); });
     engine.start(game::kProfileScreen);
+    if (window) {
+        // Neither needs the other, and the first frame would otherwise wait for both in turn.
+        std::future<void> painting;
+        try {
+            painting = std::async(std::launch::async, [&engine] { engine.paintAhead(); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the first frame paints them.
+        }
+        try {
+            backend->finishOpening();
+        } catch (const std::exception& e) {
+            if (painting.valid()) painting.wait();
+            err << "cannot start: " << e.what() << "\n";
+            return 1;
+        }
+        if (painting.valid()) painting.wait();
+    }
 
     int code = 0;
     if (options.headless) {

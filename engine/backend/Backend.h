@@ -64,12 +64,18 @@ public:
     virtual void toggleFullscreen() {}
     virtual void setTextInputActive(bool) {}
     virtual AudioDevice& audio() = 0;
+    // Makes what the backend left for later (a window's renderer); nothing when there is none.
+    // Throws std::runtime_error when it cannot be had.
+    virtual void finishOpening() {}
 };
 
 struct WindowOptions {
     std::string title;
     int width = 540;   // initial window size in screen points
     int height = 960;
+    // The renderer is made at finishOpening (or the first frame) instead of at once, so that the
+    // first screen can be built and its pictures painted while it is. Measuring text works before.
+    bool rendererLater = false;
 };
 
 // The backends write their diagnostics to log (standard error without one); it must outlive them.

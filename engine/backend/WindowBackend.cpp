@@ -35,24 +35,17 @@ public:
                              w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
         if (!window_) fail("no window");
         SDL_SetWindowMinimumSize(window_, 180, 320);
-        renderer_ =
-            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) {
-            sdl::diagnose(std::string("no accelerated renderer (") + SDL_GetError() +
-                          "); drawing in software");
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        }
-        if (!renderer_) fail("no renderer");
-        SDL_RendererInfo info{};
-        if (SDL_GetRendererInfo(renderer_, &info) == 0)
-            accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+        if (!options.rendererLater && !openRenderer()) fail("no renderer");
 
         SDL_StopTextInput();  // SDL starts with typing on; the engine asks when a field has focus
         wakeEvent_ = SDL_RegisterEvents(1);
-        canvas_.attach(renderer_);
         canvas_.setRecording(true);
         updateViewport();
         audio_ = std::make_unique<sdl::MixerAudioDevice>();
+    }
+
+    void finishOpening() override {
+        if (!openRenderer()) throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
     }
 
     ~WindowBackend() override {
@@ -75,6 +68,7 @@ public:
 
     // The frame is recorded, then shown at its end drawing only what changed (or nothing).
     void beginFrame(Color clear) override {
+        if (!renderer_) finishOpening();
         updateViewport();
         canvas_.begin(vp_);
         clear_ = clear;
@@ -104,7 +98,7 @@ public:
     }
     bool lastFrameChanged() const override { return changed_; }
     void screenChanged() override {
-        if (keptFresh_) return;  // screens chained in one frame: the first one shown still is
+        if (keptFresh_ || !renderer_) return;  // screens chained in one frame: the first one shown still is
         fading_ = retained_.keepLastFrame(renderer_);
         keptFresh_ = fading_;
         fadeStart_ = realSeconds();
@@ -160,6 +154,27 @@ public:
     }
 
 private:
+    // False when not even a software renderer can be had.
+    bool openRenderer() {
+        if (renderer_) return true;
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) {
+            sdl::diagnose(std::string("no accelerated renderer (") + SDL_GetError() +
+                          "); drawing in software");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer_) return false;
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer_, &info) == 0)
+            accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+        canvas_.attach(renderer_);
+        canvas_.setRecording(true);
+        redrawAll_ = true;
+        updateViewport();
+        return true;
+    }
+
     void compose(bool full) {
         // The old screen fades out over the new one; each step of it is a new frame, and so is
         // the first frame without it.
@@ -192,7 +207,12 @@ private:
 
     void updateViewport() {
         int w = 0, h = 0;
-        if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return;
+        if (renderer_) {
+            if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return;
+        } else {
+            SDL_GetWindowSizeInPixels(window_, &w, &h);  // what the renderer will draw to
+            if (w <= 0 || h <= 0) return;
+        }
         if (w == vp_.pixelWidth && h == vp_.pixelHeight) return;
         vp_ = computeViewport(w, h);
         redrawAll_ = true;

@@ -160,6 +160,10 @@ public:
     // Draws the current state now, whether or not the backend draws every frame.
     void drawNow() { draw(); }
     void setClearColor(Color c) { clear_ = c; }
+    // Paints the pictures of what was built since the last frame, which that frame would do
+    // first. It may run on another thread while nothing else uses the engine: the start paints
+    // the first screen's pictures while the window's renderer is made.
+    void paintAhead() { paintNewPictures(); }
 
     // Called by Object and Component.
     RoutineHandle scheduleRoutine(Component* owner, Routine::Handle h);

@@ -70,6 +70,43 @@ TEST(WindowBackend, OpensDrawsSavesAndCloses) {
     again->endFrame();
 }
 
+TEST(WindowBackend, ARendererLeftForLaterIsMadeWhenFinishedOrAtTheFirstFrame) {
+    if (!windowPossible()) GTEST_SKIP() << "no display and no dummy video driver";
+    for (const bool finishFirst : {true, false}) {
+        SCOPED_TRACE(finishFirst ? "finished before the frame" : "made by the frame");
+        WindowOptions options;
+        options.rendererLater = true;
+        std::unique_ptr<Backend> b;
+        try {
+            b = makeWindowBackend(options);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no window here: " << e.what();
+        }
+        // A screen is built before there is anything to draw with: it measures, and changes.
+        const Vec2 measured = b->canvas().measureText("Vantor Boxes", 48, true);
+        EXPECT_GT(measured.x, 0.0f);
+        b->screenChanged();
+        if (finishFirst) {
+            b->finishOpening();
+            b->finishOpening();  // once made, kept
+        }
+        const std::string path = test::tempPng("window-later");
+        b->beginFrame(Color::rgb(0x102030));
+        b->canvas().fillRect({0, 0, 540, 960}, Color::rgb(0xFF0000));
+        ASSERT_TRUE(b->saveFrame(path));
+        b->endFrame();
+        PixelBuffer img;
+        ASSERT_TRUE(readPng(path, img));
+        std::filesystem::remove(path);
+        const std::uint8_t* p = img.at(img.width / 4, img.height / 4);
+        EXPECT_GT(p[0], 200);
+        EXPECT_LT(p[1], 40);
+        const Vec2 again = b->canvas().measureText("Vantor Boxes", 48, true);
+        EXPECT_EQ(again.x, measured.x) << "the same scale before the renderer as with it";
+        EXPECT_EQ(again.y, measured.y);
+    }
+}
+
 TEST(WindowBackend, FailsWithAnErrorWhenNoWindowCanBeHad) {
     {
         test::EnvOverride driver("SDL_VIDEODRIVER", "no-such-driver");

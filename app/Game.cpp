@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -81,8 +82,13 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     std::string backendError;
     try {
         if (window) backend = engine::makeWindowBackend(windowOptions, &log);
+        // A store still opening leaves the main thread free: the renderer is made meanwhile
+        // rather than beside the first screen's pictures below.
+        if (backend && opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            backend->finishOpening();
     } catch (const std::exception& e) {
         backendError = e.what();
+        backend.reset();
     }
     try {
         store = window ? opening.get() : openStore();

@@ -93,7 +93,10 @@ echo "window figures, $runs interleaved runs of $secs s each, min/median/max"
 echo "  process CPU ms per frame: bare clear $(stats bare 1), bare picture $(stats picture 1), hub $(stats hub 1)"
 echo "  main thread CPU ms per frame: bare clear $(stats bare 2), bare picture $(stats picture 2), hub $(stats hub 2)"
 echo "  hub / bare picture, process CPU: $(ratio hub picture 1); hub / bare clear: $(ratio hub bare 1)"
-echo "  start to first frame ms: bare $(stats bare 3), hub $(stats hub 3); hub / bare $(ratio hub bare 3)"
+# The clearing window draws nothing, so its first frame pays none of the renderer's first-draw
+# costs (a software GL compiles its shaders on the first draw); the picture window draws one.
+echo "  start to first frame ms: bare clear $(stats bare 3), bare picture $(stats picture 3), hub $(stats hub 3)"
+echo "  start to first frame, hub / bare clear: $(ratio hub bare 3); hub / bare picture: $(ratio hub picture 3)"
 echo "  quit request to exit call ms: bare $(stats bare 6), hub $(stats hub 6)"
 echo "  quit request to process gone (wait returned) ms: bare $(stats bare 4), hub $(stats hub 4)"
 echo "  frames a second: bare clear $(stats bare 5), bare picture $(stats picture 5), hub $(stats hub 5)"

@@ -187,13 +187,17 @@ void buildBoxSummary(engine::Object& root) {
     auto& vantor = ui::label(card, "VantorLine", {330, 150, 480, 260}, "", 44, theme::kInk, HAlign::Left, true);
     vantor.style.wrap = true;
     summary.vantor = &vantor;
+    // Two columns of icon and count; the widest counts a box gives ("+199 coins", "+9 tickets")
+    // fit, and anything wider shrinks rather than leave the card.
     auto row = [&](engine::Object& parent, const char* name, float y, const char* iconName) -> engine::Text& {
         ui::picture(parent, std::string(name) + "Icon", {60, y, 80, 80}, icon(iconName));
-        return ui::label(parent, name, {160, y, 300, 80}, "", 52, theme::kInk, HAlign::Left, true);
+        auto& count = ui::label(parent, name, {156, y, 260, 80}, "", 48, theme::kInk, HAlign::Left, true);
+        count.style.fit = engine::TextFit::Shrink;
+        return count;
     };
     summary.coins = &row(card, "CoinsLine", 440, "coin");
     summary.gems = &row(card, "GemsLine", 530, "gem");
-    engine::Object& tickets = ui::node(card, "TicketsRow", {420, 0, 420, 640});
+    engine::Object& tickets = ui::node(card, "TicketsRow", {384, 0, 456, 640});
     summary.ticketsRow = &tickets;
     summary.tickets = &row(tickets, "TicketsLine", 440, "ticket");
     ui::label(card, "Hint", {420, 555, 380, 60}, "Tap to continue", 34, theme::kMutedInk, HAlign::Right);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/backend/Backend.h"
+#include "engine/ui/Widgets.h"
 #include "game/profile/Profile.h"
 #include "tests/support/GameFixture.h"
 
@@ -72,6 +74,28 @@ TEST_F(BoxSummaryTest, AHubReachedAnotherWayShowsNoCard) {
     e().loadScreen("Scene3");
     t.frames(1);
     EXPECT_FALSE(shown("BoxSummary"));
+}
+
+// Measured with the real text drawing: the widest counts a box can give stay inside the card,
+// and the left column's text ends before the right column's icon.
+TEST_F(BoxSummaryTest, TheWidestCountsStayInsideTheCard) {
+    openThrough("1", {97, 100, 30, 120, 7, 5, 5});
+    t.frames(60);  // the tickets are printed in
+    ASSERT_TRUE(shown("BoxSummary"));
+    auto headless = engine::makeHeadlessBackend();
+    engine::Canvas& canvas = headless->canvas();
+    const engine::Rect card = the("BoxSummary").worldRect();
+    auto drawnRight = [&](const std::string& path, const char* text) {
+        auto* label = the(path).get<engine::Text>();
+        label->setText(text);
+        const engine::Rect at = the(path).worldRect();
+        const engine::FittedText fit = engine::fitText(canvas, label->text, at.w, label->style);
+        return at.x + canvas.measureText(fit.text, fit.style.size, fit.style.bold).x;
+    };
+    const float coinsEnd = drawnRight("BoxSummary/CoinsLine", "+199 coins");
+    EXPECT_LT(coinsEnd, the("BoxSummary/TicketsRow/TicketsLineIcon").worldRect().x - 10);
+    for (const char* tickets : {"+9 tickets", "+1 ticket"})
+        EXPECT_LE(drawnRight("BoxSummary/TicketsRow/TicketsLine", tickets), card.x + card.w - 30) << tickets;
 }
 
 }  // namespace

@@ -12,10 +12,11 @@
 # frames a second, frame time (present to present) and process CPU per frame while dragging, and
 # the bare window's frames a second under the same drags.
 #
-# Usage: collection_window.sh BUILD_DIR [ROUNDS] [GAME_BINARY]
-#   GAME_BINARY defaults to BUILD_DIR/vantor-boxes (another build's binary compares two builds).
+# Usage: collection_window.sh BUILD_DIR [ROUNDS] [GAME_BINARY] [OTHER_GAME_BINARY]
+#   GAME_BINARY defaults to BUILD_DIR/vantor-boxes; with OTHER_GAME_BINARY (another build's), that
+#   one runs in turn with the two and is reported beside them.
 set -euo pipefail
-b="$1" rounds="${2:-5}" game="${3:-$1/vantor-boxes}"
+b="$1" rounds="${2:-5}" game="${3:-$1/vantor-boxes}" other="${4:-}"
 probe="$b/libvantor_present_probe.so"
 command -v xdotool >/dev/null || { echo "needs xdotool" >&2; exit 1; }
 tmp="$(mktemp -d)"
@@ -62,7 +63,7 @@ round() {
   local pid=$!
   local w; w=$(xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
   sleep 1.5
-  if [ "$name" = game ]; then
+  if [ "$name" != bare ]; then
     # The first visit and back: the press measured is a second visit.
     xdotool mousemove --window "$w" "${collection[@]}" sleep 0.3 click 1 sleep 1.5
     xdotool mousemove --window "$w" "${back[@]}" sleep 0.3 click 1 sleep 1.5
@@ -84,7 +85,7 @@ round() {
   kill -TERM "$pid"
   wait "$pid" || true
   awk -v click="$click" -v d0="$d0" -v d1="$d1" -v d2="$d2" -v d3="$d3" -v cpu=$((c1 - c0)) -v hz="$hz" \
-      -v game=$([ "$name" = game ] && echo 1 || echo 0) '
+      -v game=$([ "$name" != bare ] && echo 1 || echo 0) '
     $1 == "up" && up == "" && $2 >= click { up = $2 }
     $1 == "target" && up != "" && target == "" && $2 >= up { target = $2 }
     $1 == "present" {
@@ -117,6 +118,7 @@ ratio() { paste -d' ' "$tmp/$1" "$tmp/$2" | awk -v a="$3" -v b="$4" -v n="$(awk 
 for ((i = 0; i < rounds; i++)); do
   round bare "$b/vantor_bare_window" 30 picture
   round game "$game" --profile "$profile"
+  if [ -n "$other" ]; then round other "$other" --profile "$profile"; fi
 done
 
 echo "Collection in the window, $rounds rounds in turn with the bare window, min/median/max"
@@ -128,3 +130,9 @@ echo "  release to first frame drawn / bare frame: $(ratio game bare 2 6); shown
 echo "  dragging the grid, frames a second: game $(stats game 5), bare $(stats bare 5); game / bare $(ratio game bare 5 5)"
 echo "  dragging, frame ms median: game $(stats game 6), bare $(stats bare 6); worst frame: game $(stats game 7), bare $(stats bare 7)"
 echo "  dragging, process CPU ms per frame: game $(stats game 8), bare $(stats bare 8)"
+if [ -n "$other" ]; then
+  echo "  the other build: release to first frame drawn ms: $(stats other 2); shown: $(stats other 3); frames between: $(stats other 4)"
+  echo "  the other build: shown / bare frame: $(ratio other bare 3 6); this build's shown / the other's: $(ratio game other 3 3)"
+  echo "  the other build, dragging: frames a second $(stats other 5), frame ms median $(stats other 6), worst $(stats other 7), CPU ms per frame $(stats other 8)"
+  echo "  dragging, this build's frames a second / the other's: $(ratio game other 5 5); CPU per frame: $(ratio game other 8 8)"
+fi

@@ -103,6 +103,7 @@ public:
     Vec2 measureText(std::string_view utf8, float size, bool bold) override;
     void pushClip(const Rect& r) override;
     void popClip() override;
+    float pixelsPerUnit() const override { return vp_.scale; }
 
 private:
     bool software_ = false;

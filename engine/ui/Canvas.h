@@ -58,6 +58,9 @@ public:
     // Drawing is limited to r until popClip. Clips nest by intersection.
     virtual void pushClip(const Rect& r) = 0;
     virtual void popClip() = 0;
+    // Target pixels per logical unit, where the backend maps to pixels (1 elsewhere), so that
+    // what moves can move by whole pixels.
+    virtual float pixelsPerUnit() const { return 1.0f; }
 
 private:
     float turn_ = 0.0f;

@@ -78,7 +78,10 @@ void ScrollView::onUpdate() {
 
 void ScrollView::place() {
     offset_ = std::clamp(offset_, 0.0f, maxOffset());
-    if (content) content->rect.y = -offset_;
+    // The content moves by whole pixels, so the window can move last frame's pixels of it
+    // rather than draw it all again, while it coasts too.
+    const float px = object().engine() ? engine().backend().canvas().pixelsPerUnit() : 1.0f;
+    if (content) content->rect.y = px > 0.0f ? -std::round(offset_ * px) / px : -offset_;
     if (!bar_) return;
     const float h = object().rect.h;
     const float max = maxOffset();

@@ -25,6 +25,8 @@ public:
     }
     void pushClip(const engine::Rect&) override {}
     void popClip() override {}
+    float pixels = 1.0f;  // what pixelsPerUnit says
+    float pixelsPerUnit() const override { return pixels; }
 };
 
 class NullAudio : public engine::AudioDevice {

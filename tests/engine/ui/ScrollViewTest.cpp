@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -236,4 +238,22 @@ TEST(ScrollViewDrawing, DrawsOnlyWhatReachesItsViewport) {
         view->scrollTo(c.offset);
         EXPECT_EQ(drawnTexts(t), c.drawn) << "offset " << c.offset;
     }
+}
+
+// The content moves by whole pixels of the target, however far the view scrolls or coasts, so a
+// window can move last frame's pixels of it; the offset itself stays as asked.
+TEST_F(ScrollViewTest, TheContentMovesByWholePixels) {
+    t.backend.canvasRec.pixels = 0.5f;  // a window half the canvas's size
+    const Object& items = *t.engine->screenRoot()->findDescendant("Items");
+    view->scrollTo(25.0f);
+    EXPECT_FLOAT_EQ(view->offset(), 25.0f);
+    EXPECT_FLOAT_EQ(items.rect.y, -26.0f);
+    view->fling(1234.0f);
+    for (int i = 0; i < 40 && view->speed() != 0.0f; ++i) {
+        t.frames(1);
+        const float px = items.rect.y * 0.5f;
+        EXPECT_FLOAT_EQ(px, std::round(px)) << "frame " << i;
+        EXPECT_LE(std::fabs(items.rect.y + view->offset()), 1.0f) << "frame " << i;
+    }
+    EXPECT_GT(view->offset(), 100.0f);
 }

@@ -73,18 +73,21 @@ round() {
   local click; click=$(ns)
   xdotool click 1
   sleep 1.5
+  # CPU while dragging only, not while coasting between the drags.
   local c0; c0=$(cpu "$pid")
   local d0; d0=$(ns)
   drag "$w" -12
   local d1; d1=$(ns)
+  local c1; c1=$(cpu "$pid")
   sleep 1
+  local c2; c2=$(cpu "$pid")
   local d2; d2=$(ns)
   drag "$w" 12
   local d3; d3=$(ns)
-  local c1; c1=$(cpu "$pid")
+  local c3; c3=$(cpu "$pid")
   kill -TERM "$pid"
   wait "$pid" || true
-  awk -v click="$click" -v d0="$d0" -v d1="$d1" -v d2="$d2" -v d3="$d3" -v cpu=$((c1 - c0)) -v hz="$hz" \
+  awk -v click="$click" -v d0="$d0" -v d1="$d1" -v d2="$d2" -v d3="$d3" -v cpu=$((c1 - c0 + c3 - c2)) -v hz="$hz" \
       -v game=$([ "$name" != bare ] && echo 1 || echo 0) '
     $1 == "up" && up == "" && $2 >= click { up = $2 }
     $1 == "target" && up != "" && target == "" && $2 >= up { target = $2 }

@@ -24,14 +24,15 @@ trap 'rm -rf "$tmp"' EXIT
 hz=$(getconf CLK_TCK)
 export XDG_CACHE_HOME="$tmp/cache" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
-# The profile: every Vantor owned at level 3 with 12 points.
+# The profile: every Vantor owned at level 3 with 12 points. The keys are read from the game's
+# own collection grid (its cells are named after them), so the roster has one home.
 profile="$tmp/owned53.db"
+printf 'press AcceptButton\ntype NameInput Bench\npress SaveButton\nload Collection\ntree\n' >"$tmp/keys.txt"
+keys=$("$b/vantor-boxes" --headless --script "$tmp/keys.txt" --profile "$tmp/keys.db" |
+  grep -o '^ *Cell[A-Za-z0-9]* \[' | sed 's/^ *Cell//; s/ \[$//')
 {
   printf 'wipe\nload Scene5\npress AcceptButton\ntype NameInput Bench\npress SaveButton\n'
-  for k in Varna Nimbra Dravik Grusk Wenna Quillon Fusari Teodan Clemko Zett Lirae Brakka Sotto \
-    Mandu Fenwe Ottavo Hubric Calvia Dusko Perrin Ysolde Gretha Holvar Kessa Ninwe Ulmira Skarn \
-    Oriel Faziel Juvra Quorr Verdel Kaktor Raszek Velmir Dunira Borin Voltan Skidd Rovik Amsel \
-    Blubo Pyrra Taxine Glacio MajorTavo Sparka Tamsk Mechta Bojer Cindro Divara Weldan; do
+  for k in $keys; do
     printf 'set %s2 12\nset %s3 3\n' "$k" "$k"
   done
   printf 'load Scene3\npress CollectionButton\ntext CollectedCount\nexpect CollectedCount: 53/53\n'

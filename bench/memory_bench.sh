@@ -22,9 +22,9 @@ printf 'draw\n' >"$tmp/draw.txt"
 # run NAME CMD...: appends "peak_kb wall_ms" to $tmp/NAME
 run() {
   local name="$1"; shift
-  /usr/bin/time -f '%M %e' -o "$tmp/time" "$@" >/dev/null 2>&1
+  # One run gives both figures; time's own fork costs both programs alike.
   local t0 t1
-  t0=$(date +%s%N); "$@" >/dev/null 2>&1; t1=$(date +%s%N)
+  t0=$(date +%s%N); /usr/bin/time -f '%M' -o "$tmp/time" "$@" >/dev/null 2>&1; t1=$(date +%s%N)
   echo "$(awk '{print $1}' "$tmp/time") $(( (t1 - t0) / 1000000 ))" >>"$tmp/$name"
 }
 

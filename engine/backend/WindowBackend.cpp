@@ -110,9 +110,17 @@ public:
     void pace(double seconds) override {
         const double until = realSeconds() + seconds;
         for (double left = seconds; left > 0.0; left = until - realSeconds()) {
-            // Any event ends the wait; only a quit ends the sleep.
-            SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil(left * 1000.0))));
+            // Only a quit ends the sleep early.
             if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return;
+            const int ms = std::max(1, static_cast<int>(std::ceil(left * 1000.0)));
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+                // An event is already queued (the pointer moved), so a wait would return at once
+                // and the loop would spin: sleep in short steps instead.
+                SDL_Delay(static_cast<Uint32>(std::min(ms, 2)));
+                SDL_PumpEvents();
+            } else {
+                SDL_WaitEventTimeout(nullptr, ms);
+            }
         }
     }
     void wake() override {
@@ -169,7 +177,6 @@ private:
         if (SDL_GetRendererInfo(renderer_, &info) == 0)
             accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
         canvas_.attach(renderer_);
-        canvas_.setRecording(true);
         redrawAll_ = true;
         updateViewport();
         return true;

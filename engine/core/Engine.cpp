@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <thread>
 
 #include "engine/ui/HitTest.h"
 #include "engine/ui/Widgets.h"
@@ -433,7 +434,6 @@ void Engine::frame() {
     input_.keys_ = std::move(in.keysDown);
     input_.repeats_ = std::move(in.keysRepeated);
     input_.text_ = std::move(in.textTyped);
-    if (in.quitRequested) quit_ = true;
 
     if (backend_.fixedTimeStep()) {
         time_.advance(Time::kFixedStep);
@@ -621,14 +621,20 @@ void Engine::drawTree(Object& o, Canvas& c, const Transform& parent, const Rect*
     if (!o.activeSelf() || o.destroyPending()) return;
     const Transform world = parent * o.localTransform();
     if (cull) {
-        // Under a clip (a scroll view's), what lies wholly outside it is not drawn at all.
+        // Under a clip (a scroll view's), what lies wholly outside it is not drawn at all. An
+        // object that reaches the clip itself is drawn and its children are asked in turn; only
+        // one outside it needs the walk over its subtree, in case a child hangs into view.
+        const float cx1 = cull->x + cull->w, cy1 = cull->y + cull->h;
+        auto misses = [&](Box b) {
+            b = {b.x0 - kDrawOverhang, b.y0 - kDrawOverhang, b.x1 + kDrawOverhang, b.y1 + kDrawOverhang};
+            return b.x1 <= cull->x || b.y1 <= cull->y || b.x0 >= cx1 || b.y0 >= cy1;
+        };
         const Rect self = world.bounds({0.0f, 0.0f, o.rect.w, o.rect.h});
         Box b{self.x, self.y, self.x + self.w, self.y + self.h};
-        addReach(o, world, b);
-        b = {b.x0 - kDrawOverhang, b.y0 - kDrawOverhang, b.x1 + kDrawOverhang, b.y1 + kDrawOverhang};
-        const float cx1 = cull->x + cull->w, cy1 = cull->y + cull->h;
-        if (b.x1 <= cull->x || b.y1 <= cull->y || b.x0 >= cx1 || b.y0 >= cy1) return;
-        if (b.x0 >= cull->x && b.y0 >= cull->y && b.x1 <= cx1 && b.y1 <= cy1) cull = nullptr;
+        if (misses(b)) {
+            addReach(o, world, b);
+            if (misses(b)) return;
+        }
     }
     Rect r;
     if (world.axisAligned()) {

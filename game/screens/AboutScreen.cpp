@@ -4,7 +4,6 @@
 #include "game/content/Icons.h"
 #include "game/presentation/ClickSound.h"
 #include "game/presentation/Links.h"
-#include "game/presentation/MuteButton.h"
 #include "game/presentation/PopulateGrid.h"
 #include "game/presentation/SoundSettings.h"
 #include "game/screens/Screens.h"
@@ -102,11 +101,7 @@ void buildAboutScreen(engine::Object& root) {
     // Sound: on or off, and the two volumes, all kept in the profile.
     ui::panel(root, "SoundCard", {40, 1145, 1000, 310}, theme::kCard, 36);
     ui::label(root, "SoundTitle", {80, 1160, 600, 70}, "Sound", 46, theme::kInk, HAlign::Left, true);
-    auto& sound = ui::button(root, "MuteButton", {920, 1155, 90, 90}, "", theme::kQuiet, nullptr);
-    sound.cornerRadius = 45;
-    auto& mute = sound.object().add<MuteButton>();
-    mute.soundOnIcon = icon("sound_on");
-    mute.soundOffIcon = icon("sound_off");
+    ui::muteButton(root, {920, 1155, 90, 90});
     volumeRow(root, "MusicVolume", "Music", 1250, SoundChannel::Music);
     volumeRow(root, "EffectsVolume", "Effects", 1350, SoundChannel::Effects);
 

@@ -33,6 +33,8 @@ namespace {
 // Every layer of the screen spans the whole canvas, so the rectangles below read as canvas
 // positions. The reveal is centred on this point.
 constexpr engine::Vec2 kStage{540.0f, 780.0f};
+// The opening box is painted at the size it is shown.
+constexpr int kBigBox = 440;
 constexpr Rect kFull{0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
 
 Rect around(engine::Vec2 c, float w, float h) { return {c.x - w / 2, c.y - h / 2, w, h}; }
@@ -255,7 +257,7 @@ void buildBoxScreen(Object& root) {
     beams.object().add<RotarFondo>().RotationSpeed = 45.0f;
     director.beams = &beams;
     director.glow = &ui::picture(opening, "BoxGlow", around(kStage, 820, 820), art::softGlow(), false);
-    director.box = &ui::picture(opening, "BigBox", around(kStage, 440, 440), nullptr);
+    director.box = &ui::picture(opening, "BigBox", around(kStage, kBigBox, kBigBox), nullptr);
     for (int i = 0; i < 27; ++i) {
         auto& p = ui::picture(opening, "Spark" + std::to_string(i), around(kStage, 80, 80), icon("sparkle1"), false);
         director.particles.push_back(&p);
@@ -263,7 +265,7 @@ void buildBoxScreen(Object& root) {
     director.flash = &ui::panel(opening, "Flash", kFull, Color{255, 255, 255, 0});
     for (std::size_t i = 0; i < looks.size(); ++i) {
         director.chestObjects.push_back(chest.*looks[i].field);
-        director.bigBoxes.push_back(icon(boxes::boxTypes()[i].picture, 440));
+        director.bigBoxes.push_back(icon(boxes::boxTypes()[i].picture, kBigBox));
     }
 
     ui::label(root, "Hint", {0, 1676, 1080, 70}, "Tap to continue", 44, theme::kMutedInk, HAlign::Center);

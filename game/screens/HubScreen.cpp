@@ -9,7 +9,6 @@
 #include "game/hub/CargarDatos.h"
 #include "game/presentation/ClickSound.h"
 #include "game/presentation/Links.h"
-#include "game/presentation/MuteButton.h"
 #include "game/screens/Screens.h"
 #include "game/screens/Ui.h"
 #include "game/wheel/PlayButtonLook.h"
@@ -130,11 +129,7 @@ void buildHubScreen(engine::Object& root) {
     look.character = &pj.object();
 
     // Sound on or off (after the way to the shop, so Tab reaches the shop first), in the corner the round pedestal leaves free.
-    auto& sound = ui::button(root, "MuteButton", {950, 420, 100, 100}, "", theme::kQuiet, nullptr);
-    sound.cornerRadius = 50;
-    auto& mute = sound.object().add<MuteButton>();
-    mute.soundOnIcon = icon("sound_on");
-    mute.soundOffIcon = icon("sound_off");
+    ui::muteButton(root, {950, 420, 100, 100});
 
     // The bottom row, centred, stands well clear of the banner's strip.
     auto& del = ui::button(root, "DeleteButton", {90, 1620, 330, 76}, "Delete profile", theme::kQuiet,

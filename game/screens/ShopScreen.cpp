@@ -223,13 +223,13 @@ void buildShopScreen(Object& root) {
 
         Object& card = box.object();
         if (look.wide) {
-            ui::picture(card, "Picture", {40, 40, 330, 330}, icon(info.picture));
+            ui::picture(card, "Picture", {40, 40, 330, 330}, icon(info.picture, 330));
             ui::label(card, "Name", {400, 60, 440, 90}, std::string(info.title), 64, theme::kInk, HAlign::Left, true);
             ui::label(card, "Caption", {400, 150, 560, 60}, betterThanTrophy(info.type), 36, Color::rgb(0xF3DDB0),
                       HAlign::Left);
             wallet.prices[i] = priceTag(card, price, {400, 250, 400, 100});
         } else {
-            ui::picture(card, "Picture", {(size.x - 250) / 2, 28, 250, 250}, icon(info.picture));
+            ui::picture(card, "Picture", {(size.x - 250) / 2, 28, 250, 250}, icon(info.picture, 250));
             ui::label(card, "Name", {0, 282, size.x, 60}, std::string(info.title), 48, theme::kInk, HAlign::Center, true);
             wallet.prices[i] = priceTag(card, price, {60, 352, size.x - 120, 76});
         }

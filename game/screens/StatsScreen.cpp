@@ -36,7 +36,7 @@ void buildStatsScreen(Object& root) {
     for (const boxes::BoxInfo& info : boxes::boxTypes()) {
         const auto i = static_cast<std::size_t>(info.type);
         const float x = 20 + 196.0f * static_cast<float>(i);
-        ui::picture(boxesCard, "BoxPicture" + std::to_string(i), {x + 48, 84, 100, 100}, icon(info.picture));
+        ui::picture(boxesCard, "BoxPicture" + std::to_string(i), {x + 48, 84, 100, 100}, icon(info.picture, 100));
         ctrl.boxCounts[i] = &ui::label(boxesCard, "BoxCount" + std::to_string(i), {x, 186, 196, 50}, "0", 40,
                                        theme::kInk, HAlign::Center, true);
         ui::label(boxesCard, "BoxName" + std::to_string(i), {x, 232, 196, 36}, std::string(info.title), 26,

@@ -7,6 +7,7 @@
 #include "game/content/Sounds.h"
 #include "game/presentation/Backgrounds.h"
 #include "game/presentation/ClickSound.h"
+#include "game/presentation/MuteButton.h"
 
 namespace game::ui {
 
@@ -66,6 +67,15 @@ engine::Button& backButton(Object& root, std::function<void()> onPress) {
     back.cornerRadius = 55;
     back.backControl = true;
     return back;
+}
+
+engine::Button& muteButton(Object& root, Rect r) {
+    auto& sound = button(root, "MuteButton", r, "", theme::kQuiet, nullptr);
+    sound.cornerRadius = r.h / 2;
+    auto& mute = sound.object().add<MuteButton>();
+    mute.soundOnIcon = icon("sound_on");
+    mute.soundOffIcon = icon("sound_off");
+    return sound;
 }
 
 void backdrop(Object& root, Backdrop kind) {

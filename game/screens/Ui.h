@@ -35,6 +35,8 @@ engine::Text& label(engine::Object& parent, std::string name, engine::Rect r, st
                     engine::HAlign align = engine::HAlign::Center, bool bold = false);
 engine::Button& button(engine::Object& parent, std::string name, engine::Rect r, std::string text,
                        engine::Color c, std::function<void()> onPress);
+// The round sound on/off control (MuteButton) with its two icons.
+engine::Button& muteButton(engine::Object& root, engine::Rect r);
 // The top-left Back control, which Escape presses too.
 engine::Button& backButton(engine::Object& root, std::function<void()> onPress);
 // The screen's full-canvas backdrop: the gradient, with a drifting pattern over it or turning

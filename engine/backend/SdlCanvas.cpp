@@ -72,6 +72,43 @@ std::vector<UvSpan> uvSpans(float a, float b, float pixel, float pixels) {
     return out;
 }
 
+// A software GL builds a sampling program for each kind of texture, and a side that is a
+// power of two makes a kind of its own; so on the GPU no texture gets such a side, and the
+// first frame builds one program for all of them. The added texel repeats the edge, as
+// clamping does, and draws name the texels they take.
+int paddedSide(int n, bool pad) { return pad && n > 0 && (n & (n - 1)) == 0 ? n + 1 : n; }
+
+SDL_Texture* makeTexture(SDL_Renderer* r, Uint32 format, const void* pixels, int pitch, int w, int h,
+                         bool pad) {
+    const int tw = paddedSide(w, pad), th = paddedSide(h, pad);
+    SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, tw, th);
+    if (!t) return nullptr;
+    int ok = 0;
+    if (tw == w && th == h) {
+        ok = SDL_UpdateTexture(t, nullptr, pixels, pitch);
+    } else {
+        std::vector<Uint32> px(static_cast<std::size_t>(tw) * th);
+        for (int y = 0; y < th; ++y) {
+            const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
+                                                               static_cast<std::size_t>(std::min(y, h - 1)) * pitch);
+            Uint32* to = px.data() + static_cast<std::size_t>(y) * tw;
+            std::copy(from, from + w, to);
+            if (tw > w) to[w] = from[w - 1];
+        }
+        ok = SDL_UpdateTexture(t, nullptr, px.data(), tw * 4);
+    }
+    if (ok != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    return t;
+}
+
+SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s, bool pad) {
+    if (!s || s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return nullptr;
+    return makeTexture(r, s->format->format, s->pixels, s->pitch, s->w, s->h, pad);
+}
+
 // A turn of pixel points about a pixel pivot, clockwise on screen (the y axis points down).
 struct PixelTurn {
     Vec2 pivot;
@@ -135,6 +172,18 @@ void SdlCanvas::attach(SDL_Renderer* renderer) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (!software_) {
+        // 3 by 3, so its size is no power of two, like most text: one sampler state for both.
+        static constexpr Uint32 kWhite[9] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+        white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 3, 3);
+        if (white_ && SDL_UpdateTexture(white_, nullptr, kWhite, 3 * 4) == 0) {
+            SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(white_, filtered(false));
+        } else if (white_) {
+            SDL_DestroyTexture(white_);
+            white_ = nullptr;
+        }
+    }
 }
 
 void SdlCanvas::detach() {
@@ -155,6 +204,8 @@ void SdlCanvas::dropTextures() {
     textBytes_ = 0;
     for (auto& [radius, t] : corners_) SDL_DestroyTexture(t);
     corners_.clear();
+    if (white_) SDL_DestroyTexture(white_);
+    white_ = nullptr;
 }
 
 void SdlCanvas::begin(const Viewport& vp) {
@@ -303,7 +354,16 @@ bool coversCanvas(const DrawCommand& d, const Viewport& vp) {
 void SdlCanvas::fillPixels(const PixelRect& r) {
     if (r.empty()) return;
     SDL_Rect s = toSdl(r);
-    SDL_RenderFillRect(renderer_, &s);
+    if (!white_) {
+        SDL_RenderFillRect(renderer_, &s);
+        return;
+    }
+    Uint8 cr = 0, cg = 0, cb = 0, ca = 0;
+    SDL_GetRenderDrawColor(renderer_, &cr, &cg, &cb, &ca);
+    SDL_SetTextureColorMod(white_, cr, cg, cb);
+    SDL_SetTextureAlphaMod(white_, ca);
+    const SDL_Rect centre{1, 1, 1, 1};
+    SDL_RenderCopy(renderer_, white_, &centre, &s);
 }
 
 void SdlCanvas::drawFill(const Rect& r, Color c) {
@@ -327,6 +387,12 @@ void SdlCanvas::drawOutline(const Rect& r, float thickness, Color c) {
     fillPixels({p.x + p.w - t, p.y + t, t, p.h - 2 * t});
 }
 
+SDL_ScaleMode SdlCanvas::filtered(bool smooth) const {
+    // On the GPU every texture samples the same way (see makeTexture): drawn 1:1 on whole
+    // pixels, filtering reads each texel exactly, so it costs an upright label nothing.
+    return smooth || !software_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+}
+
 SDL_Texture* SdlCanvas::corner(int radius, bool smooth) {
     const int key = radius * 2 + (smooth ? 1 : 0);
     if (auto it = corners_.find(key); it != corners_.end()) return it->second;
@@ -346,12 +412,11 @@ SDL_Texture* SdlCanvas::corner(int radius, bool smooth) {
             px[static_cast<std::size_t>(y) * radius + x] = (a << 24) | 0x00FFFFFFu;
         }
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STATIC, radius, radius);
+    SDL_Texture* t = makeTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, px.data(), radius * 4, radius,
+                                 radius, !software_);
     if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, px.data(), radius * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(t, filtered(smooth));
     corners_.emplace(key, t);
     return t;
 }
@@ -372,10 +437,11 @@ void SdlCanvas::drawRound(const Rect& r, float radius, Color c) {
     const SDL_Rect tl{p.x, p.y, rad, rad}, tr{right, p.y, rad, rad};
     const SDL_Rect bl{p.x, bottom, rad, rad}, br{right, bottom, rad, rad};
     const auto both = static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL);
-    SDL_RenderCopyEx(renderer_, t, nullptr, &tl, 0.0, nullptr, SDL_FLIP_NONE);
-    SDL_RenderCopyEx(renderer_, t, nullptr, &tr, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
-    SDL_RenderCopyEx(renderer_, t, nullptr, &bl, 0.0, nullptr, SDL_FLIP_VERTICAL);
-    SDL_RenderCopyEx(renderer_, t, nullptr, &br, 0.0, nullptr, both);
+    const SDL_Rect disc{0, 0, rad, rad};
+    SDL_RenderCopyEx(renderer_, t, &disc, &tl, 0.0, nullptr, SDL_FLIP_NONE);
+    SDL_RenderCopyEx(renderer_, t, &disc, &tr, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+    SDL_RenderCopyEx(renderer_, t, &disc, &bl, 0.0, nullptr, SDL_FLIP_VERTICAL);
+    SDL_RenderCopyEx(renderer_, t, &disc, &br, 0.0, nullptr, both);
     // The cross between the corners, in three pieces that do not overlap.
     fillPixels({p.x + rad, p.y, p.w - 2 * rad, p.h});
     fillPixels({p.x, p.y + rad, rad, p.h - 2 * rad});
@@ -400,7 +466,7 @@ void SdlCanvas::drawTurnedShape(const DrawCommand& d) {
             plain.add(turn, x0, y0 + t, x0 + t, y3 - t, c);
             plain.add(turn, x3 - t, y0 + t, x3, y3 - t, c);
         }
-        plain.draw(renderer_, nullptr);
+        plain.draw(renderer_, white_);
         return;
     }
     const int rad = d.kind == DrawCommand::Kind::RoundRect
@@ -410,7 +476,7 @@ void SdlCanvas::drawTurnedShape(const DrawCommand& d) {
     SDL_Texture* t = rad > 0 ? corner(rad, true) : nullptr;
     if (!t) {
         plain.add(turn, x0, y0, x3, y3, c);
-        plain.draw(renderer_, nullptr);
+        plain.draw(renderer_, white_);
         return;
     }
     const float r = static_cast<float>(rad);
@@ -419,13 +485,14 @@ void SdlCanvas::drawTurnedShape(const DrawCommand& d) {
     plain.add(turn, x1, y0, x2, y3, c);
     plain.add(turn, x0, y1, x1, y2, c);
     plain.add(turn, x2, y1, x3, y2, c);
-    plain.draw(renderer_, nullptr);
+    plain.draw(renderer_, white_);
     // The quarter disc's centre is its texture's bottom-right: mirrored for the other corners.
+    const float u = r / static_cast<float>(paddedSide(rad, !software_));  // the disc's share of its texture
     Quads corners;
-    corners.add(turn, x0, y0, x1, y1, c, {0, 0}, {1, 1});
-    corners.add(turn, x2, y0, x3, y1, c, {1, 0}, {0, 1});
-    corners.add(turn, x0, y2, x1, y3, c, {0, 1}, {1, 0});
-    corners.add(turn, x2, y2, x3, y3, c, {1, 1}, {0, 0});
+    corners.add(turn, x0, y0, x1, y1, c, {0, 0}, {u, u});
+    corners.add(turn, x2, y0, x3, y1, c, {u, 0}, {0, u});
+    corners.add(turn, x0, y2, x1, y3, c, {0, u}, {u, 0});
+    corners.add(turn, x2, y2, x3, y3, c, {u, u}, {0, 0});
     SDL_SetTextureColorMod(t, 255, 255, 255);  // the colour is the vertices'
     SDL_SetTextureAlphaMod(t, 255);
     corners.draw(renderer_, t);
@@ -441,13 +508,8 @@ std::shared_ptr<void> SdlCanvas::upload(const Picture& p) {
         const PixelBuffer& px = p.pixels();
         const std::size_t need = static_cast<std::size_t>(px.width) * px.height * 4;
         if (px.width > 0 && px.height > 0 && px.rgba.size() >= need) {
-            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-                const_cast<std::uint8_t*>(px.rgba.data()), px.width, px.height, 32, px.width * 4,
-                SDL_PIXELFORMAT_RGBA32);
-            if (s) {
-                made->texture = SDL_CreateTextureFromSurface(renderer_, s);
-                SDL_FreeSurface(s);
-            }
+            made->texture = makeTexture(renderer_, SDL_PIXELFORMAT_RGBA32, px.rgba.data(), px.width * 4,
+                                        px.width, px.height, !software_);
             made->width = px.width;
             made->height = px.height;
         }
@@ -550,8 +612,8 @@ const SdlCanvas::TextEntry* SdlCanvas::text(std::string_view utf8, int px, bool 
         return nullptr;
     }
     const int w = s.mask->w, h = s.mask->h;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s.mask);
-    SDL_Texture* colour = s.colour ? SDL_CreateTextureFromSurface(renderer_, s.colour) : nullptr;
+    SDL_Texture* t = makeTexture(renderer_, s.mask, !software_);
+    SDL_Texture* colour = s.colour ? makeTexture(renderer_, s.colour, !software_) : nullptr;
     SDL_FreeSurface(s.mask);
     if (s.colour) SDL_FreeSurface(s.colour);
     if (!t) {
@@ -562,7 +624,7 @@ const SdlCanvas::TextEntry* SdlCanvas::text(std::string_view utf8, int px, bool 
         if (!layer) continue;
         SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_BLEND);
         // Upright it is drawn 1:1 on whole pixels; turned, it is resampled.
-        SDL_SetTextureScaleMode(layer, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        SDL_SetTextureScaleMode(layer, filtered(smooth));
     }
     ++textRenders_;
 
@@ -672,6 +734,7 @@ void SdlCanvas::drawLabel(const DrawCommand& cmd) {
     const TextEntry* e = placeLabel(cmd, d);
     if (!e) return;
     const float w = static_cast<float>(e->w) * s.x, h = static_cast<float>(e->h) * s.y;
+    const SDL_Rect all{0, 0, e->w, e->h};
     SDL_SetTextureColorMod(e->texture, style.color.r, style.color.g, style.color.b);
     SDL_SetTextureAlphaMod(e->texture, style.color.a);
     // Emoji keep their own colours; only the label's fading applies to them.
@@ -681,11 +744,11 @@ void SdlCanvas::drawLabel(const DrawCommand& cmd) {
         const Vec2 p = vp_.toPixels(cmd.pivot);
         const SDL_FPoint centre{p.x - fd.x, p.y - fd.y};
         for (SDL_Texture* layer : {e->texture, e->colour})
-            if (layer) SDL_RenderCopyExF(renderer_, layer, nullptr, &fd, cmd.turn, &centre, SDL_FLIP_NONE);
+            if (layer) SDL_RenderCopyExF(renderer_, layer, &all, &fd, cmd.turn, &centre, SDL_FLIP_NONE);
         return;
     }
-    SDL_RenderCopy(renderer_, e->texture, nullptr, &d);
-    if (e->colour) SDL_RenderCopy(renderer_, e->colour, nullptr, &d);
+    SDL_RenderCopy(renderer_, e->texture, &all, &d);
+    if (e->colour) SDL_RenderCopy(renderer_, e->colour, &all, &d);
 }
 
 Vec2 SdlCanvas::measureText(std::string_view utf8, float size, bool bold) {

@@ -134,6 +134,8 @@ private:
     int pixelSize(float logicalSize) const;
     // smooth: filtered, for drawing turned; upright corners and text land 1:1 on whole pixels.
     SDL_Texture* corner(int radius, bool smooth = false);
+    // How a texture drawn turned (smooth) or upright is sampled.
+    SDL_ScaleMode filtered(bool smooth) const;
     const TextEntry* text(std::string_view utf8, int px, bool bold, int wrapPx, HAlign align,
                           bool smooth = false);
     void dropTextures();
@@ -154,6 +156,10 @@ private:
     std::unordered_map<std::string, std::list<TextEntry>::iterator> textIndex_;
     std::size_t textBytes_ = 0;
     std::unordered_map<int, SDL_Texture*> corners_;
+    // A GPU renderer fills by stretching one white texel, so fills share the pipeline state
+    // of pictures and text: a software GL then builds one fewer program for the first frame.
+    // Null in software, where a plain fill is cheaper.
+    SDL_Texture* white_ = nullptr;
     std::size_t pictureUploads_ = 0;
     std::size_t textRenders_ = 0;
 };

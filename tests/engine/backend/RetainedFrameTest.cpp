@@ -13,6 +13,7 @@
 #include "engine/backend/BackendStats.h"
 #include "engine/backend/PngFile.h"
 #include "engine/backend/SdlCanvasPlan.h"
+#include "engine/ui/Picture.h"
 #include "tests/engine/backend/EnvOverride.h"
 #include "tests/engine/backend/TempPng.h"
 
@@ -194,6 +195,38 @@ TEST(RetainedFrame, AcceleratedWindowShowsWhatAHeadlessFrameShows) {
     // Blending rounds a little differently in steps; turned edges are rasterised differently
     // altogether, so this one has none.
     expectFramesMatchHeadless(*w, [](Canvas& c, int f) { drawScene(c, f, true, false); }, 3);
+}
+
+// Textures whose sides are powers of two are given a side more on the GPU: what is drawn must
+// still be the picture, the corner and the fill alone, edges included, 1:1 and stretched.
+TEST(RetainedFrame, PowerOfTwoSidesDrawAsTheyAreOnTheGpu) {
+    std::string why;
+    auto gl = acceleratedOrSkip(why);
+    if (!gl) GTEST_SKIP() << why;
+    // A checkerboard with a red last column and a blue last row: padding that showed, or a
+    // source that took the added texel, would move or smear them.
+    auto pic = std::make_shared<Picture>("edges", 64, 32, [](PixelBuffer& px) {
+        for (int y = 0; y < px.height; ++y)
+            for (int x = 0; x < px.width; ++x) {
+                std::uint8_t* p = px.at(x, y);
+                const bool light = ((x / 4) + (y / 4)) % 2 == 0;
+                const std::uint8_t v = light ? 230 : 30;
+                p[0] = x == px.width - 1 ? 255 : v;
+                p[1] = x == px.width - 1 || y == px.height - 1 ? 0 : v;
+                p[2] = y == px.height - 1 ? 255 : v;
+                p[3] = 255;
+            }
+    });
+    const Scene scene = [&](Canvas& c, int) {
+        c.fillRect({0, 0, 1080, 1920}, Color::rgb(0x203040u));
+        c.drawPicture(*pic, {100, 100, 128, 64}, {0, 0, 1, 1}, Color{}, 0);   // 1:1 at scale 0.5
+        c.drawPicture(*pic, {300, 100, 64, 64}, {0.5f, 0, 0.5f, 1}, Color{}, 0);  // its right half
+        c.drawPicture(*pic, {100, 300, 512, 256}, {0, 0, 1, 1}, Color{}, 0);  // four times the size
+        c.fillRoundRect({100, 700, 400, 200}, 32, Color::rgb(0x30C070));   // a 16-pixel corner
+        c.fillRoundRect({600, 700, 400, 200}, 64, Color::rgb(0xC03070, 180));
+    };
+    // As in the other scenes, blending rounds a little differently in steps.
+    expectFramesMatchHeadless(*gl, scene, 3, 3, false);
 }
 
 // A list that grows and shrinks between still parts: the window still shows exactly the frame,

@@ -154,10 +154,11 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     if (window) {
         // Neither needs the other, and the first frame would otherwise wait for both in turn.
         std::future<void> painting;
+        engine.prepareAhead();
         try {
             painting = std::async(std::launch::async, [&engine] { engine.paintAhead(); });
         } catch (const std::system_error&) {
-            // No thread to spare: the first frame paints them.
+            // No thread to spare: the first frame makes them.
         }
         try {
             backend->finishOpening();

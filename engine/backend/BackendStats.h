@@ -16,6 +16,7 @@ inline constexpr std::size_t kTextCacheMinBytes = std::size_t{4} << 20;
 struct CanvasStats {
     std::size_t pictureUploads = 0;    // picture textures made so far
     std::size_t textRenders = 0;       // strings rasterised so far (cache misses)
+    std::size_t textPrepared = 0;      // of those, rasterised ahead of their draw (prepareLabels)
     std::size_t textCacheEntries = 0;  // text textures kept now
     std::size_t textCacheBytes = 0;
     std::size_t textCacheBudget = 0;  // bytes, for the current canvas size

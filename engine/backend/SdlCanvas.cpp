@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "engine/backend/SdlRuntime.h"
 #include "engine/backend/SdlText.h"
+#include "engine/backend/SdlTextFonts.h"
 
 namespace engine::sdl {
 
@@ -204,6 +206,7 @@ void SdlCanvas::dropTextures() {
     textBytes_ = 0;
     for (auto& [radius, t] : corners_) SDL_DestroyTexture(t);
     corners_.clear();
+    dropPrepared();
     if (white_) SDL_DestroyTexture(white_);
     white_ = nullptr;
 }
@@ -221,6 +224,7 @@ CanvasStats SdlCanvas::stats() const {
     CanvasStats s;
     s.pictureUploads = pictureUploads_;
     s.textRenders = textRenders_;
+    s.textPrepared = textPrepared_;
     s.textCacheEntries = textLru_.size();
     s.textCacheBytes = textBytes_;
     s.textCacheBudget = textBudget();
@@ -593,20 +597,64 @@ int SdlCanvas::pixelSize(float logicalSize) const {
     return std::max(1, static_cast<int>(std::lround(logicalSize * vp_.scale)));
 }
 
-const SdlCanvas::TextEntry* SdlCanvas::text(std::string_view utf8, int px, bool bold, int wrapPx,
-                                            HAlign align, bool smooth) {
-    // Colour is applied when drawing (texture colour and alpha), so a label that fades or
-    // changes colour stays one entry.
+namespace {
+std::string textKey(std::string_view utf8, int px, bool bold, int wrapPx, HAlign align, bool smooth) {
     const bool lines = wrapPx > 0 || utf8.find('\n') != std::string_view::npos;
     std::string key = std::to_string(px) + (bold ? "b" : "r") + std::to_string(wrapPx) +
                       (lines ? static_cast<char>('0' + static_cast<int>(align)) : '-') +
                       (smooth ? "~|" : "|");
     key.append(utf8);
+    return key;
+}
+}  // namespace
+
+void SdlCanvas::prepareLabels(const std::vector<LabelAhead>& labels, float pixelsPerUnit) {
+    dropPrepared();  // the last screen's that were never drawn
+    for (const LabelAhead& l : labels) {
+        if (prepared_.size() >= kMaxPreparedLabels) break;
+        if (!(l.size > 0.0f) || l.text.empty()) continue;
+        const int px = std::max(1, static_cast<int>(std::lround(l.size * pixelsPerUnit)));
+        std::string key = textKey(l.text, px, l.bold, 0, HAlign::Left, false);
+        if (textIndex_.count(key) || prepared_.count(key)) continue;
+        TextSurfaces s{};
+        {
+            // Pictures painted beside may be painting letters.
+            std::lock_guard<std::mutex> lock(fontsOffFrame());
+            s = renderText(fonts(), px, l.bold, l.text, 0, HAlign::Left);
+        }
+        if (!s.mask) {
+            if (s.colour) SDL_FreeSurface(s.colour);
+            continue;
+        }
+        prepared_.emplace(std::move(key), s);
+    }
+}
+
+void SdlCanvas::dropPrepared() {
+    for (auto& [key, s] : prepared_) {
+        SDL_FreeSurface(s.mask);
+        if (s.colour) SDL_FreeSurface(s.colour);
+    }
+    prepared_.clear();
+}
+
+const SdlCanvas::TextEntry* SdlCanvas::text(std::string_view utf8, int px, bool bold, int wrapPx,
+                                            HAlign align, bool smooth) {
+    // Colour is applied when drawing (texture colour and alpha), so a label that fades or
+    // changes colour stays one entry.
+    std::string key = textKey(utf8, px, bold, wrapPx, align, smooth);
     if (auto it = textIndex_.find(key); it != textIndex_.end()) {
         textLru_.splice(textLru_.begin(), textLru_, it->second);
         return &*it->second;
     }
-    TextSurfaces s = renderText(fonts(), px, bold, utf8, wrapPx, align);
+    TextSurfaces s{};
+    if (auto it = prepared_.find(key); it != prepared_.end()) {
+        s = it->second;
+        prepared_.erase(it);
+        ++textPrepared_;
+    } else {
+        s = renderText(fonts(), px, bold, utf8, wrapPx, align);
+    }
     if (!s.mask) {
         if (s.colour) SDL_FreeSurface(s.colour);
         return nullptr;

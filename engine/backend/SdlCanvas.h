@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/backend/BackendStats.h"
+#include "engine/backend/SdlText.h"
 #include "engine/backend/Viewport.h"
 #include "engine/ui/Canvas.h"
 
@@ -65,6 +66,7 @@ bool coversCanvas(const DrawCommand& d, const Viewport& vp);
 class SdlCanvas final : public Canvas {
 public:
     static constexpr std::size_t kMaxCornerTextures = 24;
+    static constexpr std::size_t kMaxPreparedLabels = 128;
 
     SdlCanvas() = default;
     ~SdlCanvas() override;
@@ -104,6 +106,7 @@ public:
     void pushClip(const Rect& r) override;
     void popClip() override;
     float pixelsPerUnit() const override { return vp_.scale; }
+    void prepareLabels(const std::vector<LabelAhead>& labels, float pixelsPerUnit) override;
 
 private:
     bool software_ = false;
@@ -155,6 +158,9 @@ private:
     std::list<TextEntry> textLru_;  // most recently used first
     std::unordered_map<std::string, std::list<TextEntry>::iterator> textIndex_;
     std::size_t textBytes_ = 0;
+    // Labels rasterised ahead, each taken by the first draw that wants it.
+    std::unordered_map<std::string, TextSurfaces> prepared_;
+    void dropPrepared();
     std::unordered_map<int, SDL_Texture*> corners_;
     // A GPU renderer fills by stretching one white texel, so fills share the pipeline state
     // of pictures and text: a software GL then builds one fewer program for the first frame.
@@ -162,6 +168,7 @@ private:
     SDL_Texture* white_ = nullptr;
     std::size_t pictureUploads_ = 0;
     std::size_t textRenders_ = 0;
+    std::size_t textPrepared_ = 0;
 };
 
 }  // namespace engine::sdl

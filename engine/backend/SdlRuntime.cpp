@@ -24,7 +24,7 @@ public:
     AlphaMask rasterize(std::string_view utf8, int pixelSize, bool bold) override {
         // Pictures may be painted on worker threads while the canvas is idle; the fonts are not
         // safe to share between them.
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(fontsOffFrame());
         AlphaMask mask;
         if (utf8.empty() || pixelSize <= 0) return mask;
         // Colour glyphs count by their coverage: the picture paints the letters in one colour.
@@ -56,9 +56,6 @@ public:
         if (layers.colour) SDL_FreeSurface(layers.colour);
         return mask;
     }
-
-private:
-    std::mutex mutex_;
 };
 
 int gRefs = 0;
@@ -128,6 +125,11 @@ RuntimeRef::~RuntimeRef() {
 }
 
 FontLibrary& fonts() { return *gFonts; }
+
+std::mutex& fontsOffFrame() {
+    static std::mutex m;
+    return m;
+}
 
 // ---- PNG ----------------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -82,5 +83,8 @@ private:
 
 // Valid while at least one RuntimeRef lives.
 FontLibrary& fonts();
+// Held by whoever uses the fonts off the frame's thread (pictures painting letters, labels
+// made ahead), while the frame's thread waits or does other work.
+std::mutex& fontsOffFrame();
 
 }  // namespace engine::sdl

@@ -677,43 +677,78 @@ void Engine::drawTree(Object& o, Canvas& c, const Transform& parent, const Rect*
     c.popClip();
 }
 
-void Engine::paintNewPictures() {
+void Engine::prepareAhead() {
     // Pictures are painted on first use; a new screen brings many at once, so paint them side
-    // by side instead of one after the other inside the draw. Only then: a picture that comes
-    // later is painted when it is drawn, and ordinary frames need not walk the tree for it.
+    // by side instead of one after the other inside the draw, and its labels beside them. Only
+    // then: what comes later is made when it is drawn, and ordinary frames need not walk the
+    // tree for it.
+    ahead_ = {};
     if (!newPictures_) return;
     newPictures_ = false;
-    std::vector<const Picture*> todo;
     auto want = [&](const PictureRef& p) {
-        if (p && p->needsPainting() && std::find(todo.begin(), todo.end(), p.get()) == todo.end())
-            todo.push_back(p.get());
+        if (p && p->needsPainting() &&
+            std::find(ahead_.pictures.begin(), ahead_.pictures.end(), p.get()) == ahead_.pictures.end())
+            ahead_.pictures.push_back(p.get());
+    };
+    // Only what is sure to be drawn as given: one line, unscaled (a label that fits by
+    // shrinking is mostly drawn at its size).
+    auto label = [&](const std::string& text, float size, bool bold, Vec2 scale) {
+        if (text.empty() || text.find('\n') != std::string::npos || scale.x != 1.0f || scale.y != 1.0f) return;
+        ahead_.labels.push_back({text, size, bold});
     };
     auto visit = [&](auto& self, Object& o) -> void {
         if (!o.activeSelf() || o.destroyPending()) return;
         for (auto& c : o.components()) {
             if (auto* img = dynamic_cast<Image*>(c.get()); img && img->enabled()) want(img->picture);
-            if (auto* b = dynamic_cast<Button*>(c.get()); b && b->enabled()) want(b->icon);
+            if (auto* b = dynamic_cast<Button*>(c.get()); b && b->enabled()) {
+                want(b->icon);
+                label(b->label, b->labelSize, true, o.scale);
+            }
+            if (auto* t = dynamic_cast<Text*>(c.get()); t && t->enabled() && !t->style.wrap)
+                label(t->text, t->style.size, t->style.bold, o.scale);
         }
         for (std::size_t i = 0; i < o.childCount(); ++i) self(self, *o.child(i));
     };
     if (screen_) visit(visit, *screen_);
     for (std::size_t i = 0; i < kept_.size(); ++i) visit(visit, *kept_[i]);
-    if (todo.size() < 2) return;
-    std::size_t workers = std::min<std::size_t>(todo.size(), std::max(1u, std::thread::hardware_concurrency()));
+    ahead_.pixelsPerUnit = backend_.canvas().pixelsPerUnit();
+}
+
+void Engine::paintNewPictures() {
+    prepareAhead();
+    // Alone, a picture is painted as fast where it is drawn, and so are labels.
+    if (ahead_.pictures.size() >= 2) makeAhead(false);
+    ahead_ = {};
+}
+
+void Engine::makeAhead(bool labelsHere) {
+    Ahead& a = ahead_;
     std::atomic<std::size_t> next{0};
     auto paint = [&] {
-        for (std::size_t i; (i = next++) < todo.size();) {
+        for (std::size_t i; (i = next++) < a.pictures.size();) {
             try {
-                todo[i]->pixels();
+                a.pictures[i]->pixels();
             } catch (...) {
                 // Painted again, and reported, when the frame draws it.
             }
         }
     };
+    // Fonts take one user at a time: the labels go to one thread, which then paints too.
+    auto labels = [&] {
+        if (!a.labels.empty()) backend_.canvas().prepareLabels(a.labels, a.pixelsPerUnit);
+        paint();
+    };
+    const std::size_t workers =
+        std::min<std::size_t>(a.pictures.size(), std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::future<void>> done;
-    for (std::size_t w = 1; w < workers; ++w) done.push_back(std::async(std::launch::async, paint));
-    paint();
+    if (!labelsHere) done.push_back(std::async(std::launch::async, labels));
+    for (std::size_t w = done.size() + 1; w < workers; ++w) done.push_back(std::async(std::launch::async, paint));
+    if (labelsHere)
+        labels();
+    else
+        paint();
     for (auto& f : done) f.wait();
+    a.labels.clear();
 }
 
 void Engine::draw() { drawFrame(nullptr); }

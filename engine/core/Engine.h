@@ -160,10 +160,12 @@ public:
     // Draws the current state now, whether or not the backend draws every frame.
     void drawNow() { draw(); }
     void setClearColor(Color c) { clear_ = c; }
-    // Paints the pictures of what was built since the last frame, which that frame would do
-    // first. It may run on another thread while nothing else uses the engine: the start paints
-    // the first screen's pictures while the window's renderer is made.
-    void paintAhead() { paintNewPictures(); }
+    // Paints the pictures and rasterises the labels of what was built since the last frame,
+    // which that frame would do first: prepareAhead notes them, then paintAhead makes them. The
+    // second may run on another thread while nothing else uses the engine or the canvas's text:
+    // the start makes the first screen's while the window's renderer is made.
+    void prepareAhead();
+    void paintAhead() { makeAhead(true); }
 
     // Called by Object and Component.
     RoutineHandle scheduleRoutine(Component* owner, Routine::Handle h);
@@ -210,6 +212,8 @@ private:
     // Draws the current state; with pngPath also writes it there (false when that fails).
     bool drawFrame(const std::string* pngPath);
     void paintNewPictures();
+    // Makes what prepareAhead noted; labels too when the calling thread has nothing else to do.
+    void makeAhead(bool labelsHere);
     void flushDestroyed();
     bool resume(RoutineSlot& slot);  // false when the routine is over
     void endRoutine(RoutineSlot& slot);
@@ -239,6 +243,12 @@ private:
     bool changingScreen_ = false;
     std::vector<std::function<void()>> afterChange_;
     bool newPictures_ = false;  // a screen or kept root came since the last draw
+    struct Ahead {
+        std::vector<const Picture*> pictures;
+        std::vector<Canvas::LabelAhead> labels;
+        float pixelsPerUnit = 1.0f;
+    };
+    Ahead ahead_;
     std::vector<std::unique_ptr<Object>> kept_;
     std::vector<Object*> destroyQueue_;
 

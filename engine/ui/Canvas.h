@@ -1,5 +1,7 @@
 #pragma once
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/ui/Geometry.h"
 #include "engine/ui/Picture.h"
@@ -61,6 +63,19 @@ public:
     // Target pixels per logical unit, where the backend maps to pixels (1 elsewhere), so that
     // what moves can move by whole pixels.
     virtual float pixelsPerUnit() const { return 1.0f; }
+
+    // A label a frame is about to draw upright on one line.
+    struct LabelAhead {
+        std::string text;
+        float size = 0.0f;
+        bool bold = false;
+    };
+    // Rasterises such labels ahead at pixelsPerUnit, so the frame that draws them only uploads
+    // them. It may run on another thread while nothing else draws, measures or prepares.
+    virtual void prepareLabels(const std::vector<LabelAhead>& labels, float pixelsPerUnit) {
+        (void)labels;
+        (void)pixelsPerUnit;
+    }
 
 private:
     float turn_ = 0.0f;

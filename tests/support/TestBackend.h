@@ -25,6 +25,11 @@ public:
     }
     void pushClip(const engine::Rect&) override {}
     void popClip() override {}
+    std::vector<std::string> ahead;  // labels prepared ahead: "TEXT SIZE r|b"
+    void prepareLabels(const std::vector<LabelAhead>& labels, float) override {
+        for (const LabelAhead& l : labels)
+            ahead.push_back(l.text + " " + std::to_string(static_cast<int>(l.size)) + (l.bold ? " b" : " r"));
+    }
     float pixels = 1.0f;  // what pixelsPerUnit says
     float pixelsPerUnit() const override { return pixels; }
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/BackendStats.h"
@@ -188,6 +189,49 @@ TEST(HeadlessBackend, SavesWhenAskedAndOnlyWhenThereIsAFrame) {
     EXPECT_TRUE(near(img, 54, 96, Color::rgb(0x00FF00)));
     EXPECT_FALSE(b->saveFrame("/nonexistent-dir/x/frame.png"));
     EXPECT_THROW(makeHeadlessBackend(0, 10), std::invalid_argument);
+}
+
+// Labels rasterised ahead on another thread are what the draw would have made: the same pixels,
+// taken once each, and only for the size and weight they were made at.
+TEST(HeadlessBackend, LabelsPreparedAheadDrawAsTheyWouldHaveBeenDrawn) {
+    const std::vector<Canvas::LabelAhead> labels{{"Coins 120", 48, false}, {"Box Shop", 52, true}};
+    auto draw = [](Backend& b) {
+        b.beginFrame(kClear);
+        TextStyle plain;
+        plain.size = 48;
+        b.canvas().drawText("Coins 120", {0, 100, 1080, 100}, plain);
+        TextStyle bold = plain;
+        bold.size = 52;
+        bold.bold = true;
+        b.canvas().drawText("Box Shop", {0, 300, 1080, 100}, bold);
+        b.canvas().drawText("Box Shop", {0, 500, 1080, 100}, plain);  // another weight and size
+        PixelBuffer img = saveAndLoad(b, "ahead");
+        b.endFrame();
+        return img;
+    };
+    auto lazy = makeHeadlessBackend(540, 960);
+    const PixelBuffer want = draw(*lazy);
+    EXPECT_EQ(canvasStats(*lazy).textPrepared, 0u);
+
+    auto ahead = makeHeadlessBackend(540, 960);
+    Canvas& c = ahead->canvas();
+    std::thread([&] { c.prepareLabels(labels, c.pixelsPerUnit()); }).join();
+    const PixelBuffer got = draw(*ahead);
+    ASSERT_EQ(got.rgba.size(), want.rgba.size());
+    EXPECT_TRUE(got.rgba == want.rgba);
+    const CanvasStats s = canvasStats(*ahead);
+    EXPECT_EQ(s.textPrepared, 2u);
+    EXPECT_EQ(s.textRenders, 3u);
+    // What the last preparing made and nothing drew goes at the next.
+    c.prepareLabels({{"Never drawn", 40, false}}, c.pixelsPerUnit());
+    c.prepareLabels({}, c.pixelsPerUnit());
+    ahead->beginFrame(kClear);
+    TextStyle late;
+    late.size = 40;
+    c.drawText("Never drawn", {0, 700, 1080, 100}, late);
+    ahead->endFrame();
+    EXPECT_EQ(canvasStats(*ahead).textPrepared, 2u);
+    EXPECT_EQ(canvasStats(*ahead).textRenders, 4u);
 }
 
 TEST(HeadlessBackend, UploadsAPictureOnceAndOutlivesOrIsOutlivedSafely) {

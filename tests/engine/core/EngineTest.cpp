@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -763,6 +764,38 @@ TEST_F(EngineTest, ScreensThatLoadEachOtherForeverStopAtTheCap) {
     t.frames(2);
     EXPECT_EQ(builds, 32);
     EXPECT_EQ(e().currentScreen(), "Pong");
+}
+
+// A new screen's labels are made ahead of its first frame only where that frame draws them as
+// they are given: shown, on one line, unscaled; and only once.
+TEST_F(EngineTest, ANewScreensPlainLabelsArePreparedAheadOnce) {
+    e().registerScreen("Labels", [&](Object& root) {
+        auto text = [&](const char* name, std::string s, float size, bool bold) -> engine::Text& {
+            auto& t = root.createChild(name).add<engine::Text>();
+            t.text = std::move(s);
+            t.style.size = size;
+            t.style.bold = bold;
+            return t;
+        };
+        text("Plain", "Coins", 40, false);
+        text("Bold", "Trophies", 30, true);
+        text("Wrapped", "A hint over two lines", 30, false).style.wrap = true;
+        text("Broken", "One\nTwo", 30, false);
+        text("Scaled", "Big", 30, false).object().scale = {2.0f, 2.0f};
+        text("Hidden", "Later", 30, false).object().setActive(false);
+        text("Empty", "", 30, false);
+        auto& b = root.createChild("Go").add<engine::Button>();
+        b.label = "Go";
+        b.labelSize = 52;
+    });
+    e().start("Labels");
+    e().prepareAhead();
+    std::thread([&] { e().paintAhead(); }).join();
+    const std::vector<std::string> want{"Coins 40 r", "Trophies 30 b", "Go 52 b"};
+    EXPECT_EQ(t.backend.canvasRec.ahead, want);
+    // The first frame finds nothing new to make.
+    t.frames(1);
+    EXPECT_EQ(t.backend.canvasRec.ahead, want);
 }
 
 }  // namespace

@@ -35,11 +35,15 @@ bool extendsCharacter(char32_t c) {
 std::vector<std::size_t> characterStarts(std::string_view s) {
     std::vector<std::size_t> at;
     char32_t prev = 0;
+    int indicators = 0;  // regional indicators in a row so far: each two are one flag
     for (std::size_t i = 0; i < s.size();) {
         const std::size_t start = i;
         const char32_t cp = nextCodePoint(s, i);
+        const bool indicator = cp >= 0x1F1E6 && cp <= 0x1F1FF;
+        const bool secondOfFlag = indicator && indicators % 2 == 1;
+        indicators = indicator ? indicators + 1 : 0;
         // After a joiner the next code point is part of the same emoji.
-        if (at.empty() || (!extendsCharacter(cp) && prev != 0x200D)) at.push_back(start);
+        if (at.empty() || (!extendsCharacter(cp) && prev != 0x200D && !secondOfFlag)) at.push_back(start);
         prev = cp;
     }
     at.push_back(s.size());

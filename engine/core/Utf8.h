@@ -18,7 +18,7 @@ std::size_t utf16Length(std::string_view utf8);
 bool extendsCharacter(char32_t cp);
 
 // Byte offsets where the characters of a text start, then its length: the places it can be
-// cut without splitting a letter from its accent or an emoji sequence apart.
+// cut without splitting a letter from its accent, an emoji sequence or a flag apart.
 std::vector<std::size_t> characterStarts(std::string_view utf8);
 
 }  // namespace engine

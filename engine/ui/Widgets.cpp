@@ -117,12 +117,9 @@ void TextInput::type(std::string_view utf8) {
 
 void TextInput::backspace() {
     if (text.empty()) return;
-    // Drop the last code point: continuation bytes are 10xxxxxx.
-    std::size_t n = text.size();
-    do {
-        --n;
-    } while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80);
-    text.erase(n);
+    // The whole last character: a letter with its accents, an emoji sequence, a flag.
+    const std::vector<std::size_t> at = characterStarts(text);
+    text.erase(at[at.size() - 2]);
     changed.emit();
 }
 

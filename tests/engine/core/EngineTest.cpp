@@ -445,6 +445,14 @@ TEST_F(EngineTest, TypingGoesToTheFocusedInputAndEnterSubmits) {
     e().injectKey(engine::Key::Backspace);
     t.frames(1);
     EXPECT_EQ(input->text, "Zo");
+    // A character made of several code points goes whole.
+    e().injectText("e\u0301🇯🇵👨‍👩‍👧");
+    t.frames(1);
+    for (const char* left : {"Zoe\u0301🇯🇵", "Zoe\u0301", "Zo"}) {
+        e().injectKey(engine::Key::Backspace);
+        t.frames(1);
+        EXPECT_EQ(input->text, left);
+    }
     e().injectKey(engine::Key::Return);
     t.frames(1);
     EXPECT_EQ(submits, 1);

@@ -47,6 +47,8 @@ TEST(TextFit, ShrinksCutsOrBoth) {
         {"multibyte cut whole", TextFit::Ellipsis, "李小龙李小龙李小龙", 100, "李小龙李…", 40},
         {"accents stay on their letter", TextFit::Ellipsis, "Zoe\u0301e\u0301e\u0301e\u0301", 100, "Zoe\u0301e\u0301…", 40},
         {"an emoji sequence is one character", TextFit::Ellipsis, "ab👨‍👩‍👧cd", 80, "ab👨‍👩‍👧…", 40},
+        {"a flag is one character", TextFit::Ellipsis, "ab🇯🇵🇫🇷cd", 80, "ab🇯🇵…", 40},
+        {"flags pair in order", TextFit::Ellipsis, "🇯🇵🇫🇷🇩🇪abc", 80, "🇯🇵🇫🇷🇩🇪…", 40},
         {"not even one character", TextFit::Ellipsis, "Ana", 10, "…", 40},
     };
     for (const Case& c : cases) {

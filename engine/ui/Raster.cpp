@@ -649,6 +649,49 @@ AlphaMask scaleMask(const AlphaMask& m, int width, int height) {
     return out;
 }
 
+PixelBuffer scalePixels(const PixelBuffer& from, int width, int height) {
+    if (width <= 0 || height <= 0 || from.width == 0 || from.height == 0) return {};
+    if (width == from.width && height == from.height) return from;
+    // Premultiplied, horizontal then vertical, each an area average.
+    std::vector<float> mid(static_cast<std::size_t>(width) * from.height * 4);
+    for (int x = 0; x < width; ++x) {
+        int first = 0;
+        const auto wts = resampleWeights(from.width, width, x, first);
+        for (int y = 0; y < from.height; ++y) {
+            float acc[4] = {0, 0, 0, 0};
+            for (std::size_t k = 0; k < wts.size(); ++k) {
+                const std::uint8_t* p = from.at(first + static_cast<int>(k), y);
+                const float a = wts[k] * p[3];
+                acc[0] += a * p[0];
+                acc[1] += a * p[1];
+                acc[2] += a * p[2];
+                acc[3] += a;
+            }
+            std::copy(acc, acc + 4, mid.begin() + (static_cast<std::ptrdiff_t>(y) * width + x) * 4);
+        }
+    }
+    PixelBuffer out(width, height);
+    for (int y = 0; y < height; ++y) {
+        int first = 0;
+        const auto wts = resampleWeights(from.height, height, y, first);
+        for (int x = 0; x < width; ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            for (std::size_t k = 0; k < wts.size(); ++k) {
+                const float* m = mid.data() + (static_cast<std::size_t>(first + static_cast<int>(k)) * width + x) * 4;
+                for (int c = 0; c < 4; ++c) acc[c] += wts[k] * m[c];
+            }
+            std::uint8_t* q = out.at(x, y);
+            if (acc[3] <= 0.0f) {
+                q[0] = q[1] = q[2] = q[3] = 0;
+                continue;
+            }
+            for (int c = 0; c < 3; ++c) q[c] = toByte(acc[c] / acc[3]);
+            q[3] = toByte(acc[3]);
+        }
+    }
+    return out;
+}
+
 void stampMask(PixelBuffer& dst, const AlphaMask& m, int x, int y, const Paint& p) {
     const bool solid = p.isSolid();
     const Color c0 = p.solid();

@@ -110,6 +110,9 @@ AlphaMask dilateMask(const AlphaMask& m, int radius);  // round grow, same size
 AlphaMask blurMask(const AlphaMask& m, int radius);    // three box passes, same size
 // Area-average resample to the given size.
 AlphaMask scaleMask(const AlphaMask& m, int width, int height);
+// The same for a picture: colour weighted by alpha, so edges keep their colour instead of
+// darkening towards transparent black.
+PixelBuffer scalePixels(const PixelBuffer& from, int width, int height);
 
 // Paints p where the mask is, scaled by the mask, with the mask's top-left at (x, y).
 void stampMask(PixelBuffer& dst, const AlphaMask& m, int x, int y, const Paint& p);

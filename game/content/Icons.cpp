@@ -446,44 +446,6 @@ constexpr std::array<std::string_view, kIcons.size()> kNames = [] {
 
 std::span<const std::string_view> iconNames() { return kNames; }
 
-namespace {
-
-void averageDown(const PixelBuffer& from, PixelBuffer& to) {
-    // Each target pixel averages the source pixels it covers, weighted by alpha, so edges
-    // keep their colour instead of darkening towards transparent black.
-    const double sx = static_cast<double>(from.width) / to.width;
-    const double sy = static_cast<double>(from.height) / to.height;
-    for (int y = 0; y < to.height; ++y) {
-        const int y0 = static_cast<int>(y * sy);
-        const int y1 = std::max(y0 + 1, std::min(from.height, static_cast<int>(std::ceil((y + 1) * sy))));
-        for (int x = 0; x < to.width; ++x) {
-            const int x0 = static_cast<int>(x * sx);
-            const int x1 = std::max(x0 + 1, std::min(from.width, static_cast<int>(std::ceil((x + 1) * sx))));
-            double r = 0, g = 0, b = 0, a = 0;
-            int n = 0;
-            for (int v = y0; v < y1; ++v)
-                for (int u = x0; u < x1; ++u) {
-                    const std::uint8_t* p = from.at(u, v);
-                    r += p[0] * p[3];
-                    g += p[1] * p[3];
-                    b += p[2] * p[3];
-                    a += p[3];
-                    ++n;
-                }
-            std::uint8_t* q = to.at(x, y);
-            if (a <= 0.0) {
-                q[0] = q[1] = q[2] = q[3] = 0;
-                continue;
-            }
-            q[0] = static_cast<std::uint8_t>(std::lround(r / a));
-            q[1] = static_cast<std::uint8_t>(std::lround(g / a));
-            q[2] = static_cast<std::uint8_t>(std::lround(b / a));
-            q[3] = static_cast<std::uint8_t>(std::lround(a / n));
-        }
-    }
-}
-
-}  // namespace
 
 PictureSize shownSize(int designWidth, int designHeight, int shown, bool canGrow) {
     if (shown <= 0) return {designWidth, designHeight};
@@ -502,7 +464,7 @@ engine::Picture::Painter paintedAt(int designWidth, int designHeight, std::funct
         }
         PixelBuffer full(designWidth, designHeight);
         paint(full);
-        averageDown(full, px);
+        px = engine::raster::scalePixels(full, px.width, px.height);
     };
 }
 

@@ -173,6 +173,34 @@ TEST(Raster, MasksTrimGrowAndScale) {
     EXPECT_EQ(raster::scaleMask(half, 1, 1).alpha[0], 128);
 }
 
+// A picture made smaller averages the area each pixel covers, colour weighted by alpha, so
+// a red edge against transparent stays red, only fainter.
+TEST(Raster, PicturesScaleByAreaKeepingEdgeColours) {
+    PixelBuffer edge(2, 1);
+    const std::uint8_t red[4] = {255, 0, 0, 255};
+    std::copy(red, red + 4, edge.at(0, 0));  // its right pixel: transparent black
+    const PixelBuffer one = raster::scalePixels(edge, 1, 1);
+    ASSERT_EQ(one.rgba.size(), 4u);
+    EXPECT_EQ(one.at(0, 0)[0], 255);
+    EXPECT_EQ(one.at(0, 0)[1], 0);
+    EXPECT_EQ(one.at(0, 0)[3], 128);
+
+    // Three greys into two: each target pixel takes one and a half source pixels.
+    PixelBuffer greys(3, 1);
+    const int values[3] = {0, 90, 180};
+    for (int x = 0; x < 3; ++x) {
+        std::uint8_t* p = greys.at(x, 0);
+        p[0] = p[1] = p[2] = static_cast<std::uint8_t>(values[x]);
+        p[3] = 255;
+    }
+    const PixelBuffer two = raster::scalePixels(greys, 2, 1);
+    EXPECT_EQ(two.at(0, 0)[0], 30);   // (0 + 90 / 2) / 1.5
+    EXPECT_EQ(two.at(1, 0)[0], 150);  // (90 / 2 + 180) / 1.5
+    EXPECT_EQ(two.at(1, 0)[3], 255);
+    EXPECT_TRUE(raster::scalePixels(greys, 3, 1).rgba == greys.rgba);
+    EXPECT_TRUE(raster::scalePixels(greys, 0, 1).rgba.empty());
+}
+
 TEST(Raster, StampCentresAndShrinksToFit) {
     struct Case {
         const char* what;

@@ -1,6 +1,7 @@
 #include "engine/backend/SdlCanvasLayers.h"
 
 #include <algorithm>
+#include <span>
 
 namespace engine::sdl {
 
@@ -196,13 +197,10 @@ FrameSegment RetainedFrame::scroll(SDL_Renderer* renderer, const std::vector<Dra
     const PixelRect clip = frame[a].clip;
     // Matched against what the layer holds, or else the last frame's run under that clip.
     bool shift = had && l.clip == clip;
-    std::vector<DrawCommand> lastRun;
-    if (!shift) {
-        std::size_t p = 0, q = 0;
-        longestClipped(last_, &clip, p, q);
-        lastRun.assign(last_.begin() + static_cast<std::ptrdiff_t>(p), last_.begin() + static_cast<std::ptrdiff_t>(q));
-    }
-    const std::vector<DrawCommand>& old = shift ? l.content : lastRun;
+    std::size_t p = l.from, q = l.to;
+    if (!shift) longestClipped(last_, &clip, p, q);
+    if (p > q || q > last_.size()) return {};
+    const std::span<const DrawCommand> old(last_.data() + p, q - p);
     if (old.size() < kMinLayerCommands) return {};
 
     // How far the run moved: the longest stretch of commands that all moved by one shift, found
@@ -300,7 +298,8 @@ FrameSegment RetainedFrame::scroll(SDL_Renderer* renderer, const std::vector<Dra
     ++(shift ? stats_.layersScrolled : stats_.layersBuilt);
     l.current = 1 - l.current;
     l.clip = clip;
-    l.content.assign(frame.begin() + static_cast<std::ptrdiff_t>(r0), frame.begin() + static_cast<std::ptrdiff_t>(r1));
+    l.from = r0;  // this frame is last_ once shown
+    l.to = r1;
     l.valid = true;
     return {r0, r1, false, true};
 }
@@ -321,7 +320,6 @@ void RetainedFrame::reset() {
         t = nullptr;
     }
     scrolled_.valid = false;
-    scrolled_.content.clear();
     if (kept_) SDL_DestroyTexture(kept_);
     kept_ = nullptr;
     for (auto& l : layers_)

@@ -76,7 +76,9 @@ private:
         int width = 0;
         int height = 0;
         PixelRect clip;
-        std::vector<DrawCommand> content;
+        // Its commands, as last_[from, to): the frame it was drawn in is the last one shown.
+        std::size_t from = 0;
+        std::size_t to = 0;
         bool valid = false;
     };
     // Finds this frame's scrolled run and draws it into the scrolled layer; the segment, or

@@ -98,10 +98,14 @@ void Text::draw(Canvas& canvas, const Rect& world) {
     // One measure a frame tells whether the kept fit still holds (the window's scale may have
     // changed what the same text measures).
     const float measured = canvas.measureText(text, style.size, style.bold).x;
-    if (measured <= world.w) return canvas.drawText(text, world, style);
-    if (last_.width != world.w || last_.measured != measured || last_.text != text ||
+    // A scaled object's text is drawn at its size, then scaled like its rectangle: it fits
+    // the rectangle as it would unscaled.
+    const float scale = canvas.scale().x;
+    const float width = scale > 0.0f ? world.w / scale : world.w;
+    if (measured <= width) return canvas.drawText(text, world, style);
+    if (last_.width != width || last_.measured != measured || last_.text != text ||
         !(last_.style == style))
-        last_ = {text, style, world.w, measured, fitText(canvas, text, world.w, style)};
+        last_ = {text, style, width, measured, fitText(canvas, text, width, style)};
     canvas.drawText(last_.result.text, world, last_.result.style);
 }
 

@@ -102,6 +102,13 @@ TEST(TextFit, TextDrawsTheFitAndKeepsItsText) {
     label.draw(canvas, {0, 0, 300, 80});
     EXPECT_EQ(canvas.calls[2], "text Bo");
     EXPECT_FLOAT_EQ(canvas.styles[2].size, 40.0f);
+
+    // On an object grown to twice its size (rectangle and text alike) it fits as it did.
+    label.text = "Maximiliana Bartholomew";
+    canvas.setScale({2.0f, 2.0f});
+    label.draw(canvas, {0, 0, 600, 160});
+    EXPECT_EQ(canvas.calls[3], canvas.calls[0]);
+    EXPECT_FLOAT_EQ(canvas.styles[3].size, 30.0f);
 }
 
 }  // namespace

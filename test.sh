@@ -8,6 +8,22 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
+# The tests that draw with the window's OpenGL renderer (software GL here) need an X display:
+# without one, a virtual one; should it not start, those tests skip as they would anyway.
+xvfb=""
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+  for n in $(seq 90 119); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      Xvfb ":$n" -screen 0 1080x1920x24 -nolisten tcp >/dev/null 2>&1 &
+      xvfb=$!
+      for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+      if [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; fi
+      break
+    fi
+  done
+fi
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true' EXIT
+
 echo "== build and test"
 "$here/scripts/build.sh" "$here/build" -DVANTOR_WERROR=ON
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
@@ -17,4 +33,6 @@ echo "== build and test with sanitizers"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
-ctest --test-dir "$here/build-sanitize" --output-on-failure -j "$jobs"
+# Without the display: the GL driver's own allocations, some of them in libraries it unloads,
+# would read as leaks.
+env -u DISPLAY ctest --test-dir "$here/build-sanitize" --output-on-failure -j "$jobs"

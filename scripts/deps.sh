@@ -9,6 +9,7 @@ packages=(
   fonts-wqy-microhei fonts-noto-color-emoji
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream
+  xvfb libgl1-mesa-dri libglx-mesa0
 )
 if [ "${1:-}" = "--window" ]; then shift; fi
 # Fuzzing (./fuzz.sh) alone needs clang and its libFuzzer; the tests do not.

@@ -248,7 +248,7 @@ TEST(RetainedFrame, AListThatComesAndGoesKeepsTheStillPartsAroundIt) {
     }
     // Frames of new lengths in a row, each only drawn: the header and the footer are made once.
     auto fresh = acceleratedOrSkip(why);
-    ASSERT_TRUE(fresh) << why;
+    if (!fresh) GTEST_SKIP() << why;
     for (int frame = 0; frame < 8; ++frame) {
         fresh->beginFrame(Color::rgb(0x101018));
         drawListScene(fresh->canvas(), frame);

@@ -29,10 +29,11 @@ echo "== build and test"
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 
 echo "== build and test with sanitizers"
+# Without a display, as the build's own steps run the game's tools too: the GL and desktop
+# libraries' allocations (some in libraries they unload) would read as leaks.
+unset DISPLAY
 "$here/scripts/build.sh" "$here/build-sanitize" -DVANTOR_SANITIZE=ON -DVANTOR_BENCH=OFF -DVANTOR_WERROR=ON
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
-# Without the display: the GL driver's own allocations, some of them in libraries it unloads,
-# would read as leaks.
-env -u DISPLAY ctest --test-dir "$here/build-sanitize" --output-on-failure -j "$jobs"
+ctest --test-dir "$here/build-sanitize" --output-on-failure -j "$jobs"

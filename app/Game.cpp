@@ -154,11 +154,11 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     if (window) {
         // Neither needs the other, and the first frame would otherwise wait for both in turn.
         std::future<void> painting;
-        engine.prepareAhead();
+        const engine::Engine::Ahead ahead = engine.prepareAhead();
         try {
-            painting = std::async(std::launch::async, [&engine] { engine.paintAhead(); });
+            painting = std::async(std::launch::async, [&engine, &ahead] { engine.paintAhead(ahead); });
         } catch (const std::system_error&) {
-            // No thread to spare: the first frame makes them.
+            // No thread to spare: each is made where it is first drawn.
         }
         try {
             backend->finishOpening();

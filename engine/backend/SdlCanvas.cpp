@@ -398,6 +398,7 @@ SDL_ScaleMode SdlCanvas::filtered(bool smooth) const {
 }
 
 SDL_Texture* SdlCanvas::corner(int radius, bool smooth) {
+    smooth = smooth && software_;  // on the GPU every texture is filtered: one serves both
     const int key = radius * 2 + (smooth ? 1 : 0);
     if (auto it = corners_.find(key); it != corners_.end()) return it->second;
     if (corners_.size() >= kMaxCornerTextures) {
@@ -592,10 +593,14 @@ std::size_t SdlCanvas::textBudget() const {
     return std::max(kTextCacheMinBytes, areaBytes);
 }
 
-int SdlCanvas::pixelSize(float logicalSize) const {
+namespace {
+int pixelsFor(float logicalSize, float scale) {
     if (!(logicalSize > 0.0f)) return 0;
-    return std::max(1, static_cast<int>(std::lround(logicalSize * vp_.scale)));
+    return std::max(1, static_cast<int>(std::lround(logicalSize * scale)));
 }
+}  // namespace
+
+int SdlCanvas::pixelSize(float logicalSize) const { return pixelsFor(logicalSize, vp_.scale); }
 
 namespace {
 std::string textKey(std::string_view utf8, int px, bool bold, int wrapPx, HAlign align, bool smooth) {
@@ -612,8 +617,8 @@ void SdlCanvas::prepareLabels(const std::vector<LabelAhead>& labels, float pixel
     dropPrepared();  // the last screen's that were never drawn
     for (const LabelAhead& l : labels) {
         if (prepared_.size() >= kMaxPreparedLabels) break;
-        if (!(l.size > 0.0f) || l.text.empty()) continue;
-        const int px = std::max(1, static_cast<int>(std::lround(l.size * pixelsPerUnit)));
+        const int px = pixelsFor(l.size, pixelsPerUnit);
+        if (px <= 0 || l.text.empty()) continue;
         std::string key = textKey(l.text, px, l.bold, 0, HAlign::Left, false);
         if (textIndex_.count(key) || prepared_.count(key)) continue;
         TextSurfaces s{};
@@ -642,6 +647,7 @@ const SdlCanvas::TextEntry* SdlCanvas::text(std::string_view utf8, int px, bool 
                                             HAlign align, bool smooth) {
     // Colour is applied when drawing (texture colour and alpha), so a label that fades or
     // changes colour stays one entry.
+    smooth = smooth && software_;  // on the GPU every texture is filtered: one entry serves both
     std::string key = textKey(utf8, px, bold, wrapPx, align, smooth);
     if (auto it = textIndex_.find(key); it != textIndex_.end()) {
         textLru_.splice(textLru_.begin(), textLru_, it->second);

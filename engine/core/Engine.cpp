@@ -677,24 +677,24 @@ void Engine::drawTree(Object& o, Canvas& c, const Transform& parent, const Rect*
     c.popClip();
 }
 
-void Engine::prepareAhead() {
+Engine::Ahead Engine::prepareAhead() {
     // Pictures are painted on first use; a new screen brings many at once, so paint them side
     // by side instead of one after the other inside the draw, and its labels beside them. Only
     // then: what comes later is made when it is drawn, and ordinary frames need not walk the
     // tree for it.
-    ahead_ = {};
-    if (!newPictures_) return;
+    Ahead ahead;
+    if (!newPictures_) return ahead;
     newPictures_ = false;
     auto want = [&](const PictureRef& p) {
         if (p && p->needsPainting() &&
-            std::find(ahead_.pictures.begin(), ahead_.pictures.end(), p.get()) == ahead_.pictures.end())
-            ahead_.pictures.push_back(p.get());
+            std::find(ahead.pictures.begin(), ahead.pictures.end(), p.get()) == ahead.pictures.end())
+            ahead.pictures.push_back(p.get());
     };
     // Only what is sure to be drawn as given: one line, unscaled (a label that fits by
     // shrinking is mostly drawn at its size).
     auto label = [&](const std::string& text, float size, bool bold, Vec2 scale) {
         if (text.empty() || text.find('\n') != std::string::npos || scale.x != 1.0f || scale.y != 1.0f) return;
-        ahead_.labels.push_back({text, size, bold});
+        ahead.labels.push_back({text, size, bold});
     };
     auto visit = [&](auto& self, Object& o) -> void {
         if (!o.activeSelf() || o.destroyPending()) return;
@@ -711,18 +711,16 @@ void Engine::prepareAhead() {
     };
     if (screen_) visit(visit, *screen_);
     for (std::size_t i = 0; i < kept_.size(); ++i) visit(visit, *kept_[i]);
-    ahead_.pixelsPerUnit = backend_.canvas().pixelsPerUnit();
+    ahead.pixelsPerUnit = backend_.canvas().pixelsPerUnit();
+    return ahead;
 }
 
 void Engine::paintNewPictures() {
-    prepareAhead();
     // Alone, a picture is painted as fast where it is drawn, and so are labels.
-    if (ahead_.pictures.size() >= 2) makeAhead(false);
-    ahead_ = {};
+    if (const Ahead a = prepareAhead(); a.pictures.size() >= 2) makeAhead(a, false);
 }
 
-void Engine::makeAhead(bool labelsHere) {
-    Ahead& a = ahead_;
+void Engine::makeAhead(const Ahead& a, bool labelsHere) {
     std::atomic<std::size_t> next{0};
     auto paint = [&] {
         for (std::size_t i; (i = next++) < a.pictures.size();) {
@@ -748,7 +746,6 @@ void Engine::makeAhead(bool labelsHere) {
     else
         paint();
     for (auto& f : done) f.wait();
-    a.labels.clear();
 }
 
 void Engine::draw() { drawFrame(nullptr); }

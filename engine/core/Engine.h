@@ -160,12 +160,18 @@ public:
     // Draws the current state now, whether or not the backend draws every frame.
     void drawNow() { draw(); }
     void setClearColor(Color c) { clear_ = c; }
-    // Paints the pictures and rasterises the labels of what was built since the last frame,
-    // which that frame would do first: prepareAhead notes them, then paintAhead makes them. The
+    // The pictures to paint and the labels to rasterise of what was built since the last frame,
+    // which that frame would make first.
+    struct Ahead {
+        std::vector<const Picture*> pictures;
+        std::vector<Canvas::LabelAhead> labels;
+        float pixelsPerUnit = 1.0f;
+    };
+    // prepareAhead notes them (and the frame then finds nothing new); paintAhead makes them. The
     // second may run on another thread while nothing else uses the engine or the canvas's text:
     // the start makes the first screen's while the window's renderer is made.
-    void prepareAhead();
-    void paintAhead() { makeAhead(true); }
+    Ahead prepareAhead();
+    void paintAhead(const Ahead& a) { makeAhead(a, true); }
 
     // Called by Object and Component.
     RoutineHandle scheduleRoutine(Component* owner, Routine::Handle h);
@@ -213,7 +219,7 @@ private:
     bool drawFrame(const std::string* pngPath);
     void paintNewPictures();
     // Makes what prepareAhead noted; labels too when the calling thread has nothing else to do.
-    void makeAhead(bool labelsHere);
+    void makeAhead(const Ahead& a, bool labelsHere);
     void flushDestroyed();
     bool resume(RoutineSlot& slot);  // false when the routine is over
     void endRoutine(RoutineSlot& slot);
@@ -243,12 +249,6 @@ private:
     bool changingScreen_ = false;
     std::vector<std::function<void()>> afterChange_;
     bool newPictures_ = false;  // a screen or kept root came since the last draw
-    struct Ahead {
-        std::vector<const Picture*> pictures;
-        std::vector<Canvas::LabelAhead> labels;
-        float pixelsPerUnit = 1.0f;
-    };
-    Ahead ahead_;
     std::vector<std::unique_ptr<Object>> kept_;
     std::vector<Object*> destroyQueue_;
 

@@ -797,8 +797,8 @@ TEST_F(EngineTest, ANewScreensPlainLabelsArePreparedAheadOnce) {
         b.labelSize = 52;
     });
     e().start("Labels");
-    e().prepareAhead();
-    std::thread([&] { e().paintAhead(); }).join();
+    const engine::Engine::Ahead ahead = e().prepareAhead();
+    std::thread([&] { e().paintAhead(ahead); }).join();
     const std::vector<std::string> want{"Coins 40 r", "Trophies 30 b", "Go 52 b"};
     EXPECT_EQ(t.backend.canvasRec.ahead, want);
     // The first frame finds nothing new to make.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +17,27 @@ using testing_support::TestEngine;
 
 namespace {
 
-// A viewport 400 high at y 200..600 onto 20 rows of 100: the rows from Row4 on start below it.
+// A list whose viewport is 400 high at y 200..600, onto rows of 100 stacked from its top, named
+// Row0, Row1...; fill gives row i what it holds.
+engine::ScrollView& addList(Object& root, int rows, const std::function<void(Object&, int)>& fill) {
+    Object& list = root.createChild("List");
+    list.rect = {100, 200, 600, 400};
+    Object& items = list.createChild("Items");
+    items.rect = {0, 0, 600, 0};
+    auto& stack = items.add<engine::StackLayout>();
+    stack.fitContent = true;
+    stack.align = engine::StackAlign::Fill;
+    for (int i = 0; i < rows; ++i) {
+        Object& row = items.createChild("Row" + std::to_string(i));
+        row.rect.h = 100;
+        fill(row, i);
+    }
+    auto& view = list.add<engine::ScrollView>();
+    view.content = &items;
+    return view;
+}
+
+// 20 rows: those from Row4 on start below the viewport.
 struct ScrollViewTest : ::testing::Test {
     TestEngine t;
     std::vector<std::string> pressed;
@@ -25,20 +45,9 @@ struct ScrollViewTest : ::testing::Test {
 
     void SetUp() override {
         t.engine->registerScreen("List", [&](Object& root) {
-            Object& list = root.createChild("List");
-            list.rect = {100, 200, 600, 400};
-            Object& items = list.createChild("Items");
-            items.rect = {0, 0, 600, 0};
-            auto& stack = items.add<engine::StackLayout>();
-            stack.fitContent = true;
-            stack.align = engine::StackAlign::Fill;
-            for (int i = 0; i < 20; ++i) {
-                Object& row = items.createChild("Row" + std::to_string(i));
-                row.rect.h = 100;
+            view = &addList(root, 20, [this](Object& row, int i) {
                 row.add<engine::Button>().addPressHandler([this, i] { pressed.push_back("Row" + std::to_string(i)); });
-            }
-            view = &list.add<engine::ScrollView>();
-            view->content = &items;
+            });
             // A control below the viewport, where Row4 would be drawn were it not clipped.
             Object& below = root.createChild("Below");
             below.rect = {100, 700, 600, 100};
@@ -192,16 +201,7 @@ TEST(ScrollViewDrawing, DrawsOnlyWhatReachesItsViewport) {
     TestEngine t;
     engine::ScrollView* view = nullptr;
     t.engine->registerScreen("List", [&](Object& root) {
-        Object& list = root.createChild("List");
-        list.rect = {100, 200, 600, 400};
-        Object& items = list.createChild("Items");
-        items.rect = {0, 0, 600, 0};
-        auto& stack = items.add<engine::StackLayout>();
-        stack.fitContent = true;
-        stack.align = engine::StackAlign::Fill;
-        for (int i = 0; i < 12; ++i) {
-            Object& row = items.createChild("Row" + std::to_string(i));
-            row.rect.h = 100;
+        view = &addList(root, 12, [](Object& row, int i) {
             Object& label = row.createChild("Label");
             label.rect = {0, 0, 600, 100};
             label.add<engine::Text>().text = "Row" + std::to_string(i);
@@ -211,9 +211,7 @@ TEST(ScrollViewDrawing, DrawsOnlyWhatReachesItsViewport) {
                 tag.rect = {0, -880, 600, 60};
                 tag.add<engine::Text>().text = "Tag9";
             }
-        }
-        view = &list.add<engine::ScrollView>();
-        view->content = &items;
+        });
         Object& below = root.createChild("Below");
         below.rect = {100, 1700, 600, 100};
         below.add<engine::Text>().text = "Below";

@@ -11,7 +11,6 @@ packages=(
   desktop-file-utils appstream
   xvfb libgl1-mesa-dri libglx-mesa0
 )
-if [ "${1:-}" = "--window" ]; then shift; fi
 # Fuzzing (./fuzz.sh) alone needs clang and its libFuzzer; the tests do not.
 if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-dev); shift; fi
 

@@ -10,6 +10,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "game/content/Rarity.h"
+
 namespace game::history {
 
 namespace {
@@ -62,6 +64,12 @@ std::string csvField(const std::string& s) {
 }
 
 std::string optionalText(const std::optional<std::int64_t>& n) { return n ? std::to_string(*n) : std::string(); }
+
+// The store keeps the outcome label; a reader gets the word the game shows for it.
+std::string shownRarity(const std::string& label) {
+    const auto g = drawGroupFromLabel(label);
+    return g ? std::string(rarityName(*g)) : label;
+}
 
 }  // namespace
 
@@ -133,7 +141,7 @@ std::string csvText(const std::vector<Entry>& rows) {
                                             e.time,
                                             e.kind,
                                             e.box,
-                                            e.rarity,
+                                            shownRarity(e.rarity),
                                             e.vantor,
                                             e.isNew ? (*e.isNew ? "1" : "0") : "",
                                             optionalText(e.points),

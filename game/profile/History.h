@@ -55,7 +55,8 @@ struct Entry {
 // Oldest first.
 std::vector<Entry> entries(engine::ProfileStore& store);
 
-// The history as CSV (RFC 4180: a header row, CRLF line ends, fields quoted where they must be),
+// The history as CSV (RFC 4180: a header row, CRLF line ends, fields quoted where they must be;
+// rarities by the names the game shows),
 // written to a temporary file beside path and renamed over it at the end, so that a failure
 // never leaves half a file. Throws std::runtime_error saying what could not be written and why.
 void exportCsv(engine::ProfileStore& store, const std::string& path);

@@ -58,10 +58,17 @@ TEST(StatsScript, TheStatsScreenAgreesWithTheStoreAndTheHistory) {
     }
     for (int t = 0; t < 5; ++t) EXPECT_EQ(shown["BoxCount" + std::to_string(t)], std::to_string(byType[t])) << t;
     EXPECT_EQ(shown["BoxesTotal"], "7 boxes opened");
-    for (const char* label : {"PowerPoints", "Super", "SuperRaro", "Epico", "Mitico", "Legendario", "Chromatic"}) {
+    // The history names rarities as the game shows them; the screen's objects by their labels.
+    const std::pair<const char*, const char*> rarities[] = {
+        {"PowerPoints", "Common"}, {"Super", "Super"},         {"SuperRaro", "Super Rare"}, {"Epico", "Epic"},
+        {"Mitico", "Mythic"},      {"Legendario", "Legendary"}, {"Chromatic", "Chromatic"}};
+    int named = 0;
+    for (const auto& [label, word] : rarities) {
         const std::string numbers = shown[std::string("Rarity") + label + "/Numbers"];
-        EXPECT_EQ(numbers.substr(0, numbers.find(" / ")), std::to_string(byRarity[label])) << label;
+        EXPECT_EQ(numbers.substr(0, numbers.find(" / ")), std::to_string(byRarity[word])) << label;
+        named += byRarity[word];
     }
+    EXPECT_EQ(named, 7) << "a rarity the game does not show";
     auto plural = [](long n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); };
     EXPECT_EQ(shown["Earned"], "Earned " + plural(coins, "coin") + ", " + plural(gems, "gem") + ", " +
                                    plural(tickets, "ticket"));

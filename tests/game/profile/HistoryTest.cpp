@@ -224,7 +224,7 @@ TEST(HistoryExport, CsvByTheRulesToATemporaryFileRenamed) {
         EXPECT_TRUE(isUtcStamp(l.substr(a + 1, b - a - 1))) << l;
         l.erase(a + 1, b - a - 1);
     }
-    EXPECT_EQ(lines[0], "1,,box,2,Epico,Kessa,0,25,40,,,,,");
+    EXPECT_EQ(lines[0], "1,,box,2,Epic,Kessa,0,25,40,,,,,");
     EXPECT_EQ(lines[1], "2,,wheel,,,,,,,,,30,tickets,3");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 

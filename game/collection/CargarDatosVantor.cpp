@@ -6,6 +6,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/collection/LevelUpBurst.h"
 #include "game/collection/MostrarVantor.h"
+#include "game/content/Rarity.h"
 #include "game/hub/CargarDatos.h"
 #include "game/profile/Counts.h"
 #include "game/profile/Keys.h"
@@ -15,10 +16,6 @@
 #include "game/screens/Screens.h"
 
 namespace game {
-
-namespace {
-
-}  // namespace
 
 void CargarDatosVantor::onCreate() {
     auto& store = engine().store();
@@ -43,9 +40,9 @@ void CargarDatosVantor::onCreate() {
         PointsSubirLvl = cost->points;
         CoinsSubirLvl = cost->coins;
     } else {
+        // The highest level has no costs; its portrait is looked for like at any other level.
         maxLevel_ = true;
         engine().log().write("ya eres nvel maximo");
-        return;
     }
     for (const engine::PictureRef& pic : pictures) {
         if (!pic) continue;
@@ -67,7 +64,9 @@ void CargarDatosVantor::onStart() {
     Defense->value = static_cast<float>(countIn("defense", defense));
     Utility->value = static_cast<float>(countIn("utility", utility));
     Super->setText(super);
-    PointsText->setText(points + "/" + std::to_string(PointsSubirLvl));
+    PointsText->setText(pointsLine(points, lvl));
+    for (engine::Text* t : PointsTextOutline) t->setText(PointsText->text);
+    showRarity();
     PointsSlider->maxValue = static_cast<float>(PointsSubirLvl);
     const std::int32_t p = countIn("points", points);
     PointsSlider->value = static_cast<float>(p);
@@ -99,7 +98,10 @@ void CargarDatosVantor::showUpgradeControl() {
     if (maxLevel_) {
         // The Part's price of 0 stays in UpgradeText, out of sight, so it never reads as a free upgrade.
         UpgradeButton->interactable = false;
-        if (UpgradeCaption) UpgradeCaption->setText("Max level");
+        if (UpgradeCaption) {
+            UpgradeCaption->setText("Max level");
+            UpgradeCaption->object().rect = maxLevelCaption;
+        }
         if (UpgradePrice) UpgradePrice->setActive(false);
         if (UpgradeHint) UpgradeHint->setText("");
         return;
@@ -111,6 +113,15 @@ void CargarDatosVantor::showUpgradeControl() {
     UpgradeButton->interactable = missing.empty();
     if (UpgradeCaption) UpgradeCaption->setText("Upgrade");
     if (UpgradeHint) UpgradeHint->setText(missing);
+}
+
+void CargarDatosVantor::showRarity() {
+    const RosterEntry* entry = findRosterEntry(key_);
+    if (!entry || !RarityVantor) return;
+    const RarityStyle& style = rarityStyle(entry->group);
+    RarityVantor->setText(std::string(style.name));
+    RarityVantor->style.color = style.light;
+    if (RarityPill) RarityPill->color = style.dark;
 }
 
 void CargarDatosVantor::showChosen() {

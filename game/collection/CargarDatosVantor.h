@@ -12,6 +12,7 @@
 
 namespace engine {
 class Button;
+class Image;
 class Object;
 class Slider;
 class Text;
@@ -43,10 +44,16 @@ public:
     engine::Text* PointsText = nullptr;
     engine::Text* CoinsText = nullptr;
     engine::Text* UpgradeText = nullptr;
+    // Dark copies of PointsText under it, a little off each way, so its line reads on the
+    // track and on every colour of the fill.
+    std::vector<engine::Text*> PointsTextOutline;
+    engine::Text* RarityVantor = nullptr;   // the rarity's name, in its colour
+    engine::Image* RarityPill = nullptr;    // behind it, in the rarity's shade
 
     // Screen design of the controls around the record.
     engine::Button* UpgradeButton = nullptr;
     engine::Text* UpgradeCaption = nullptr;   // on the upgrade control
+    engine::Rect maxLevelCaption{};           // where it goes, alone, at the highest level
     engine::Object* UpgradePrice = nullptr;   // the coin and UpgradeText on the control
     engine::Text* UpgradeHint = nullptr;      // what is missing
     engine::Button* ChooseButton = nullptr;
@@ -77,6 +84,7 @@ public:
 private:
     void showUpgradeControl();
     void showChosen();
+    void showRarity();
     void stepOwned(int direction);
     // The owned character this many steps away in grid order, wrapping; -1 when none other is.
     int ownedNeighbour(int direction) const;

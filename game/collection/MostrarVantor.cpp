@@ -22,6 +22,11 @@ void changeScene(engine::Engine& e, const std::string& scene_name) {
 
 }  // namespace
 
+std::string pointsLine(const std::string& points, std::string_view level) {
+    const auto cost = upgradeCost(level);
+    return points + "/" + (cost ? std::to_string(cost->points) : std::string("MAX"));
+}
+
 void markBarFull(engine::Slider& bar) {
     if (engine::Object* area = bar.object().childNamed("Fill Area"))
         if (engine::Object* fill = area->childNamed("Fill"))
@@ -78,7 +83,7 @@ void MostrarVantor::progressPass() {
             bar->maxValue = static_cast<float>(cap);
             bar->value = static_cast<float>(e);
         }
-        if (k < PointsText.size() && PointsText[k]) PointsText[k]->setText(points + "/" + std::to_string(cap));
+        if (k < PointsText.size() && PointsText[k]) PointsText[k]->setText(pointsLine(points, lvl));
         if (engine::Object* unlocked = cells[k]->childNamed("Desbloqueado"))
             if (engine::Object* level = unlocked->childNamed("Level"))
                 if (engine::Object* label = level->childNamed("LVL"))

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -18,6 +19,10 @@ namespace game {
 // sheet loads. A number outside the grid, or a locked character, does nothing. True when it
 // opened the sheet.
 bool openCharacterSheet(engine::Engine& engine, int numero);
+
+// A character's points against its bar's cap, "12/50"; at the highest level, where there is no
+// cap, "2720/MAX".
+std::string pointsLine(const std::string& points, std::string_view level);
 
 // Colours the fill of a bar (the image "Fill" in its "Fill Area") pure green: the bar is full.
 void markBarFull(engine::Slider& bar);

@@ -9,6 +9,27 @@
 
 namespace game {
 
+namespace {
+
+// Unicode's white space, and the marks that take no room either: a name of only these shows
+// as nothing on the hub.
+bool blank(char32_t c) {
+    switch (c) {
+        case 0x0085: case 0x00A0: case 0x1680: case 0x180E: case 0x2028: case 0x2029: case 0x202F:
+        case 0x205F: case 0x2060: case 0x3000: case 0xFEFF: return true;
+        default: break;
+    }
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || (c >= 0x2000 && c <= 0x200D);
+}
+
+bool onlyBlank(std::string_view name) {
+    for (std::size_t i = 0; i < name.size();)
+        if (!blank(engine::nextCodePoint(name, i))) return false;
+    return true;
+}
+
+}  // namespace
+
 void nombre_usuario::onCreate() {
     if (hasProfile(engine().store())) {
         engine().loadScreen(kHubScreen);
@@ -19,7 +40,8 @@ void nombre_usuario::onCreate() {
 
 void nombre_usuario::GuardarName() {
     std::string name = username->text;
-    if (engine::utf16Length(name) < 3) {
+    // Kept exactly as typed once it passes: only a name that is all white space counts as empty.
+    if (engine::utf16Length(name) < 3 || onlyBlank(name)) {
         username->setText("");
         Info->setText(kShortNameMessage);
         return;

@@ -48,6 +48,9 @@ void buildSheetScreen(Object& root) {
     ctrl.Pj = &pj.object();
     const auto pics = portraits(kSheetPictureOrder);
     for (std::size_t i = 0; i < pics.size(); ++i) ctrl.pictures[i] = pics[i];
+    // The rarity, by its name in its colour, at the foot of the pedestal.
+    ctrl.RarityPill = &ui::panel(root, "RarityPill", {370, 712, 340, 62}, theme::kPill, 31);
+    ctrl.RarityVantor = &ui::label(root, "RarityVantor", {370, 712, 340, 62}, "", 38, theme::kInk, HAlign::Center, true);
     auto& prev = ui::button(root, "PrevButton", {40, 390, 150, 160}, "<", theme::kQuiet,
                             [&ctrl] { ctrl.btn_previous(); });
     auto& next = ui::button(root, "NextButton", {890, 390, 150, 160}, ">", theme::kQuiet,
@@ -65,6 +68,14 @@ void buildSheetScreen(Object& root) {
     points.fillRect = &ui::panel(area, "Fill", {0, 0, 0, 60}, Color::rgb(0x4C9BFF), 30).object();
     ctrl.PointsSlider = &points;
     ui::picture(points.object(), "PointsIcon", {10, 5, 50, 50}, icon("power_points"));
+    // White with a dark edge reads on the dark track and on the bright fills alike (pure green
+    // once the bar is full).
+    const float edge = 2.5f;
+    const engine::Vec2 offsets[] = {{-edge, -edge}, {edge, -edge}, {-edge, edge}, {edge, edge}};
+    for (std::size_t i = 0; i < std::size(offsets); ++i)
+        ctrl.PointsTextOutline.push_back(&ui::label(points.object(), "PointsTextEdge" + std::to_string(i),
+                                                    {offsets[i].x, offsets[i].y, 960, 60}, "", 40,
+                                                    Color::rgb(0x0E0C22, 230), HAlign::Center, true));
     ctrl.PointsText = &ui::label(points.object(), "PointsText", {0, 0, 960, 60}, "", 40, theme::kInk, HAlign::Center, true);
 
     // Ratings run from 1 to 5.
@@ -81,7 +92,8 @@ void buildSheetScreen(Object& root) {
         const float y = 1084.0f + static_cast<float>(i) * 58.0f;
         ui::label(root, std::string(stats[i].name) + "Caption", {60, y, 300, 50}, stats[i].caption, 40,
                   theme::kMutedInk, HAlign::Left, true);
-        auto& s = bar(root, stats[i].name, {360, y + 9, 660, 32}, 1, 5);
+        // From 0, so that a rating of 1 fills a fifth of the bar rather than nothing.
+        auto& s = bar(root, stats[i].name, {360, y + 9, 660, 32}, 0, 5);
         s.fill = stats[i].color;
         ctrl.*stats[i].field = &s;
     }
@@ -99,6 +111,7 @@ void buildSheetScreen(Object& root) {
     ctrl.UpgradeButton = &upgrade;
     ctrl.UpgradeCaption = &ui::label(upgrade.object(), "UpgradeCaption", {20, 0, 330, 130}, "Upgrade", 56,
                                      theme::kInk, HAlign::Center, true);
+    ctrl.maxLevelCaption = {0, 0, 640, 130};
     Object& price = ui::node(upgrade.object(), "UpgradePrice", {350, 20, 270, 90});
     ui::panel(price, "PricePill", {0, 0, 270, 90}, Color::rgb(0x000000, 70), 45);
     ui::picture(price, "PriceIcon", {10, 10, 70, 70}, icon("coin"));

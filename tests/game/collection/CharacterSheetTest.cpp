@@ -2,6 +2,9 @@
 
 #include "game/collection/CargarDatosVantor.h"
 #include "game/collection/LevelUpBurst.h"
+#include "game/content/Rarity.h"
+#include "game/profile/Keys.h"
+#include "game/profile/Roster.h"
 #include "tests/game/collection/CollectionFixture.h"
 
 namespace {
@@ -41,7 +44,7 @@ TEST_F(CharacterSheetTest, ShowsTheRecordCostsAndPicture) {
     EXPECT_EQ(sheet().CoinsSubirLvl, 75);
     auto* off = the("Offense").get<engine::Slider>();
     EXPECT_EQ(off->value, 5.0f);
-    EXPECT_EQ(off->minValue, 1.0f);
+    EXPECT_EQ(off->minValue, 0.0f) << "a rating of 1 fills a fifth";
     EXPECT_EQ(off->maxValue, 5.0f);
     EXPECT_EQ(the("Defense").get<engine::Slider>()->value, 1.0f);
     EXPECT_EQ(the("Utility").get<engine::Slider>()->value, 3.0f);
@@ -50,6 +53,26 @@ TEST_F(CharacterSheetTest, ShowsTheRecordCostsAndPicture) {
     EXPECT_EQ(the("Pj").get<engine::Image>()->picture->name(), "3-Zett");
     EXPECT_EQ(textOf("UpgradeHint"), "Need 38 more power points");
     EXPECT_FALSE(button("UpgradeButton").interactable);
+    // The rarity by its word, in its colour.
+    const game::RarityStyle& rarity = game::rarityStyle(game::findRosterEntry("Zett")->group);
+    EXPECT_EQ(textOf("RarityVantor"), rarity.name);
+    EXPECT_EQ(the("RarityVantor").get<engine::Text>()->style.color, rarity.light);
+    EXPECT_EQ(the("RarityPill").get<engine::Image>()->color, rarity.dark);
+    // The dark edge of the points line says what it says.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(textOf("PointsSlider/PointsTextEdge" + std::to_string(i)), "12/50");
+}
+
+TEST_F(CharacterSheetTest, EveryRatingDrawsASegmentAndEveryRarityItsWord) {
+    for (const game::RosterEntry& r : game::roster()) {
+        own(std::string(r.key), "1", "1");
+        openSheet(std::string(r.key));
+        for (const char* stat : {"Offense", "Defense", "Utility"}) {
+            const auto* bar = the(stat).get<engine::Slider>();
+            EXPECT_GE(bar->fraction(), 0.2f - 1e-6f) << r.key << " " << stat;
+        }
+        EXPECT_EQ(textOf("RarityVantor"), game::rarityName(r.group)) << r.key;
+        store().setString(game::keys::recordKey(r.key, game::keys::Field::PowerPoints), "0");
+    }
 }
 
 TEST_F(CharacterSheetTest, AWholeDisplayNameWithASpaceFindsItsPicture) {
@@ -129,12 +152,17 @@ TEST_F(CharacterSheetTest, TheHighestLevel) {
     own("Zett", "40", "10");
     openSheet("Zett", "9000");
     EXPECT_TRUE(t.log.contains("ya eres nvel maximo"));
-    EXPECT_FALSE(the("Pj").activeSelf()) << "no picture is searched at the highest level";
+    ASSERT_TRUE(the("Pj").activeSelf()) << "the portrait shows at the highest level too";
+    EXPECT_EQ(the("Pj").get<engine::Image>()->picture->name(), "3-Zett");
     EXPECT_EQ(textOf("LevelVantor"), "POWER LEVEL 10");
-    EXPECT_EQ(textOf("PointsText"), "40/0");
+    EXPECT_EQ(textOf("PointsText"), "40/MAX") << "never a cap of 0";
     EXPECT_EQ(textOf("UpgradeText"), "0");
     EXPECT_EQ(fill(), kGreen);
+    EXPECT_EQ(the("PointsSlider").get<engine::Slider>()->fraction(), 1.0f);
     EXPECT_EQ(textOf("UpgradeCaption"), "Max level");
+    // Alone on the control, centred on it.
+    const engine::Rect caption = the("UpgradeCaption").rect;
+    EXPECT_FLOAT_EQ(caption.x + caption.w / 2, the("UpgradeButton").rect.w / 2);
     EXPECT_FALSE(the("UpgradePrice").activeSelf()) << "a price of 0 never shows";
     EXPECT_FALSE(button("UpgradeButton").interactable);
     auto before = entries();

@@ -76,9 +76,9 @@ TEST_F(CollectionGridTest, BarsLabelsAndLevelsOfOwnedCells) {
     };
     const Case cases[] = {
         {"1", "1", "1/20", 20, false},   {"19", "1", "19/20", 20, false}, {"20", "1", "20/20", 20, true},
-        {"25", "1", "25/20", 20, true},  {"40", "10", "40/0", 0, true},   {"889", "9", "889/890", 890, false},
+        {"25", "1", "25/20", 20, true},  {"40", "10", "40/MAX", 0, true},   {"889", "9", "889/890", 890, false},
         // An upgrade that spent every point leaves the character owned, at 0 of its next cap.
-        {"0", "2", "0/30", 30, false},   {"7", "x", "7/0", 0, true},
+        {"0", "2", "0/30", 30, false},   {"7", "x", "7/MAX", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.points) + " at level " + c.level);

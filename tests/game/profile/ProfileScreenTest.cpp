@@ -28,14 +28,15 @@ TEST_F(ProfileScreenTest, WaitsForANameWhenThereIsNoProfile) {
     EXPECT_EQ(e().focused(), the("NameInput").get<engine::TextInput>());
 }
 
-TEST_F(ProfileScreenTest, NamesShorterThanThreeUtf16UnitsAreRejected) {
+TEST_F(ProfileScreenTest, NamesShorterThanThreeUtf16UnitsOrAllWhiteSpaceAreRejected) {
     struct Case {
         const char* name;
         bool accepted;
     };
     const Case cases[] = {
         {"", false}, {"a", false}, {"ab", false}, {"🙂", false},  // outside the BMP: two units
-        {"abc", true}, {"   ", true}, {"🙂a", true}, {"Zoë", true},
+        {"   ", false}, {"\t \n ", false}, {"\u00A0\u3000\u2003", false}, {"\u200B\u200B\u200B", false},
+        {"abc", true}, {" a ", true}, {"🙂a", true}, {"Zoë", true},
     };
     for (const Case& c : cases) {
         store().wipe();

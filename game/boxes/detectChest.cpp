@@ -11,6 +11,30 @@ namespace game {
 
 using boxes::BoxType;
 
+// ---- the notice ----------------------------------------------------------------------------
+
+namespace {
+engine::Routine hideAfter(engine::Object& o, double seconds) {
+    co_await engine::WaitSeconds{seconds};
+    o.setActive(false);
+}
+}  // namespace
+
+void ShopNotice::say(std::string line) {
+    if (text) text->setText(std::move(line));
+    hide_.cancel();
+    object().setActive(true);
+    hide_ = startRoutine(hideAfter(object(), seconds));
+}
+
+std::string ShopNotice::shortfall(std::int32_t missing, std::string_view balanceKey) {
+    const bool coins = balanceKey == keys::kCoins;
+    const char* unit = coins ? (missing == 1 ? "coin" : "coins") : (missing == 1 ? "gem" : "gems");
+    return "Need " + std::to_string(missing) + " more " + unit;
+}
+
+// ---- the box buttons -----------------------------------------------------------------------
+
 void detectChest::onStart() {
     auto* network = engine().service<engine::ads::AdNetwork>();
     if (!network) return;
@@ -72,24 +96,44 @@ const boxes::BoxInfo* detectChest::soldBox() const { return boxes::findBox(std::
 void detectChest::buy(BoxType type, std::int32_t balance) {
     const boxes::ShopPrice& price = boxes::shopPrice(type);
     auto& store = engine().store();
-    if (balance < price.amount) return;
+    if (balance < price.amount) {
+        tell(ShopNotice::shortfall(price.amount - balance, price.balanceKey));
+        return;
+    }
     if (type == BoxType::Gems80) engine().log().write("entro");
     store.setString(keys::kChest, boxes::boxInfo(type).chest);
     store.setString(price.balanceKey, std::to_string(balance - price.amount));
     engine().loadScreen(kBoxScreen);
 }
 
+void detectChest::tell(std::string line) {
+    if (notice) notice->say(std::move(line));
+}
+
 void detectChest::ShowRewardVideo() {
-    if (rewardedVideo && rewardedVideo->isLoaded()) rewardedVideo->show();
+    if (!rewardedVideo || !rewardedVideo->isLoaded()) {
+        tell(ShopNotice::kNoVideo);
+        return;
+    }
+    rewarded_ = false;
+    shownVideo_ = true;
+    rewardedVideo->show();
 }
 
 void detectChest::HandleRewardBasedVideoRewarded(const engine::ads::Reward&) {
+    rewarded_ = true;
     engine().store().setString(keys::kChest, boxes::boxInfo(BoxType::Ad).chest);
     engine().loadScreen(kBoxScreen);
 }
 
-// Whether or not the reward was earned, the next press should find a video ready.
-void detectChest::HandleRewardBasedVideoClosed() { RequestRewardVideo(); }
+// Whether or not the reward was earned, the next press should find a video ready. A video closed
+// before its reward leaves the player on the shop, told why no box came.
+void detectChest::HandleRewardBasedVideoClosed() {
+    RequestRewardVideo();
+    if (!rewarded_ && shownVideo_) tell(ShopNotice::kVideoSkipped);
+    rewarded_ = false;
+    shownVideo_ = false;
+}
 
 void detectChest::btn_change_scene(const std::string& scene_name) { engine().loadScreen(scene_name); }
 
@@ -125,6 +169,10 @@ bool ShopWallet::canPay(BoxType type) const {
 void ShopWallet::showTag(BoxType type) {
     const PriceTag& tag = prices[static_cast<std::size_t>(type)];
     const bool can = canPay(type);
+    if (type == BoxType::Ad && videoUnavailable) {
+        if (videoUnavailable->object().activeSelf() == can) videoUnavailable->object().setActive(!can);
+        if (tag.amount && tag.amount->object().activeSelf() != can) tag.amount->object().setActive(can);
+    }
     if (tag.amount) tag.amount->style.color = can ? payable : unpayable;
     if (tag.icon) tag.icon->color = engine::Color{255, 255, 255, can ? std::uint8_t{255} : unpayableIconAlpha};
 }

@@ -233,6 +233,13 @@ void buildShopScreen(Object& root) {
             ui::label(card, "Name", {0, 282, size.x, 60}, std::string(info.title), 48, theme::kInk, HAlign::Center, true);
             wallet.prices[i] = priceTag(card, price, {60, 352, size.x - 120, 76});
         }
+        if (price.paidWith == boxes::PaidWith::RewardedVideo) {
+            auto& why = ui::label(card, "VideoUnavailable", {72, 352, size.x - 144, 76}, ShopNotice::kNoVideo, 27,
+                                  wallet.unpayable, HAlign::Center, true);
+            why.style.wrap = true;
+            why.object().setActive(false);
+            wallet.videoUnavailable = &why;
+        }
         auto& odds = ui::button(card, "Odds" + std::to_string(i), {size.x - 140, 20, 120, 62}, "Odds", theme::kQuiet,
                                 nullptr);
         odds.labelSize = 32;
@@ -241,6 +248,22 @@ void buildShopScreen(Object& root) {
     }
 
     ui::backButton(root, [shop = shops[0]] { shop->btn_change_scene(kHubScreen); });
+
+    // What a press that bought nothing says, over the cards for a few seconds.
+    Object& say = ui::node(root, "ShopNotice", {90, 850, 900, 170});
+    auto& sayBack = say.add<engine::Image>();
+    sayBack.color = Color::rgb(0x0E0C22, 238);
+    sayBack.cornerRadius = 40;
+    auto& sayText = say.add<engine::Text>();
+    sayText.style.size = 48;
+    sayText.style.bold = true;
+    sayText.style.wrap = true;
+    sayText.style.color = theme::kWarn;
+    auto& notice = say.add<ShopNotice>();
+    notice.text = &sayText;
+    notice.seconds = 3.0;
+    say.setActive(false);
+    for (detectChest* shop : shops) shop->notice = &notice;
 
     // The panels come last, so that they cover the cards and their close control is the
     // topmost back control while one is open.

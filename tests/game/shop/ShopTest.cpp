@@ -77,11 +77,14 @@ TEST_F(ShopTest, PaidBoxesTakeTheirPriceWhenCoveredAndNothingWhenOneShort) {
         const char* key;
         const char* have;
         const char* left;  // null: nothing bought
+        const char* notice = "";  // what the shop says when nothing is bought
     };
     const Case cases[] = {
-        {2, "coins", "600", "0"}, {2, "coins", "599", nullptr}, {2, "coins", "1234", "634"},
-        {3, "gems", "80", "0"},   {3, "gems", "79", nullptr},   {4, "gems", "40", "0"},
-        {4, "gems", "39", nullptr},
+        {2, "coins", "600", "0"},   {2, "coins", "599", nullptr, "Need 1 more coin"},
+        {2, "coins", "100", nullptr, "Need 500 more coins"},     {2, "coins", "1234", "634"},
+        {3, "gems", "80", "0"},     {3, "gems", "79", nullptr, "Need 1 more gem"},
+        {3, "gems", "0", nullptr, "Need 80 more gems"},          {4, "gems", "40", "0"},
+        {4, "gems", "39", nullptr, "Need 1 more gem"},
     };
     startGame();
     for (const Case& c : cases) {
@@ -105,6 +108,13 @@ TEST_F(ShopTest, PaidBoxesTakeTheirPriceWhenCoveredAndNothingWhenOneShort) {
             EXPECT_EQ(get("Chest"), "-");
             EXPECT_EQ(get(c.key), c.have);
             EXPECT_EQ(e().currentScreen(), "Shop");
+            EXPECT_TRUE(shown("ShopNotice"));
+            EXPECT_EQ(textOf("ShopNotice"), c.notice);
+            // It goes by itself after a few seconds, and takes no presses meanwhile.
+            seconds(2.5);
+            EXPECT_TRUE(shown("ShopNotice"));
+            seconds(1);
+            EXPECT_FALSE(shown("ShopNotice"));
         }
         EXPECT_EQ(get(c.key == std::string("coins") ? "gems" : "coins"), "5000") << "the other balance is untouched";
         EXPECT_EQ(t.log.contains("entro"), c.box == 3 && c.left != nullptr);
@@ -172,6 +182,8 @@ TEST_F(ShopTest, TheAdBoxOpensOnlyOnceTheRewardIsEarned) {
     put("Chest", "-");
     openShop();
     ASSERT_TRUE(wallet().canPay(BoxType::Ad));
+    EXPECT_FALSE(shown("Box1/VideoUnavailable"));
+    EXPECT_TRUE(shown("Box1/Price"));
     pressBox(1);
     ASSERT_TRUE(shown("AdRewarded"));
     EXPECT_EQ(count(kShowShopVideo), 1u);
@@ -197,9 +209,13 @@ TEST_F(ShopTest, AVideoClosedEarlyBuysNothingAndTheNextOneIsRequested) {
     const std::size_t loads = count(kLoadShopVideo);
     pressBox(1);
     seconds(3);
+    EXPECT_FALSE(shown("ShopNotice"));
     press("CloseAdButton");  // skipped before the reward
+    t.frames(1);
     EXPECT_EQ(get("Chest"), "-");
     EXPECT_EQ(e().currentScreen(), "Shop");
+    EXPECT_TRUE(shown("ShopNotice"));
+    EXPECT_EQ(textOf("ShopNotice"), "No reward: the video was not watched to the end");
     EXPECT_GT(count(kLoadShopVideo), loads);
     EXPECT_FALSE(wallet().canPay(BoxType::Ad)) << "the next video is on its way";
     seconds(1);
@@ -223,6 +239,12 @@ TEST_F(ShopTest, WithNoVideoLoadedTheAdBoxOnlyCounts) {
     EXPECT_TRUE(e().findAll("AdRewarded").empty());
     EXPECT_EQ(get("Chest"), "-");
     EXPECT_EQ(e().currentScreen(), "Shop");
+    // The press says why, and so does the greyed box.
+    EXPECT_TRUE(shown("ShopNotice"));
+    EXPECT_EQ(textOf("ShopNotice"), "No video right now, try again soon");
+    EXPECT_TRUE(shown("Box1/VideoUnavailable"));
+    EXPECT_EQ(textOf("Box1/VideoUnavailable"), "No video right now, try again soon");
+    EXPECT_FALSE(shown("Box1/Price"));
     seconds(60);
     EXPECT_EQ(count(kLoadShopVideo), loads) << "a failed load is not retried by the shop";
 }

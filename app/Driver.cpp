@@ -19,6 +19,7 @@
 
 #include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/LayoutCheck.h"
 #include "engine/ui/PictureCache.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widgets.h"
@@ -411,6 +412,34 @@ const std::vector<Driver::Command>& Driver::commands() {
              char degrees[32];
              std::snprintf(degrees, sizeof degrees, "%.2f", v);
              d.print(name + ": " + degrees);
+         }},
+        {"bounds", "NAME",
+         "prints `NAME: X Y W H`, the canvas box of what the shown object NAME draws (a text's ink), in "
+         "whole units",
+         [](Driver& d, A a) {
+             const std::string& name = a.need("an object name");
+             const Object* found = nullptr;
+             for (Object* o : d.engine_.findAll(name))
+                 if (o->shown()) {
+                     found = o;
+                     break;
+                 }
+             if (!found) throw std::runtime_error("no shown object named \"" + name + "\"");
+             d.engine_.flushLayouts();
+             const engine::Rect r = engine::drawnBox(*found, d.engine_.backend().canvas());
+             auto whole = [](float v) { return std::to_string(std::lround(v)); };
+             d.print(name + ": " + whole(r.x) + " " + whole(r.y) + " " + whole(r.w) + " " + whole(r.h));
+         }},
+        {"layout", "",
+         "checks the shown screen: a line `overlap A B` for two controls or texts that run into each other, "
+         "`overflow A` for a text drawn past its box or cut, then `layout: N problems`",
+         [](Driver& d, A) {
+             d.engine_.flushLayouts();
+             std::vector<const Object*> roots{d.engine_.screenRoot()};
+             for (const auto& k : d.engine_.keptObjects()) roots.push_back(k.get());
+             const auto problems = engine::checkLayout(roots, d.engine_.backend().canvas());
+             for (const auto& p : problems) d.print(p.line());
+             d.print("layout: " + std::to_string(problems.size()) + " problems");
          }},
         {"tree", "", "the object tree with names, shown or hidden, and texts; a scroll view shows `scroll=OFFSET/MAX`",
          [](Driver& d, A) {

@@ -135,14 +135,14 @@ public:
             }
             if (progress) progress->value = static_cast<float>(std::clamp(t / std::max(rewardAfter, kEpsilon), 0.0, 1.0));
             if (countdown)
-                countdown->text = earned ? "Reward earned!"
-                                         : "Reward in " + std::to_string(static_cast<int>(std::ceil(left - kEpsilon))) + " s";
+                countdown->setText(earned ? "Reward earned!"
+                                          : "Reward in " + std::to_string(static_cast<int>(std::ceil(left - kEpsilon))) + " s");
             if (closeControl) closeControl->label = earned ? "Close" : "Skip";
         } else if (countdown) {
             double left = closeAfter - t;
-            countdown->text = left > kEpsilon
-                                  ? "You can close this in " + std::to_string(static_cast<int>(std::ceil(left - kEpsilon)))
-                                  : "";
+            countdown->setText(left > kEpsilon
+                                   ? "You can close this in " + std::to_string(static_cast<int>(std::ceil(left - kEpsilon)))
+                                   : "");
         }
         if (closeButton && !closeButton->activeSelf() && t + kEpsilon >= closeAfter) closeButton->setActive(true);
     }

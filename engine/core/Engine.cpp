@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/ui/HitTest.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
@@ -221,7 +222,16 @@ void Engine::queueDestroy(Object* o) {
         destroyQueue_.push_back(o);
 }
 
-void Engine::objectGone(Object* o) { std::erase(destroyQueue_, o); }
+void Engine::objectGone(Object* o) {
+    std::erase(destroyQueue_, o);
+    std::erase(layoutQueue_, o);
+}
+
+void Engine::flushLayouts() {
+    if (layoutQueue_.empty()) return;
+    std::vector<Object*> queued = std::exchange(layoutQueue_, {});
+    guard("layout", [&] { sortQueued(queued); });
+}
 
 void Engine::componentGone(Component* c) {
     cancelRoutines(c);
@@ -447,6 +457,7 @@ void Engine::frame() {
     runComponents();   // 3
     runRoutines();     // 4
     runCompletions();  // 5
+    flushLayouts();    // what changed is placed once, before it is drawn
     // 6. A frame whose screen is about to be replaced is not drawn: the new screen is drawn
     // instead, as soon as it stands, rather than a frame later.
     const bool drawing = backend_.drawsEveryFrame();
@@ -454,6 +465,7 @@ void Engine::frame() {
     if (drawing && !drawAfterLoad) guard("drawing", [&] { draw(); });
     flushDestroyed();  // 7
     applyPendingLoad();
+    flushLayouts();
     if (drawAfterLoad) guard("drawing", [&] { draw(); });
 }
 
@@ -752,6 +764,7 @@ void Engine::draw() { drawFrame(nullptr); }
 
 bool Engine::drawFrame(const std::string* pngPath) {
     frameWanted_ = -1.0;  // the widgets drawn now ask again
+    flushLayouts();
     paintNewPictures();
     backend_.beginFrame(clear_);
     Canvas& c = backend_.canvas();

@@ -179,6 +179,10 @@ public:
     void queueDestroy(Object* o);
     void componentGone(Component* c);
     void objectGone(Object* o);
+    // A container above o has children to place again before the next draw.
+    void queueLayout(Object& o) { layoutQueue_.push_back(&o); }
+    // Places what was queued now (the driver measures between frames).
+    void flushLayouts();
 
 private:
     struct RoutineSlot {
@@ -237,6 +241,7 @@ private:
     Random random_;
     Input input_;
     Color clear_ = Color::rgb(0x101018);
+    std::vector<Object*> layoutQueue_;
 
     std::function<void(const std::string&)> saveFailedHandler_;
     std::unordered_map<std::type_index, void*> services_;

@@ -48,6 +48,11 @@ void Object::destroyComponents() {
     components_.clear();
 }
 
+void Object::queueLayout() {
+    for (Object* o = this; o; o = o->parent_) o->layoutQueued_ = true;
+    if (engine_ && live_) engine_->queueLayout(*this);
+}
+
 bool Object::shown() const {
     for (const Object* o = this; o; o = o->parent_)
         if (!o->active_) return false;
@@ -84,7 +89,10 @@ Object& Object::addChild(std::unique_ptr<Object> child) {
     if (children_.capacity() == 0) children_.reserve(3);
     children_.push_back(std::move(child));
     ref.setEngine(engine_);
-    if (live_) ref.makeLive();
+    if (live_) {
+        ref.makeLive();
+        queueLayout();
+    }
     return ref;
 }
 
@@ -98,6 +106,7 @@ std::unique_ptr<Object> Object::detachChild(Object& child) {
             std::unique_ptr<Object> out = std::move(*it);
             children_.erase(it);
             out->parent_ = nullptr;
+            if (live_) queueLayout();
             return out;
         }
     }

@@ -58,7 +58,12 @@ public:
     void setName(std::string n) { name_ = std::move(n); }
 
     bool activeSelf() const { return active_; }
-    void setActive(bool on) { active_ = on; }
+    // Showing or hiding a child asks its container to place its children again.
+    void setActive(bool on) {
+        if (active_ == on) return;
+        active_ = on;
+        if (parent_) parent_->queueLayout();
+    }
     // It and every object containing it are active.
     bool shown() const;
 
@@ -115,6 +120,15 @@ public:
     // about the centre of rect.
     float rotation = 0.0f;
     Vec2 scale{1.0f, 1.0f};
+    // How a container that holds it sizes and places it.
+    LayoutHints layout;
+    // Something this object holds changed what it needs (a text, a child shown or hidden, a
+    // size set by code): the containers around it place their children again once, before the
+    // next frame is drawn, never every frame.
+    void queueLayout();
+    bool layoutQueued() const { return layoutQueued_; }
+    void clearLayoutQueued() { layoutQueued_ = false; }
+
     // A shown object with this flag takes pointer presses over its rectangle, so controls drawn
     // under it (behind a modal panel) are not pressed.
     bool blocksPointer = false;
@@ -159,6 +173,7 @@ private:
     bool destroyPending_ = false;
     bool live_ = false;
     bool keep_ = false;
+    bool layoutQueued_ = false;
     Object* parent_ = nullptr;
     Engine* engine_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;

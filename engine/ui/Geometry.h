@@ -89,6 +89,23 @@ struct Transform {
     }
 };
 
+// Where a child goes in the room its container gives it, on one axis: stretched over it, or at
+// its minimum size at the start, centre or end. Default takes the container's own choice.
+enum class Place : std::uint8_t { Default, Fill, Start, Center, End };
+
+// What an object tells the container that places it.
+struct LayoutHints {
+    // At least this big. Negative: the size it was built with, taken when first placed.
+    Vec2 minSize{-1.0f, -1.0f};
+    Place x = Place::Default;
+    Place y = Place::Default;
+    // Its share of the room a stack has to spare along its direction (0: none).
+    float expand = 0.0f;
+    // Drawn on purpose under or over other controls (a backdrop, a glow, a frame): the layout
+    // check does not count it as overlapping them.
+    bool decoration = false;
+};
+
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 

@@ -92,6 +92,88 @@ FittedText fitText(Canvas& canvas, std::string_view utf8, float width, const Tex
     return out;
 }
 
+void Text::setText(std::string t) {
+    if (t == text) return;
+    text = std::move(t);
+    object().queueLayout();
+}
+
+std::vector<std::string> wrapLines(Canvas& canvas, std::string_view utf8, float width, float size, bool bold) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= utf8.size()) {
+        const std::size_t nl = utf8.find('\n', start);
+        const std::string_view para = utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        // Greedy: as many characters as fit, broken after the last space among them when there
+        // is one (scripts without spaces break between any two characters).
+        std::string_view rest = para;
+        while (!rest.empty()) {
+            const std::vector<std::size_t> at = characterStarts(rest);
+            std::size_t lo = 1, hi = at.size() - 1;
+            if (canvas.measureText(rest, size, bold).x <= width) {
+                lo = hi;
+            } else {
+                while (lo < hi) {
+                    const std::size_t mid = (lo + hi + 1) / 2;
+                    if (canvas.measureText(rest.substr(0, at[mid]), size, bold).x <= width)
+                        lo = mid;
+                    else
+                        hi = mid - 1;
+                }
+            }
+            std::size_t cut = at[lo];
+            if (cut < rest.size()) {
+                const std::size_t space = rest.substr(0, cut + 1).rfind(' ');
+                if (space != std::string_view::npos && space > 0) cut = space;
+            }
+            std::string_view line = rest.substr(0, cut);
+            while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+            lines.emplace_back(line);
+            rest.remove_prefix(cut);
+            while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        }
+        if (para.empty()) lines.emplace_back();
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+namespace {
+float fitFloor(const TextStyle& s) { return std::min(s.size, s.minSize > 0.0f ? s.minSize : s.size * 0.5f); }
+}  // namespace
+
+Vec2 Text::minimumSize(Canvas* canvas) const {
+    if (text.empty() || !canvas) return {0.0f, text.empty() ? 0.0f : style.size * 1.17f};
+    const float lineH = canvas->measureText("Hg", style.size, style.bold).y;
+    if (style.wrap) {
+        const float w = object().rect.w;
+        if (!(w > 0.0f)) return {0.0f, lineH};
+        return {0.0f, lineH * static_cast<float>(wrapLines(*canvas, text, w, style.size, style.bold).size())};
+    }
+    const Vec2 whole = canvas->measureText(text, style.size, style.bold);
+    switch (style.fit) {
+        case TextFit::None: return whole;
+        case TextFit::Shrink: return {whole.x * fitFloor(style) / style.size, lineH};
+        case TextFit::Ellipsis: return {canvas->measureText(kEllipsis, style.size, style.bold).x, lineH};
+        case TextFit::ShrinkThenEllipsis:
+            return {canvas->measureText(kEllipsis, fitFloor(style), style.bold).x, lineH};
+    }
+    return whole;
+}
+
+Vec2 Text::preferredSize(Canvas* canvas) const {
+    if (!canvas || style.wrap) return minimumSize(canvas);
+    return canvas->measureText(text, style.size, style.bold);
+}
+
+FittedText Text::fitted(Canvas& canvas, const Rect& world) {
+    if (text.empty() || style.fit == TextFit::None || style.wrap) return {text, style};
+    const float scale = canvas.scale().x;
+    const float width = scale > 0.0f ? world.w / scale : world.w;
+    return fitText(canvas, text, width, style);
+}
+
 void Text::draw(Canvas& canvas, const Rect& world) {
     if (text.empty()) return;
     if (style.fit == TextFit::None || style.wrap) return canvas.drawText(text, world, style);
@@ -107,6 +189,11 @@ void Text::draw(Canvas& canvas, const Rect& world) {
         !(last_.style == style))
         last_ = {text, style, width, measured, fitText(canvas, text, width, style)};
     canvas.drawText(last_.result.text, world, last_.result.style);
+}
+
+Vec2 TextInput::minimumSize(Canvas* canvas) const {
+    const float lineH = canvas ? canvas->measureText("Hg", style.size, style.bold).y : style.size * 1.17f;
+    return {style.size * 4.0f + 56.0f, lineH + 56.0f};
 }
 
 void TextInput::setText(std::string t) {
@@ -204,23 +291,66 @@ void Button::draw(Canvas& canvas, const Rect& world) {
         canvas.fillRoundRect({r.x + 6, r.y + 4, r.w - 12, r.h * 0.45f}, cornerRadius * 0.8f,
                              Color{255, 255, 255, 28});
     }
-    TextStyle s;
-    s.size = labelSize;
+    TextStyle s = labelStyle();
     s.color = interactable ? labelColor : darker(labelColor, 0.7f);
-    s.bold = true;
     if (icon) {
         float side = std::min(r.h * 0.7f, r.w * 0.8f);
         Rect iconRect = label.empty()
                             ? Rect{r.x + (r.w - side) / 2, r.y + (r.h - side) / 2, side, side}
                             : Rect{r.x + r.h * 0.2f, r.y + (r.h - side) / 2, side, side};
         canvas.drawPicture(*icon, iconRect, {0, 0, 1, 1}, Color{}, 0.0f);
-        if (!label.empty()) {
-            Rect lr{iconRect.x + side, r.y, r.x + r.w - iconRect.x - side, r.h};
-            canvas.drawText(label, lr, s);
-        }
-    } else if (!label.empty()) {
-        canvas.drawText(label, r, s);
     }
+    if (label.empty()) return;
+    const Rect lr = labelBox(r);
+    const float scale = canvas.scale().x;
+    const FittedText f = fitText(canvas, label, scale > 0.0f ? lr.w / scale : lr.w, s);
+    canvas.drawText(f.text, lr, f.style);
+}
+
+TextStyle Button::labelStyle() const {
+    TextStyle s;
+    s.size = labelSize;
+    s.color = labelColor;
+    s.bold = true;
+    s.fit = labelFit;
+    s.minSize = labelMinSize > 0.0f ? labelMinSize : labelSize * 2.0f / 3.0f;
+    return s;
+}
+
+namespace {
+// Room kept between a label and the button's sides: the rounded ends would cut it.
+float labelMargin(float labelSize, float cornerRadius, float h) {
+    return std::max(labelSize * 0.35f, std::min(cornerRadius, h / 2) * 0.45f);
+}
+}  // namespace
+
+Rect Button::labelBox(const Rect& r) const {
+    const float margin = labelMargin(labelSize, cornerRadius, r.h);
+    if (icon) {
+        const float side = std::min(r.h * 0.7f, r.w * 0.8f);
+        const float left = r.x + r.h * 0.2f + side;
+        return {left, r.y, std::max(0.0f, r.x + r.w - margin * 0.5f - left), r.h};
+    }
+    return {r.x + margin, r.y, std::max(0.0f, r.w - 2 * margin), r.h};
+}
+
+Vec2 Button::minimumSize(Canvas* canvas) const {
+    const float h = labelSize * 1.6f;
+    if (label.empty() || !canvas) return {icon ? h : 0.0f, icon || !label.empty() ? h : 0.0f};
+    const TextStyle s = labelStyle();
+    const float floor = s.fit == TextFit::None ? s.size : s.minSize;
+    float w = canvas->measureText(s.fit == TextFit::ShrinkThenEllipsis || s.fit == TextFit::Ellipsis ? kEllipsis : label,
+                                  floor, true).x;
+    if (s.fit == TextFit::Shrink) w = canvas->measureText(label, floor, true).x;
+    const float margin = labelMargin(labelSize, cornerRadius, h);
+    return {w + 2 * margin + (icon ? h * 0.9f : 0.0f), h};
+}
+
+Vec2 Button::preferredSize(Canvas* canvas) const {
+    const Vec2 min = minimumSize(canvas);
+    if (label.empty() || !canvas) return min;
+    const float margin = labelMargin(labelSize, cornerRadius, min.y);
+    return {canvas->measureText(label, labelSize, true).x + 2 * margin + (icon ? min.y * 0.9f : 0.0f), min.y};
 }
 
 float Slider::fraction() const {

@@ -13,6 +13,13 @@ namespace engine {
 class Widget : public Component {
 public:
     virtual void draw(Canvas& canvas, const Rect& world) = 0;
+    // The least room it needs to show what it holds, and what it would take with room to
+    // spare; measured with canvas (null: text needs no width). Containers place by them.
+    virtual Vec2 minimumSize(Canvas* canvas) const {
+        (void)canvas;
+        return {};
+    }
+    virtual Vec2 preferredSize(Canvas* canvas) const { return minimumSize(canvas); }
 };
 
 // A picture with a colour and a texture-coordinate rectangle; with no picture, a plain panel
@@ -35,6 +42,9 @@ struct FittedText {
     TextStyle style;
 };
 FittedText fitText(Canvas& canvas, std::string_view utf8, float width, const TextStyle& style);
+// The lines a wrapped text takes at width, broken as the canvas breaks them: after the last
+// space that fits, or between characters where a line has none.
+std::vector<std::string> wrapLines(Canvas& canvas, std::string_view utf8, float width, float size, bool bold);
 
 // A label. Its text stays whole (scripts read it); style.fit changes only what is drawn.
 class Text : public Widget {
@@ -42,8 +52,15 @@ public:
     std::string text;
     TextStyle style;
 
-    void setText(std::string t) { text = std::move(t); }
+    // A new text asks the containers around it to place it again.
+    void setText(std::string t);
     void draw(Canvas& canvas, const Rect& world) override;
+    // One line: its whole width, or what its fit lets it shrink to; wrapped: the lines it
+    // takes at its object's width.
+    Vec2 minimumSize(Canvas* canvas) const override;
+    Vec2 preferredSize(Canvas* canvas) const override;
+    // What is drawn in the box world: the text as fitted (maybe smaller, maybe cut short).
+    FittedText fitted(Canvas& canvas, const Rect& world);
 
 private:
     // The last fit, kept while the text, style and width stay: fitting measures several times.
@@ -75,6 +92,7 @@ public:
     void backspace();
     bool focused() const;
     void draw(Canvas& canvas, const Rect& world) override;
+    Vec2 minimumSize(Canvas* canvas) const override;
     void onDestroy() override;
 };
 
@@ -93,6 +111,16 @@ public:
     PictureRef icon;  // drawn left of the label, or centred without one
     bool drawBackground = true;
     Color focusRing = Color::rgb(0xFFE27A);
+    // A label too long for the button gets smaller, then ends in an ellipsis.
+    TextFit labelFit = TextFit::ShrinkThenEllipsis;
+    float labelMinSize = 0.0f;  // 0: two thirds of labelSize
+
+    // The label and icon with room around them.
+    Vec2 minimumSize(Canvas* canvas) const override;
+    Vec2 preferredSize(Canvas* canvas) const override;
+    // Where the label is drawn in the button's box world, and the label's style.
+    Rect labelBox(const Rect& world) const;
+    TextStyle labelStyle() const;
 
     void addPressHandler(std::function<void()> h) { handlers_.push_back({nullptr, std::move(h)}); }
     // Sets the one handler that owner keeps on this button: a second call replaces the first,

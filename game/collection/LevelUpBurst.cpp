@@ -58,7 +58,7 @@ void playLevelUp(engine::Engine& e, std::int32_t level, engine::AudioClipRef cli
     burst.clip = std::move(clip);
     burst.ring = &root->createChild("LevelUpRing").add<engine::Image>();
     auto& text = root->createChild("LevelUpText").add<engine::Text>();
-    text.text = "LEVEL " + std::to_string(level) + "!";
+    text.setText("LEVEL " + std::to_string(level) + "!");
     text.style.bold = true;
     burst.caption = &text;
     e.addKeptRoot(std::move(root));

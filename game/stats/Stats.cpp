@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "engine/core/Engine.h"
 #include "engine/ui/ScrollView.h"
@@ -42,7 +43,36 @@ bool rarerThan(const history::Entry& a, const history::Entry& b) {
     return boxes::characterChance(ba->type, a.vantor).value() < boxes::characterChance(bb->type, b.vantor).value();
 }
 
+// "12 coins", "1 ticket": an amount of one of the balances, in words.
+std::string amountText(std::int64_t n, std::string_view balanceKey) {
+    std::string unit(balanceKey);
+    if (n == 1 && unit.size() > 1 && unit.back() == 's') unit.pop_back();
+    return std::to_string(n) + " " + unit;
+}
+
 }  // namespace
+
+std::string localTimeText(const std::string& utc) {
+    // "2026-12-23T14:05:09Z", as the history stores it; anything else is shown as it is.
+    std::tm t{};
+    int fields = 0;
+    char zone = 0;
+    if (utc.size() == 20)
+        fields = std::sscanf(utc.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour,
+                             &t.tm_min, &t.tm_sec, &zone);
+    if (fields != 7 || zone != 'Z') return utc;
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    const std::time_t when = timegm(&t);
+    std::tm local{};
+    if (when == static_cast<std::time_t>(-1) || !localtime_r(&when, &local)) return utc;
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%s %d %d, %02d:%02d", kMonths[local.tm_mon % 12], local.tm_mday,
+                  local.tm_year + 1900, local.tm_hour, local.tm_min);
+    return buf;
+}
 
 Summary summarize(const std::vector<history::Entry>& rows) {
     Summary s;
@@ -84,22 +114,22 @@ std::string pullText(const history::Entry& e) {
 }
 
 std::string historyWhat(const history::Entry& e) {
-    if (e.kind == "wheel") return "Wheel \xC2\xB7 " + (e.prize.empty() ? std::string("no prize") : "prize " + std::to_string(e.prizeCode.value_or(0)));
+    if (e.kind == "wheel")
+        return "Wheel \xC2\xB7 " + (e.prize.empty() ? std::string("no prize") : amountText(e.amount.value_or(0), e.prize));
     const auto g = drawGroupFromLabel(e.rarity);
     return boxTitle(e.box) + " \xC2\xB7 " + (g ? std::string(rarityName(*g)) : e.rarity) + " \xC2\xB7 " +
            displayName(e.vantor) + (e.isNew.value_or(false) ? " (new)" : " +" + std::to_string(e.points.value_or(0)) + " points");
 }
 
 std::string historyPaid(const history::Entry& e) {
-    // "2026-12-23T14:05:09Z" -> "12-23 14:05 UTC"
-    std::string line = e.time.size() >= 16 ? e.time.substr(5, 5) + " " + e.time.substr(11, 5) + " UTC" : e.time;
+    std::string line = localTimeText(e.time);
     if (e.kind == "wheel") {
-        if (!e.prize.empty()) line += " \xC2\xB7 +" + std::to_string(e.amount.value_or(0)) + " " + e.prize;
+        if (!e.prize.empty()) line += " \xC2\xB7 +" + amountText(e.amount.value_or(0), e.prize);
         return line;
     }
-    if (e.coins) line += " \xC2\xB7 +" + std::to_string(*e.coins) + " coins";
-    if (e.gems) line += " +" + std::to_string(*e.gems) + " gems";
-    if (e.tickets && *e.tickets > 0) line += " +" + std::to_string(*e.tickets) + " tickets";
+    if (e.coins) line += " \xC2\xB7 +" + amountText(*e.coins, keys::kCoins);
+    if (e.gems) line += " +" + amountText(*e.gems, keys::kGems);
+    if (e.tickets && *e.tickets > 0) line += " +" + amountText(*e.tickets, keys::kTickets);
     if (!e.gems) line += " (not all credited)";
     return line;
 }

@@ -37,10 +37,13 @@ Summary summarize(const std::vector<history::Entry>& rows);
 
 // "Major Tavo (Chromatic) from a Coin Box".
 std::string pullText(const history::Entry& e);
-// The two lines of a row of the history list: what came ("Coin Box · Epic · Kessa +25 points"),
-// then when and what it paid ("12-23 14:05 UTC · +40 coins +3 gems").
+// The two lines of a row of the history list: what came ("Coin Box · Epic · Kessa +25 points",
+// "Wheel · 12 coins"), then when, in local time, and what it paid ("Dec 23 2026, 15:05 · +40
+// coins +3 gems +1 ticket").
 std::string historyWhat(const history::Entry& e);
 std::string historyPaid(const history::Entry& e);
+// A time as the history stores it (UTC, "2026-12-23T14:05:09Z") in the player's local time.
+std::string localTimeText(const std::string& utc);
 
 // The history list in a scroll view, newest first. However long the history, only the rows in
 // view and one beyond each edge exist as objects: they are placed and filled again as the view

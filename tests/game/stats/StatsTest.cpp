@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +31,73 @@ Entry box(const char* chest, const char* rarity, const char* vantor, long coins,
     e.gems = gems;
     e.tickets = tickets;
     return e;
+}
+
+// The player's zone for one test, put back after it.
+struct LocalZone {
+    std::string before;
+    bool had = false;
+    explicit LocalZone(const char* tz) {
+        if (const char* b = std::getenv("TZ")) {
+            before = b;
+            had = true;
+        }
+        set(tz);
+    }
+    ~LocalZone() {
+        if (had)
+            set(before.c_str());
+        else {
+            unsetenv("TZ");
+            tzset();
+        }
+    }
+    static void set(const char* tz) {
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+};
+
+TEST(StatsHistoryText, PrizesInWordsAndTimesInLocalTime) {
+    Entry spin;
+    spin.kind = "wheel";
+    spin.time = "2026-12-23T14:05:09Z";
+    spin.prizeCode = 20;
+    spin.prize = "tickets";
+    spin.amount = 1;
+    Entry coins = spin;
+    coins.prize = "coins";
+    coins.amount = 12;
+    Entry nothing = spin;
+    nothing.prize.clear();
+    nothing.amount.reset();
+    Entry b = box("2", "Mitico", "Kessa", 12, 1, 1);
+    b.time = "2026-12-31T23:30:00Z";
+
+    {
+        LocalZone utc("UTC0");
+        EXPECT_EQ(game::stats::historyWhat(spin), "Wheel \xC2\xB7 1 ticket");
+        EXPECT_EQ(game::stats::historyPaid(spin), "Dec 23 2026, 14:05 \xC2\xB7 +1 ticket");
+        EXPECT_EQ(game::stats::historyWhat(coins), "Wheel \xC2\xB7 12 coins");
+        EXPECT_EQ(game::stats::historyWhat(nothing), "Wheel \xC2\xB7 no prize");
+        EXPECT_EQ(game::stats::historyPaid(nothing), "Dec 23 2026, 14:05");
+        EXPECT_EQ(game::stats::historyWhat(b), "Coin Box \xC2\xB7 Mythic \xC2\xB7 Kessa (new)");
+        EXPECT_EQ(game::stats::historyPaid(b), "Dec 31 2026, 23:30 \xC2\xB7 +12 coins +1 gem +1 ticket");
+    }
+    {
+        LocalZone east("CET-1");  // an hour ahead, into the new year
+        EXPECT_EQ(game::stats::historyPaid(spin), "Dec 23 2026, 15:05 \xC2\xB7 +1 ticket");
+        EXPECT_EQ(game::stats::localTimeText(b.time), "Jan 1 2027, 00:30");
+    }
+    {
+        LocalZone west("EST5");
+        EXPECT_EQ(game::stats::localTimeText(spin.time), "Dec 23 2026, 09:05");
+    }
+    for (const char* odd : {"", "yesterday", "2026-12-23 14:05:09"}) EXPECT_EQ(game::stats::localTimeText(odd), odd);
+    for (const Entry& e : {spin, coins, nothing}) {
+        EXPECT_EQ(game::stats::historyWhat(e).find("prize 20"), std::string::npos);
+        EXPECT_EQ(game::stats::historyPaid(e).find("UTC"), std::string::npos);
+    }
 }
 
 TEST(StatsSummary, CountsStreakBestPullAndEarnings) {

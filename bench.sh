@@ -30,5 +30,6 @@ if [ -n "${DISPLAY:-}" ]; then
   ( sleep 3; pkill -TERM -f "^[^ ]*vantor-boxes --profile $tmp/p.db" ) &
   echo "game window on the hub, 3 s: peak $(peak "$b/vantor-boxes" --profile "$tmp/p.db") KB"
   "$here/bench/window_bench.sh" "$b" "$tmp/p.db" 5 4
+  "$here/bench/idle_window.sh" "$b" "$tmp/p.db" 7 5
   if command -v xdotool >/dev/null; then "$here/bench/window_bench.sh" "$b" "$tmp/p.db" 5 4 wheel; fi
 fi

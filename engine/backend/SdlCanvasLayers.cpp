@@ -44,12 +44,47 @@ PixelRect unite(const PixelRect& a, const PixelRect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+bool overlap(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+long long area(const PixelRect& r) { return r.empty() ? 0 : static_cast<long long>(r.w) * r.h; }
+
 bool sameViewport(const Viewport& a, const Viewport& b) {
     return a.pixelWidth == b.pixelWidth && a.pixelHeight == b.pixelHeight && a.scale == b.scale &&
            a.offsetX == b.offsetX && a.offsetY == b.offsetY;
 }
 
 }  // namespace
+
+std::vector<PixelRect> coverPieces(const std::vector<PixelRect>& rects, std::size_t maxPieces) {
+    std::vector<PixelRect> out;
+    for (const PixelRect& r : rects)
+        if (!r.empty()) out.push_back(r);
+    // Overlapping pieces become one (a pixel copied twice would be blended twice), and while
+    // there are too many, the two whose union adds the least area.
+    for (;;) {
+        bool merged = false;
+        for (std::size_t i = 0; i < out.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < out.size() && !merged; ++j)
+                if (overlap(out[i], out[j])) {
+                    out[i] = unite(out[i], out[j]);
+                    out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+        if (merged) continue;
+        if (out.size() <= std::max<std::size_t>(maxPieces, 1)) return out;
+        std::size_t bi = 0, bj = 1;
+        long long best = -1;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            for (std::size_t j = i + 1; j < out.size(); ++j) {
+                const long long extra = area(unite(out[i], out[j])) - area(out[i]) - area(out[j]);
+                if (best < 0 || extra < best) best = extra, bi = i, bj = j;
+            }
+        out[bi] = unite(out[bi], out[bj]);
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+}
 
 std::vector<FrameSegment> planSegments(const std::vector<bool>& changed, std::size_t maxLayers,
                                        std::size_t minCommands, bool layersOverDrawing) {
@@ -140,10 +175,12 @@ void RetainedFrame::compose(SDL_Renderer* renderer, const std::vector<DrawComman
     SDL_RenderSetClipRect(renderer, nullptr);
     if (layer->bottom) {
         SDL_RenderCopy(renderer, layer->texture, nullptr, nullptr);
-    } else if (!layer->reach.empty()) {
+    } else {
         // Only what its commands touched: the rest of a layer over drawing is clear.
-        const SDL_Rect r{layer->reach.x, layer->reach.y, layer->reach.w, layer->reach.h};
-        SDL_RenderCopy(renderer, layer->texture, &r, &r);
+        for (const PixelRect& p : layer->reach) {
+            const SDL_Rect r{p.x, p.y, p.w, p.h};
+            SDL_RenderCopy(renderer, layer->texture, &r, &r);
+        }
     }
 }
 
@@ -379,11 +416,13 @@ RetainedFrame::Layer* RetainedFrame::buildLayer(SDL_Renderer* renderer,
         SDL_RenderClear(renderer);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     }
-    l->reach = {};
+    std::vector<PixelRect> touched;
+    touched.reserve(s.end - s.begin);
     for (std::size_t i = s.begin; i < s.end; ++i) {
         canvas_.replay(frame[i]);
-        l->reach = unite(l->reach, canvas_.reach(frame[i]));
+        touched.push_back(canvas_.reach(frame[i]));
     }
+    l->reach = coverPieces(touched, kMaxReachPieces);
     canvas_.endReplay();
     SDL_SetRenderTarget(renderer, nullptr);
     ++stats_.layersBuilt;

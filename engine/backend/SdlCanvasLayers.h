@@ -25,6 +25,8 @@ public:
     // How far into a run the first command that stayed (moved) is looked for: rows that came
     // into view or left it.
     static constexpr std::size_t kScrollSearch = 160;
+    // At most this many rectangles make up what a layer over drawing copies.
+    static constexpr std::size_t kMaxReachPieces = 16;
 
     struct Stats {
         std::size_t framesDrawn = 0;
@@ -60,7 +62,9 @@ private:
         bool bottom = false;
         Color clear{};
         std::vector<DrawCommand> content;
-        PixelRect reach;  // the pixels its content touched: all a layer over drawing copies
+        // The pixels its content touched, as a few rectangles that do not overlap: all a layer
+        // over drawing copies (a screen's cards and buttons leave much of it clear).
+        std::vector<PixelRect> reach;
         bool used = false;
     };
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/backend/Viewport.h"
+
 namespace engine::sdl {
 
 // A stretch of one frame's commands: [begin, end), kept in a layer or drawn as it is.
@@ -19,5 +21,10 @@ struct FrameSegment {
 // frame's start qualifies.
 std::vector<FrameSegment> planSegments(const std::vector<bool>& changed, std::size_t maxLayers,
                                        std::size_t minCommands, bool layersOverDrawing);
+
+// Rectangles that together cover every pixel of rects, none overlapping another (a layer over
+// drawing blends each pixel once), at most maxPieces of them: overlapping ones are united, and
+// while there are too many, the two whose union adds the least area.
+std::vector<PixelRect> coverPieces(const std::vector<PixelRect>& rects, std::size_t maxPieces);
 
 }  // namespace engine::sdl

@@ -507,6 +507,7 @@ double Engine::idleSeconds() const {
         wake = std::min(wake, s->wakeTime - time_.time());
     }
     if (frameWanted_ >= 0.0) wake = std::min(wake, frameWanted_ - time_.time());
+    if (restingUntil_ >= 0.0) wake = std::min(wake, restingUntil_ - time_.time());
     return std::max(wake, 0.0);
 }
 
@@ -585,10 +586,16 @@ void Engine::runComponents() {
     for (std::size_t i = 0; i < kept_.size(); ++i) collectShown(*kept_[i], comps);
     startMadeByStarts(runStarts(comps));
     updating_ = false;
+    restingUntil_ = -1.0;
     for (Component* c : comps) {
         if (c->started_ && c->activeAndEnabled()) {
+            c->restUntil_ = -1.0;
             guard([c] { return "update of " + c->object().path(); }, [&] { c->onUpdate(); });
-            updating_ = updating_ || c->updatesEachFrame_;
+            if (c->restUntil_ >= 0.0) {
+                if (restingUntil_ < 0.0 || c->restUntil_ < restingUntil_) restingUntil_ = c->restUntil_;
+            } else {
+                updating_ = updating_ || c->updatesEachFrame_;
+            }
         }
     }
 }

@@ -272,6 +272,7 @@ private:
     bool activity_ = false;      // something ran in this frame beyond the per-frame steps
     bool updating_ = false;      // a shown component has a per-frame step of its own
     double frameWanted_ = -1.0;  // game time of a frame a widget asked for, or negative
+    double restingUntil_ = -1.0; // the earliest wake-up of the per-frame steps that rest, or negative
     bool quit_ = false;
 };
 

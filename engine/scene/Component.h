@@ -40,6 +40,13 @@ public:
     bool created() const { return created_; }
     bool started() const { return started_; }
 
+protected:
+    // Called from a per-frame step whose look changes only at times it can tell (a drift by
+    // whole pixels, the next picture of an animation): nothing it shows changes before
+    // gameTime, so the window may sleep until then. It asks again each step it runs; a frame
+    // that comes earlier for another reason runs it too.
+    void restUntil(double gameTime) { restUntil_ = gameTime; }
+
 private:
     friend class Object;
     friend class Engine;
@@ -48,6 +55,7 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool updatesEachFrame_ = true;  // until its per-frame step turns out to be the default
+    double restUntil_ = -1.0;       // set by its last per-frame step, or negative
     bool destroyed_ = false;
     std::vector<Connection> connections_;
 };

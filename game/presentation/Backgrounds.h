@@ -7,10 +7,17 @@
 #include "engine/ui/Picture.h"
 
 namespace engine {
+class Engine;
 class Image;
-}
+}  // namespace engine
 
 namespace game {
+
+// The player's "Reduce motion" (kept in the profile): backdrops and decoration hold still,
+// and the reveal and the wheel keep their motion short.
+bool motionReduced(engine::Engine& e);
+// Stores it and holds or lets go the backdrops of what is shown now.
+void setMotionReduced(engine::Engine& e, bool reduced);
 
 // A frame-by-frame animation on its object's picture. The frame follows the application clock
 // alone, so every copy with the same rate shows the same frame and a slow frame skips frames.
@@ -22,6 +29,8 @@ public:
 
     // The frame shown at clock t.
     std::size_t frameAt(double t) const;
+    // When the frame after the one shown at clock t comes (infinite when it never changes).
+    double nextFrameAt(double t) const;
     void onUpdate() override;
 };
 
@@ -33,11 +42,17 @@ public:
     engine::Image* scrollableImage = nullptr;
     float scrollSpeed = 0.0f;
     engine::Vec2 scrollDirection{0.0f, 0.0f};
-    // Behaviour state.
+    // Held where it is: the player asked for reduced motion.
+    bool still = false;
+    // Behaviour state: what the image shows, moved by whole pixels of the window.
     engine::Rect rect;
 
     void onStart() override;
     void onUpdate() override;
+
+private:
+    engine::Rect start_;
+    double startTime_ = 0.0;
 };
 
 // Turns its object steadily; the sign of the speed alone gives the sense (positive turns
@@ -48,7 +63,10 @@ public:
     // Screen design.
     float RotationSpeed = 0.0f;
     bool ClockwiseRotation = false;  // has no effect
+    // Held where it is: the player asked for reduced motion.
+    bool still = false;
 
+    void onStart() override;
     void onUpdate() override;
 };
 

@@ -21,6 +21,8 @@ inline constexpr std::string_view kMuted = "muted";  // 1: the player turned sou
 // Tenths of full volume, 0 to 10, as set on the About screen.
 inline constexpr std::string_view kMusicVolume = "musicVolume";
 inline constexpr std::string_view kEffectsVolume = "effectsVolume";
+// "1": backdrops hold still and the reveal and the wheel keep their motion short.
+inline constexpr std::string_view kReduceMotion = "reduceMotion";
 
 inline constexpr std::string_view kAdsStatusIsSet = "AdsStatusIsSet";
 inline constexpr std::string_view kAdsEnabled = "AdsEnabled";

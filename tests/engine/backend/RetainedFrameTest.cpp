@@ -61,6 +61,47 @@ TEST(RetainedFrame, PlansLayersFromTheLongestRunsThatStayed) {
     }
 }
 
+TEST(RetainedFrame, ALayerOverDrawingCopiesAFewRectanglesThatNeverOverlap) {
+    using R = PixelRect;
+    const auto covers = [](const std::vector<R>& pieces, int x, int y) {
+        int n = 0;
+        for (const R& p : pieces) n += x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        std::vector<R> rects;
+        std::size_t maxPieces;
+        std::size_t wantPieces;
+    };
+    std::vector<R> grid;  // a screen's buttons: 40 small apart
+    for (int i = 0; i < 40; ++i) grid.push_back({(i % 8) * 60, (i / 8) * 60, 40, 40});
+    const Case cases[] = {
+        {"cards apart stay apart", {{0, 0, 100, 50}, {0, 200, 100, 50}, {300, 0, 50, 50}}, 16, 3},
+        {"a label on its card is one piece", {{0, 0, 100, 50}, {10, 10, 20, 20}, {0, 200, 10, 10}}, 16, 2},
+        {"a chain of overlaps is one piece", {{0, 0, 20, 20}, {15, 0, 20, 20}, {30, 15, 20, 20}}, 16, 1},
+        {"a union that reaches a third takes it in", {{0, 0, 10, 10}, {5, 5, 100, 10}, {50, 0, 10, 4}}, 16, 1},
+        {"too many are merged down", grid, 16, 16},
+        {"empty ones are left out", {{0, 0, 0, 5}, {3, 3, 5, 0}}, 16, 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<R> got = sdl::coverPieces(c.rects, c.maxPieces);
+        if (c.rects.size() > c.maxPieces)
+            EXPECT_LE(got.size(), c.maxPieces) << c.name;
+        else
+            EXPECT_EQ(got.size(), c.wantPieces) << c.name;
+        // Every pixel drawn is copied once, none twice.
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 500; ++x) {
+                const int n = covers(got, x, y);
+                if (n > 1 || (covers(c.rects, x, y) > 0 && n != 1)) {
+                    ADD_FAILURE() << c.name << ": " << n << " pieces at " << x << "," << y;
+                    return;
+                }
+            }
+    }
+}
+
 // Twelve translucent panels with text over a band, under a moving marker. With the band moving
 // too, the frame has still parts both under and over things that move.
 void drawScene(Canvas& c, int frame, bool bandMoves, bool turned) {

@@ -611,6 +611,12 @@ public:
     void onUpdate() override {}
 };
 
+// A per-frame step whose look changes only every half second.
+class Rester : public engine::Component {
+public:
+    void onUpdate() override { restUntil(engine().time().time() + 0.5); }
+};
+
 // Waits in a routine, its way.
 class Sleeper : public engine::Component {
 public:
@@ -641,6 +647,14 @@ TEST(EngineIdle, TheLoopSleepsOnlyUntilSomethingIsDue) {
          false, 5.0, 5.0},
         {"a frame that changed", [](Object&, engine::Engine&) {}, true, 0.0, 0.0},
         {"a per-frame step", [](Object& r, engine::Engine&) { r.createChild("P").add<Poller>(); },
+         false, 0.0, 0.0},
+        {"a per-frame step that rests", [](Object& r, engine::Engine&) { r.createChild("R").add<Rester>(); },
+         false, 0.49, 0.5},
+        {"one that rests beside one that does not",
+         [](Object& r, engine::Engine&) {
+             r.createChild("R").add<Rester>();
+             r.createChild("P").add<Poller>();
+         },
          false, 0.0, 0.0},
         {"a routine waiting frames",
          [](Object& r, engine::Engine&) { r.createChild("S").add<Sleeper>().frames = true; }, false,

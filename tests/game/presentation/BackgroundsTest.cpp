@@ -104,6 +104,69 @@ TEST_F(Backdrop, TheScrollMovesEachAxisAtItsRateAndStaysWithinOnePeriod) {
     }
 }
 
+// The hub's backdrop: a strip repeated three times across the canvas, one canvas unit a pixel.
+TEST_F(Backdrop, TheDriftMovesByWholePixelsAndTheLoopSleepsBetweenThem) {
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        TestEngine te;
+        te.backend.drawEveryFrame = true;
+        te.backend.frameChanged = false;
+        te.engine->store().setString("reduceMotion", reduced ? "1" : "0");
+        engine::Image* img = nullptr;
+        te.engine->registerScreen("S", [&](engine::Object& root) {
+            auto& o = root.createChild("Bg");
+            o.rect = {0, 0, 1080, 1920};
+            img = &o.add<engine::Image>();
+            img->uv = {0, 0, 3, 1};
+            auto& m = o.add<game::MovimientoFondo>();
+            m.scrollableImage = img;
+            m.scrollSpeed = 0.04f;  // 14.4 pixels a second
+            m.scrollDirection = {1, 0};
+        });
+        te.engine->start("S");
+        te.frames(3);
+        const double pixels = img->uv.x * 360.0;
+        EXPECT_NEAR(pixels, std::round(pixels), 1e-3) << "whole pixels";
+        const double idle = te.engine->idleSeconds();
+        if (reduced) {
+            EXPECT_EQ(img->uv.x, 0.0f);
+            EXPECT_EQ(idle, 5.0) << "nothing is due";
+        } else {
+            EXPECT_GT(idle, 0.0);
+            EXPECT_LE(idle, 1.0 / 14.4 + 1e-3) << "the next pixel";
+        }
+        te.frames(60);  // one second on: 14 or 15 pixels
+        EXPECT_NEAR(img->uv.x * 360.0, reduced ? 0.0 : 14.4 + 3 / 60.0 * 14.4, 1.0);
+        // Let go, it drifts on from where it stands.
+        game::setMotionReduced(*te.engine, false);
+        const float before = img->uv.x;
+        te.frames(30);
+        EXPECT_GT(img->uv.x, before);
+        EXPECT_EQ(te.engine->store().getString("reduceMotion", ""), "0");
+    }
+}
+
+TEST_F(Backdrop, AnAnimationRestsUntilItsNextPicture) {
+    TestEngine te;
+    te.backend.drawEveryFrame = true;
+    te.backend.frameChanged = false;
+    game::GIFS* gif = nullptr;
+    te.engine->registerScreen("S", [&](engine::Object& root) {
+        auto& o = root.createChild("G");
+        o.add<engine::Image>();
+        gif = &o.add<game::GIFS>();
+        gif->frames = fourFrames();
+        gif->fps = 4;
+    });
+    te.engine->start("S");
+    te.frames(1);
+    const double t = te.engine->time().time();
+    EXPECT_NEAR(te.engine->idleSeconds(), 0.25 - t, 1e-3);
+    EXPECT_EQ(gif->frameAt(gif->nextFrameAt(t)), 1u);
+    gif->fps = 0;
+    EXPECT_TRUE(std::isinf(gif->nextFrameAt(t)));
+}
+
 TEST_F(Backdrop, TheTurnFollowsTheSignOfTheSpeedAloneAndReplacesTheDesignedTilt) {
     struct Case {
         float speed;

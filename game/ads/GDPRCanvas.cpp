@@ -4,6 +4,7 @@
 #include "engine/net/AddressOpener.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AdsSettings.h"
+#include "game/profile/Keys.h"
 
 namespace game {
 
@@ -37,8 +38,26 @@ void GDPRCanvas::Init() {
     if (privacyPolicyText) privacyPolicyText->setText(replaceAll(privacyPolicyText->text, "Game Name", name));
 }
 
+std::string GDPRCanvas::choiceText(int storedState) {
+    switch (storedState) {
+        case static_cast<int>(ConsentState::Personalized): return "Your choice now: relevant ads";
+        case static_cast<int>(ConsentState::Non_Personalized): return "Your choice now: less relevant ads";
+        case static_cast<int>(ConsentState::Unknown): return "Your choice now: none";
+        default: break;
+    }
+    return "";
+}
+
 void GDPRCanvas::ShowDialog(GDPRController::ConsentCallback callback) {
     consentStateCallback = std::move(callback);
+    // Asked for the first time there is no way out but an answer; asked again, the player may
+    // keep the choice in force.
+    const int stored = engine().store().getInt(keys::kConsentState, -1);
+    if (currentChoiceText) {
+        currentChoiceText->setText(choiceText(stored));
+        currentChoiceText->object().setActive(stored >= 0);
+    }
+    if (closeButton) closeButton->setActive(stored >= 0);
     if (dialog) {
         dialog->setActive(true);
         engine().raiseKeptRoot(*dialog);  // over the banner, which may have come after it
@@ -54,6 +73,11 @@ void GDPRCanvas::OnPrivacyPolicyButtonClicked() {
 void GDPRCanvas::OnAcceptRelevantAdsButtonClicked() { HandleRelevantAdsResponse(ConsentState::Personalized); }
 
 void GDPRCanvas::OnDeclineRelevantAdsButtonClicked() { HandleRelevantAdsResponse(ConsentState::Non_Personalized); }
+
+void GDPRCanvas::OnCloseButtonClicked() {
+    if (dialog) dialog->setActive(false);
+    consentStateCallback = nullptr;
+}
 
 void GDPRCanvas::HandleRelevantAdsResponse(ConsentState state) {
     if (dialog) dialog->setActive(false);

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "game/ads/GDPRController.h"
@@ -22,6 +23,10 @@ public:
     engine::Object* dialog = nullptr;
     engine::Text* gameNameText = nullptr;
     engine::Text* privacyPolicyText = nullptr;
+    // Shown only when the player has already chosen (the dialog opened again from Privacy):
+    // the choice in force, and a way out that keeps it.
+    engine::Text* currentChoiceText = nullptr;
+    engine::Object* closeButton = nullptr;
     GDPRController::ConsentCallback consentStateCallback;
 
     // The dialog, made from the template when there is none; null only when the template
@@ -36,6 +41,11 @@ public:
     void OnPrivacyPolicyButtonClicked();
     void OnAcceptRelevantAdsButtonClicked();
     void OnDeclineRelevantAdsButtonClicked();
+    // Leaves the dialog as it was: nothing stored, the waiting answer dropped.
+    void OnCloseButtonClicked();
+
+    // What currentChoiceText says for a stored state; "" for none.
+    static std::string choiceText(int storedState);
 
 private:
     void Init();

@@ -27,7 +27,7 @@ std::unique_ptr<engine::Object> buildConsentDialog() {
     auto& name = ui::label(dialog, "GameName", {110, 490, 860, 110}, "Game Name", 76, theme::kGold,
                            HAlign::Center, true);
     ui::label(dialog, "ConsentHeading", {110, 600, 860, 70}, "We care about your privacy", 46, theme::kInk);
-    auto& text = ui::label(dialog, "PrivacyText", {130, 690, 820, 470},
+    auto& text = ui::label(dialog, "PrivacyText", {130, 672, 820, 460},
                            "Game Name is free to play thanks to adverts. With your permission, our ad partner "
                            "uses data from this device to show you adverts that suit your interests. "
                            "Without it you still see adverts, only less relevant ones.\n\n"
@@ -47,6 +47,19 @@ std::unique_ptr<engine::Object> buildConsentDialog() {
     privacy.labelSize = 38;
     privacy.labelColor = engine::Color::rgb(0x8FA8FF);
 
+    // Only when the dialog is opened again from Privacy: the choice in force, and Close (or
+    // Escape) to keep it.
+    auto& current = ui::label(dialog, "ConsentCurrent", {110, 1142, 860, 50}, "", 36, theme::kGold, HAlign::Center, true);
+    current.object().setActive(false);
+    auto& close = ui::button(dialog, "CloseConsentButton", {790, 350, 200, 90}, "Close", theme::kQuiet,
+                             [&canvas] { canvas.OnCloseButtonClicked(); });
+    close.labelSize = 40;
+    close.cornerRadius = 45;
+    close.backControl = true;
+    close.object().setActive(false);
+
+    canvas.currentChoiceText = &current;
+    canvas.closeButton = &close.object();
     canvas.dialog = &dialog;
     canvas.gameNameText = &name;
     canvas.privacyPolicyText = &text;

@@ -62,4 +62,10 @@ TEST_F(ConsentDriverTest, BadAdvertOptionsAreRefused) {
         EXPECT_EQ(play("ads_no_fill.txt", bad), 2) << bad;
 }
 
+TEST_F(ConsentDriverTest, PrivacyShowsTheChoiceAndCanBeLeftWithoutChangingIt) {
+    std::string err;
+    EXPECT_EQ(play("consent_privacy.txt", "", &err), 0) << err;
+    EXPECT_TRUE(fs::exists(dir / "consent_privacy.png"));
+}
+
 }  // namespace

@@ -199,6 +199,51 @@ TEST_F(ConsentTest, UpdatingAsksAgainAndOverwritesTheStoredState) {
     EXPECT_TRUE(server.paths().empty());
 }
 
+TEST_F(ConsentTest, AskedAgainItShowsTheChoiceInForceAndCanBeLeftAsItIs) {
+    auto text = [&](const char* name) { return e().findAll(name).front()->get<engine::Text>()->text; };
+    auto shown = [&](const char* name) { return e().findAll(name).front()->shown(); };
+    // The first time there is no way out but an answer.
+    std::vector<ConsentState> updates;
+    consent().UpdateGDPRConsentState([&](ConsentState s) { updates.push_back(s); });
+    ASSERT_TRUE(dialogShown());
+    EXPECT_FALSE(shown("CloseConsentButton"));
+    EXPECT_FALSE(shown("ConsentCurrent"));
+    e().injectKey(engine::Key::Escape);
+    t.frames(1);
+    EXPECT_TRUE(dialogShown()) << "Escape does not leave the first question";
+    press("DeclineButton");
+
+    struct Case {
+        int stored;
+        const char* says;
+    };
+    for (const Case& c : {Case{1, "Your choice now: relevant ads"}, Case{2, "Your choice now: less relevant ads"}}) {
+        store().setInt("ConsentState", c.stored);
+        commit();
+        for (bool byKey : {false, true}) {
+            updates.clear();
+            std::uint64_t writes = 0;
+            store().afterWrite = [&](std::uint64_t) { ++writes; };
+            consent().UpdateGDPRConsentState([&](ConsentState s) { updates.push_back(s); });
+            ASSERT_TRUE(dialogShown());
+            EXPECT_TRUE(shown("ConsentCurrent"));
+            EXPECT_EQ(text("ConsentCurrent"), c.says);
+            ASSERT_TRUE(shown("CloseConsentButton"));
+            if (byKey) {
+                e().injectKey(engine::Key::Escape);
+                t.frames(1);
+            } else {
+                press("CloseConsentButton");
+            }
+            store().afterWrite = nullptr;
+            EXPECT_FALSE(dialogShown());
+            EXPECT_TRUE(updates.empty()) << "nobody is told of a change";
+            EXPECT_EQ(writes, 0u);
+            EXPECT_EQ(store().getInt("ConsentState", -1), c.stored);
+        }
+    }
+}
+
 TEST_F(ConsentTest, TheDialogShowsTheNameAndOnlyItsLatestCallerIsAnswered) {
     settings.appDisplayName = "Vantor Boxes";
     GDPRCanvas* d = GDPRCanvas::instance(e());

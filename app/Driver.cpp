@@ -23,6 +23,7 @@
 #include "engine/ui/PictureCache.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widgets.h"
+#include "game/presentation/RevealDirector.h"
 #include "game/profile/History.h"
 
 namespace app {
@@ -369,6 +370,15 @@ const std::vector<Driver::Command>& Driver::commands() {
                  if (!row.empty() && row.back() == '\r') row.pop_back();
                  d.print(row);
              }
+         }},
+        {"reveal", "",
+         "prints `reveal STAGE` of the box screen: `waiting` (covered, not begun), `opening`, `vantor`, "
+         "`coins`, `gems`, or `none` (not on the box screen, or nothing to reveal)",
+         [](Driver& d, A) {
+             const Object* root = d.engine_.screenRoot();
+             const auto* director = root ? root->get<game::RevealDirector>() : nullptr;
+             const game::RevealStage s = director ? director->stage() : game::RevealStage::None;
+             d.print("reveal " + std::string(game::revealStageName(s)));
          }},
         {"text", "NAME", "prints `NAME: TEXT`, or `NAME absent`",
          [](Driver& d, A a) {

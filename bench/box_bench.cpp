@@ -20,7 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // One box after another through the real screen: "Chest" stored, "Scene1" built and set up
-// (roll, draw, record written), three taps (coins, gems, tickets written), the hub loaded.
+// (roll, draw, record written), a tap that ends the box's opening, three taps (coins, gems,
+// tickets written), the hub loaded.
 // Arg 0: the store in memory; 1: a file, as the game has it.
 void BM_OpenBoxThroughTheScreen(benchmark::State& state) {
     const bool onFile = state.range(0) == 1;
@@ -38,7 +39,7 @@ void BM_OpenBoxThroughTheScreen(benchmark::State& state) {
         type = (type + 1) % 5;
         t.engine->loadScreen(game::kBoxScreen);
         t.engine->frame();
-        for (int tap = 0; tap < 3; ++tap) {
+        for (int tap = 0; tap < 4; ++tap) {
             t.engine->injectPointerDown();
             t.engine->frame();
         }

@@ -115,6 +115,7 @@ void LootSystem::onUpdate() {
     // Only the frame of the press counts; a held pointer does not repeat.
     // A tap that closes an advert or answers a dialog over this screen is not a reveal tap.
     if (!engine().input().tappedScreen()) return;
+    if (gate && gate->takeTap()) return;
     if (PJ && PJ->shown()) {
         toCoins();
     } else if (img_coins->shown()) {

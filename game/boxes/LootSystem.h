@@ -28,6 +28,19 @@ struct VantorObjects {
     engine::Object* clip = nullptr;       // reveal animation: the character is new
 };
 
+// What may stand between a tap and the reveal: the box still opening, an advert over the screen.
+class RevealGate {
+public:
+    virtual ~RevealGate() = default;
+    // Sees each tap first; true when it took the tap, which then moves no reward on.
+    virtual bool takeTap() = 0;
+
+protected:
+    RevealGate() = default;
+    RevealGate(const RevealGate&) = default;
+    RevealGate& operator=(const RevealGate&) = default;
+};
+
 // The box-opening screen: rolls a rarity for the stored box type, draws a character of it
 // (unlocking it or crediting points) and records it while the screen is set up; then each tap
 // shows the next reward and credits it: character, coins, gems (and perhaps tickets), hub.
@@ -47,6 +60,7 @@ public:
     engine::Text* cant_tickets = nullptr;
     engine::Object* problem = nullptr;  // says a stage could not credit, offers the hub
     engine::Text* problemText = nullptr;
+    RevealGate* gate = nullptr;  // optional
 
     static constexpr const char* kReturnScreen = kHubScreen;
 

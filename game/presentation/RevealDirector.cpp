@@ -67,11 +67,23 @@ void RevealDirector::play(const engine::AudioClip* clip) {
     if (clip && voice) voice->playOneShot(*clip);
 }
 
+std::string_view revealStageName(RevealStage s) {
+    switch (s) {
+        case RevealStage::Waiting: return "waiting";
+        case RevealStage::Opening: return "opening";
+        case RevealStage::Vantor: return "vantor";
+        case RevealStage::Coins: return "coins";
+        case RevealStage::Gems: return "gems";
+        case RevealStage::None: break;
+    }
+    return "none";
+}
+
 void RevealDirector::onStart() {
     if (!loot || !loot->drawn() || !opening) {
         // Nothing drawn (a box type the game does not know): nothing to stage.
         if (opening) opening->setActive(false);
-        done_ = true;
+        begun_ = done_ = true;
         return;
     }
     showProgress();
@@ -94,9 +106,45 @@ void RevealDirector::onStart() {
     if (flash) flash->color = engine::Color{255, 255, 255, 0};
     for (engine::Image* p : particles) p->object().setActive(false);
     // A new character grows in once the box has opened, not behind the curtain.
-    if (engine::Object* drawn = loot->drawn())
-        if (auto* reveal = drawn->get<UnlockReveal>()) reveal->beginAfter(openingSeconds(rarityTier(g)));
+    if (auto* reveal = loot->drawn()->get<UnlockReveal>()) reveal->hold();
+    // An advert shown with the press that bought the box comes first; the box waits under it.
+    if (!covered()) beginOpening();
+}
+
+bool RevealDirector::covered() const {
+    return opening && engine().coverOf(*opening) != nullptr;
+}
+
+void RevealDirector::beginOpening() {
+    begun_ = true;
+    const DrawGroup g = loot->credit().group;
+    if (auto* reveal = loot->drawn()->get<UnlockReveal>()) reveal->beginAfter(openingSeconds(rarityTier(g)));
     opener_ = startRoutine(open(g));
+}
+
+RevealStage RevealDirector::stage() const {
+    if (!loot || !loot->drawn()) return RevealStage::None;
+    if (!begun_) return RevealStage::Waiting;
+    if (!done_) return RevealStage::Opening;
+    if (loot->drawn()->shown()) return RevealStage::Vantor;
+    if (coinStage && coinStage->shown()) return RevealStage::Coins;
+    if (gemStage && gemStage->shown()) return RevealStage::Gems;
+    return RevealStage::None;
+}
+
+bool RevealDirector::takeTap() {
+    // Over the screen, the tap belongs to what covers it (Enter on an advert not yet closable).
+    if (covered()) return true;
+    if (!begun_) {
+        // Uncovered in this very frame: the tap was the one that closed the advert.
+        beginOpening();
+        return true;
+    }
+    if (!done_) {
+        finishOpening();
+        return true;
+    }
+    return false;
 }
 
 engine::Routine RevealDirector::open(DrawGroup g) {
@@ -124,6 +172,7 @@ engine::Routine RevealDirector::open(DrawGroup g) {
     }
 
     // The burst.
+    burstHeard_ = true;
     play(sound(Sfx::BoxBurst).get());
     play(rarityStinger(g).get());
     if (box) {
@@ -180,17 +229,32 @@ void RevealDirector::showProgress() {
                                       store.getString(keys::recordKey(credit.rosterKey, keys::Field::Level), "")));
 }
 
+void RevealDirector::finishOpening() {
+    // A tap before the box had opened: it opens at once, on the character.
+    if (!burstHeard_) {
+        burstHeard_ = true;
+        play(sound(Sfx::BoxBurst).get());
+        play(rarityStinger(loot->credit().group).get());
+    }
+    lift();
+    if (auto* reveal = loot->drawn()->get<UnlockReveal>()) reveal->finish();
+}
+
 void RevealDirector::lift() {
     if (done_) return;
-    // A tap before the box had opened: move on at once.
     opener_.cancel();
     stopAllRoutines();
-    done_ = true;
+    begun_ = done_ = true;
+    if (box) {
+        box->object().rotation = 0.0f;
+        box->object().rect = boxRect_;
+    }
     if (opening) opening->setActive(false);
 }
 
 void RevealDirector::onUpdate() {
     if (!loot) return;
+    if (!begun_ && !covered()) beginOpening();
     if (coinStage && coinStage->shown() && !coinsSeen_) {
         coinsSeen_ = true;
         lift();

@@ -10,6 +10,7 @@
 #include "engine/ui/Picture.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Geometry.h"
+#include "game/boxes/LootSystem.h"
 #include "game/profile/Roster.h"
 
 namespace engine {
@@ -21,18 +22,30 @@ class Text;
 
 namespace game {
 
-class LootSystem;
+// Where a box's reveal stands, as the player sees it.
+enum class RevealStage {
+    Waiting,  // something covers the screen; the box has not begun to open
+    Opening,  // the box rattles and bursts
+    Vantor,   // the character the box gave
+    Coins,
+    Gems,
+    None,     // nothing to reveal (a box type the game does not know, or the reveal is over)
+};
+// "waiting", "opening", "vantor", "coins", "gems", "none".
+std::string_view revealStageName(RevealStage s);
 
 // The line of a power-up: what the box gave, then the character's points against what its next
 // level asks, "+23 → 24/30 to level 2". Points and level as stored after the draw; at the top
 // level, or with a level the costs do not know, the points alone.
 std::string powerUpProgress(std::int32_t gained, std::string_view pointsText, std::string_view levelText);
 
-// Stages the box reveal around the three taps without changing them: before the character
-// shows, the box shakes, glows in the rarity's colour and bursts open, longer and brighter the
-// rarer the pull (the two rarest get beams of light and a fanfare of their own); then coins pour
-// in and gems sparkle. A tap at any moment moves on exactly as it would without any of this.
-class RevealDirector : public engine::Component {
+// Stages the box reveal around the three taps: before the character shows, the box shakes,
+// glows in the rarity's colour and bursts open, longer and brighter the rarer the pull (the two
+// rarest get beams of light and a fanfare of their own); then coins pour in and gems sparkle.
+// A tap while the box opens ends the opening on the character, never past it. While anything
+// covers the screen (an advert, a dialog) the box waits unopened and the taps are not the
+// reveal's; once it is gone the opening plays in full.
+class RevealDirector : public engine::Component, public RevealGate {
 public:
     // Screen design.
     LootSystem* loot = nullptr;
@@ -58,10 +71,16 @@ public:
 
     void onStart() override;
     void onUpdate() override;
+    bool takeTap() override;
 
     bool opening_done() const { return done_; }
+    RevealStage stage() const;
+    // Something is drawn over the stage that takes the pointer there.
+    bool covered() const;
 
 private:
+    void beginOpening();
+    void finishOpening();
     engine::Routine open(DrawGroup g);
     engine::Routine pourCoins();
     engine::Routine sparkleGems();
@@ -69,7 +88,9 @@ private:
     void showProgress();
     void play(const engine::AudioClip* clip);
 
-    bool done_ = false;
+    bool begun_ = false;     // the opening has started
+    bool done_ = false;      // and is over
+    bool burstHeard_ = false;
     bool coinsSeen_ = false;
     bool gemsSeen_ = false;
     engine::RoutineHandle opener_;

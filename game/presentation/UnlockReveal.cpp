@@ -26,6 +26,8 @@ double UnlockReveal::elapsed() const {
     return object().engine()->time().time() - startedAt_;
 }
 
+bool UnlockReveal::landed() const { return landed_ || (begun_ && elapsed() >= growSeconds + captionSeconds); }
+
 void UnlockReveal::onStart() {
     if (portrait) portraitRect_ = portrait->rect;
     if (burst) burstRect_ = burst->rect;
@@ -34,30 +36,66 @@ void UnlockReveal::onStart() {
             if (auto* t = x.get<engine::Text>()) fades_.push_back({&t->style.color, t->style.color.a});
             if (auto* img = x.get<engine::Image>()) fades_.push_back({&img->color, img->color.a});
         });
-    if (delay_ > 0.0) startRoutine(holdThenBegin());
-    else begin();
+    switch (start_) {
+        case Start::Now: begin(); break;
+        case Start::Held: firstLook(); break;
+        case Start::Delayed: startRoutine(holdThenBegin()); break;
+        case Start::Finished: land(); break;
+    }
+}
+
+void UnlockReveal::hold() {
+    start_ = Start::Held;
+    if (!started()) return;  // onStart will hold
+    stopAllRoutines();
+    firstLook();
 }
 
 void UnlockReveal::beginAfter(double seconds) {
     delay_ = seconds;
+    start_ = Start::Delayed;
     if (!started()) return;  // onStart will wait
     stopAllRoutines();
     startRoutine(holdThenBegin());
 }
 
-engine::Routine UnlockReveal::holdThenBegin() {
-    // Held at its first look until the wait is over.
+void UnlockReveal::finish() {
+    start_ = Start::Finished;
+    if (!started()) return;  // onStart will land it
+    stopAllRoutines();
+    land();
+}
+
+void UnlockReveal::firstLook() {
     begun_ = false;
+    landed_ = false;
     burstOpen_ = 0.0f;
     if (portrait) portrait->rect = scaledAbout(portraitRect_, 0.0f);
     if (burst) burst->rect = scaledAbout(burstRect_, 0.0f);
     for (const Fade& fade : fades_) fade.color->a = 0;
+}
+
+void UnlockReveal::land() {
+    // As if it had grown in just now: the burst turns on from here.
+    begun_ = true;
+    landed_ = true;
+    startedAt_ = engine().time().time() - growSeconds - captionSeconds;
+    burstOpen_ = 1.0f;
+    if (portrait) portrait->rect = portraitRect_;
+    for (const Fade& fade : fades_) fade.color->a = fade.full;
+    placeBurst();
+}
+
+engine::Routine UnlockReveal::holdThenBegin() {
+    // Held at its first look until the wait is over.
+    firstLook();
     co_await engine::WaitSeconds{delay_};
     begin();
 }
 
 void UnlockReveal::begin() {
     begun_ = true;
+    landed_ = false;
     startedAt_ = engine().time().time();
     const engine::Time& time = engine().time();
     const engine::Curve pop = engine::Curve::backOut(kOvershoot);

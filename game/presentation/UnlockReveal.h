@@ -30,16 +30,28 @@ public:
 
     // Seconds since the reveal began; 0 before it has.
     double elapsed() const;
+    // Keeps the first look (nothing of the character yet) until told to begin.
+    void hold();
     // Holds the first look for that long before growing in (the box opens first).
     void beginAfter(double seconds);
+    // Straight to the landed look: full size, caption shown, the burst turning.
+    void finish();
+    // The character stands at full size with its caption (grown in, or finished).
+    bool landed() const;
 
 private:
+    enum class Start { Now, Held, Delayed, Finished };
+
     engine::Routine fadeInCaption();
     engine::Routine holdThenBegin();
     void begin();
+    void firstLook();
+    void land();
     void placeBurst();
 
     bool begun_ = false;
+    bool landed_ = false;
+    Start start_ = Start::Now;
     double delay_ = 0.0;
     double startedAt_ = 0.0;
     engine::Rect portraitRect_;

@@ -217,6 +217,7 @@ void buildBoxScreen(Object& root) {
     // Coins pour into the coin stage; glints play round the gem.
     auto& director = root.add<RevealDirector>();
     director.loot = &loot;
+    loot.gate = &director;
     auto& voice = ui::node(root, "RevealVoice", {}).add<engine::AudioSource>();
     voice.playOnEnable = false;
     director.voice = &voice;

@@ -74,7 +74,7 @@ namespace {
 TEST(ExportHistoryCommand, WritesTheFileOrSaysWhyNot) {
     testing_support::ScratchDir dir{"export"};
     std::ofstream(dir.path / "s.txt") << "press AcceptButton\ntype NameInput Ana\npress SaveButton\nseed 4\n"
-                                         "set Chest 0\nload Scene1\ntap\ntap\ntap\n";
+                                         "set Chest 0\nload Scene1\ntap\ntap\ntap\ntap\n";
     ASSERT_EQ(testing_support::runGame(dir.path, "--headless --script s.txt --profile p.db").code, 0);
     auto p = testing_support::runGame(dir.path, "--export-history h.csv --profile p.db");
     EXPECT_EQ(p.code, 0) << p.err;

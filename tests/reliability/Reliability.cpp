@@ -89,7 +89,7 @@ fs::path boxesScript(int boxes) {
     const fs::path p = work / "boxes.txt";
     std::ostringstream s;
     s << "load Scene5\npress AcceptButton\ntype NameInput Ana\npress SaveButton\nseed 7\n";
-    for (int i = 0; i < boxes; ++i) s << "set Chest " << i % 5 << "\nload Scene1\ntap\ntap\ntap\n";
+    for (int i = 0; i < boxes; ++i) s << "set Chest " << i % 5 << "\nload Scene1\ntap\ntap\ntap\ntap\n";
     writeAll(p, s.str());
     return p;
 }

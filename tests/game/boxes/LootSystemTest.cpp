@@ -12,6 +12,7 @@
 #include "game/profile/Profile.h"
 #include "game/content/Rarity.h"
 #include "game/presentation/RevealDirector.h"
+#include "tests/support/BoxReveal.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -40,12 +41,14 @@ struct BoxTest : testing_support::GameFixture {
         store().commitGroup();
     }
     // Opens a box of that stored type with these random values.
-    void open(const char* chest, std::vector<int> script) {
+    void open(const char* chest, std::vector<int> script, bool watchOpening = false) {
         if (chest) put("Chest", chest);
         e().random().script(std::move(script));
         e().loadScreen("Scene1");
         t.frames(1);
         ASSERT_EQ(e().currentScreen(), "Scene1");
+        // The taps below are the reveal's; the box's opening is the reveal tests' own.
+        if (!watchOpening) testing_support::endBoxOpening(e());
     }
     void tap() {
         e().injectPointerDown();
@@ -495,7 +498,7 @@ TEST_F(BoxTest, TheDesignHasEveryObjectHiddenAndNamedAsTheControllerExpects) {
 }
 
 TEST_F(BoxTest, TheUnlockClipGrowsInAndStaysUntilTheFirstTap) {
-    open("2", {99, 0, 10});  // chromatic Borin, new
+    open("2", {99, 0, 10}, true);  // chromatic Borin, new
     ASSERT_EQ(e().findAll("Portrait").size(), 1u) << "only the drawn character is built, before the first frame";
     t.frames(1);
     engine::Object& portrait = the("ClipBorin/Portrait");

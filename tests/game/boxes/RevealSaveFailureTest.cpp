@@ -6,6 +6,7 @@
 #include "game/profile/Profile.h"
 #include "game/screens/Screens.h"
 #include "tests/engine/store/StoreTestSupport.h"
+#include "tests/support/BoxReveal.h"
 #include "tests/support/FaultVfs.h"
 #include "tests/support/TestGame.h"
 
@@ -36,6 +37,7 @@ TEST(RevealSaveFailureTest, AStageWhoseSaveFailsDoesNotAdvanceAndCreditsOnceOnRe
     e.random().script({0, 0, 20, 25, 3, 1, 1});
     e.loadScreen("Scene1");
     t.frames(1);
+    testing_support::endBoxOpening(e);
     tap();
     ASSERT_TRUE(shown("img_coins"));
 

@@ -10,6 +10,7 @@
 #include "game/boxes/Odds.h"
 #include "game/boxes/Simulator.h"
 #include "game/profile/Profile.h"
+#include "tests/support/BoxReveal.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -122,6 +123,7 @@ TEST_F(SameDraws, AsTheBoxScreen) {
         e().random().observer = [&](int a, int b, int v) { screen.emplace_back(a, b, v); };
         e().loadScreen("Scene1");
         t.frames(1);
+        testing_support::endBoxOpening(e());
         for (int tap = 0; tap < 3; ++tap) {
             e().injectPointerDown();
             t.frames(1);

@@ -3,6 +3,7 @@
 #include "engine/backend/Backend.h"
 #include "engine/ui/Widgets.h"
 #include "game/profile/Profile.h"
+#include "tests/support/BoxReveal.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -23,6 +24,7 @@ struct BoxSummaryTest : testing_support::GameFixture {
         e().random().script(std::move(script));
         e().loadScreen("Scene1");
         t.frames(1);
+        testing_support::endBoxOpening(e());
         for (int i = 0; i < 3; ++i) tap();
         ASSERT_EQ(e().currentScreen(), "Scene3");
     }

@@ -61,15 +61,18 @@ TEST_F(RevealTest, TheBoxRattlesBurstsAndThenTheStagesPlayTheirSoundsInOrder) {
     EXPECT_EQ(sounds(), expected);
 }
 
-TEST_F(RevealTest, ATapWhileTheBoxOpensMovesOnAtOnce) {
+TEST_F(RevealTest, ATapWhileTheBoxOpensEndsTheOpeningOnTheCharacter) {
     // Ad box, legendary Pyrra (new).
     open("1", {97, 100, 30, 120, 7, 5, 4});
     EXPECT_TRUE(shown("Opening/Beams"));
     t.frames(10);
     tap();
-    EXPECT_FALSE(shown("Opening")) << "nothing stands between the player and the coins";
-    EXPECT_TRUE(shown("img_coins"));
+    EXPECT_FALSE(shown("Opening")) << "nothing stands between the player and the character";
+    EXPECT_TRUE(shown("ClipPyrra"));
+    EXPECT_FALSE(shown("img_coins"));
     EXPECT_EQ(store().getString("Pyrra2", ""), "1");
+    tap();
+    EXPECT_TRUE(shown("img_coins"));
     tap();
     tap();
     EXPECT_EQ(e().currentScreen(), "Scene3");

@@ -14,6 +14,7 @@
 #include "game/profile/Keys.h"
 #include "game/profile/Profile.h"
 #include "game/screens/Screens.h"
+#include "tests/support/BoxReveal.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/PlayGame.h"
 
@@ -39,6 +40,7 @@ void openBox(testing_support::TestEngine& t, const std::string& chest, int taps 
     t.store->commitGroup();
     t.engine->loadScreen(game::kBoxScreen);
     t.frames(1);
+    testing_support::endBoxOpening(*t.engine);
     for (int i = 0; i < taps; ++i) {
         t.engine->injectPointerDown();
         t.frames(1);

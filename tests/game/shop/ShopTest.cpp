@@ -12,6 +12,7 @@
 #include "game/boxes/detectChest.h"
 #include "game/profile/Profile.h"
 #include "tests/support/AdsGame.h"
+#include "tests/support/BoxReveal.h"
 
 using engine::ads::AdKind;
 using engine::ads::SimulatedAdNetwork;
@@ -455,6 +456,7 @@ TEST_F(ShopTest, ARewardWhileTheShopIsOpenCompletesThePurchaseOnceAfterManyVisit
     EXPECT_EQ(t.log.count("Cofre AD"), 1u) << "one box screen";
     press("CloseAdButton");
     // The box opens as any other: three taps, then the hub.
+    testing_support::endBoxOpening(e());
     for (int tap = 0; tap < 3; ++tap) {
         e().injectPointerDown();
         t.frames(1);

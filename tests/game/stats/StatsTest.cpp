@@ -13,6 +13,7 @@
 #include "game/profile/History.h"
 #include "game/profile/Profile.h"
 #include "game/stats/Stats.h"
+#include "tests/support/BoxReveal.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -150,6 +151,7 @@ TEST_F(StatsScreenTest, ShowsTheHistoryNewestFirstAndEscapeGoesBack) {
         store().commitGroup();
         e().loadScreen(game::kBoxScreen);
         t.frames(1);
+        testing_support::endBoxOpening(e());
         for (int tap = 0; tap < 3; ++tap) {
             e().injectPointerDown();
             t.frames(1);

@@ -53,6 +53,21 @@ void setMotionReduced(engine::Engine& e, bool reduced) {
     }
 }
 
+void MotionToggle::onStart() {
+    show(motionReduced(engine()));
+    if (auto* b = object().get<engine::Button>()) b->addPressHandler([this] { toggle(); });
+}
+
+void MotionToggle::toggle() {
+    const bool reduced = !motionReduced(engine());
+    setMotionReduced(engine(), reduced);
+    show(reduced);
+}
+
+void MotionToggle::show(bool reduced) {
+    if (auto* b = object().get<engine::Button>()) b->label = reduced ? "On" : "Off";
+}
+
 std::size_t GIFS::frameAt(double t) const {
     if (frames.empty()) return 0;
     const float n = static_cast<float>(t) * static_cast<float>(fps);

@@ -19,6 +19,16 @@ bool motionReduced(engine::Engine& e);
 // Stores it and holds or lets go the backdrops of what is shown now.
 void setMotionReduced(engine::Engine& e, bool reduced);
 
+// The "Reduce motion" control: its button reads "On" or "Off" and a press turns it over.
+class MotionToggle : public engine::Component {
+public:
+    void onStart() override;
+    void toggle();
+
+private:
+    void show(bool reduced);
+};
+
 // A frame-by-frame animation on its object's picture. The frame follows the application clock
 // alone, so every copy with the same rate shows the same frame and a slow frame skips frames.
 class GIFS : public engine::Component {

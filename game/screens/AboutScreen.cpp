@@ -2,6 +2,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Widgets.h"
 #include "game/content/Icons.h"
+#include "game/presentation/Backgrounds.h"
 #include "game/presentation/ClickSound.h"
 #include "game/presentation/Links.h"
 #include "game/presentation/PopulateGrid.h"
@@ -118,7 +119,15 @@ void buildAboutScreen(engine::Object& root) {
     stack.direction = engine::StackLayout::Direction::Horizontal;
     stack.spacing = 40.0f;
 
-    auto& back = ui::button(root, "BackButton", {290, 1620, 500, 120}, "Back", theme::kPrimary,
+    // Motion: backdrops and decoration still, the reveal and the wheel short.
+    ui::panel(root, "MotionCard", {40, 1615, 1000, 120}, theme::kCard, 36);
+    ui::label(root, "MotionTitle", {80, 1615, 600, 120}, "Reduce motion", 46, theme::kInk, HAlign::Left, true);
+    auto& motion = ui::button(root, "ReduceMotion", {790, 1630, 220, 90}, "Off", theme::kQuiet, nullptr);
+    motion.labelSize = 44;
+    motion.cornerRadius = 45;
+    motion.object().add<MotionToggle>();
+
+    auto& back = ui::button(root, "BackButton", {290, 1765, 500, 120}, "Back", theme::kPrimary,
                             [&scene] { scene.btn_change_scene(kHubScreen); });
     back.backControl = true;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/Widgets.h"
 #include "game/content/Sounds.h"
+#include "game/presentation/Backgrounds.h"
 #include "game/profile/Keys.h"
 #include "game/profile/Profile.h"
 #include "game/screens/Screens.h"
@@ -55,6 +57,30 @@ TEST_F(AboutScreenTest, AShortcutCountsIntoTheLogAndGoesToItsScreen) {
     EXPECT_EQ(e().currentScreen(), "Shop");
     EXPECT_TRUE(t.log.contains("0"));
     EXPECT_TRUE(t.log.contains("Cambiando Scena"));
+}
+
+TEST_F(AboutScreenTest, ReduceMotionHoldsTheBackdropStillAndIsKeptInTheProfile) {
+    open();
+    auto label = [&] { return the("ReduceMotion").get<engine::Button>()->label; };
+    auto drift = [&] { return the("Background").get<game::MovimientoFondo>(); };
+    EXPECT_EQ(label(), "Off");
+    EXPECT_FALSE(drift()->still);
+    press("ReduceMotion");
+    EXPECT_EQ(store().getString(game::keys::kReduceMotion, ""), "1");
+    EXPECT_EQ(label(), "On") << "the state is told in words";
+    EXPECT_TRUE(drift()->still) << "the backdrop shown holds still at once";
+    const float x = the("Background").get<engine::Image>()->uv.x;
+    t.frames(120);
+    EXPECT_EQ(the("Background").get<engine::Image>()->uv.x, x);
+
+    e().loadScreen("Scene3");
+    t.frames(2);
+    EXPECT_TRUE(drift()->still) << "and every screen's after it";
+    open();
+    EXPECT_EQ(label(), "On");
+    press("ReduceMotion");
+    EXPECT_EQ(store().getString(game::keys::kReduceMotion, ""), "0");
+    EXPECT_FALSE(drift()->still);
 }
 
 TEST_F(AboutScreenTest, TheFirstScreenSaysHelloOnce) {

@@ -221,13 +221,23 @@ const std::vector<Driver::Command>& Driver::commands() {
              }
          }},
         {"press", "NAME",
-         "press the one active button named NAME (or a path A/B), then run a frame; fails when an "
-         "advert, a dialog or a modal panel covers it",
+         "press the one active button named NAME (or a path A/B), or focus the text field so named, then "
+         "run a frame; fails when an advert, a dialog or a modal panel covers it",
          [](Driver& d, A a) {
              const std::string& name = a.need("a control name");
              std::vector<engine::Button*> found;
-             for (Object* o : d.engine_.findAll(name))
+             std::vector<engine::TextInput*> fields;
+             for (Object* o : d.engine_.findAll(name)) {
                  if (auto* b = o->get<engine::Button>(); b && b->enabled() && o->shown()) found.push_back(b);
+                 if (auto* t = o->get<engine::TextInput>(); t && t->enabled() && o->shown()) fields.push_back(t);
+             }
+             if (found.empty() && fields.size() == 1) {
+                 if (const Object* cover = d.engine_.coverOf(fields.front()->object()))
+                     throw std::runtime_error("\"" + name + "\" is covered by \"" + cover->path() + "\"");
+                 d.engine_.focus(fields.front());
+                 d.runFrames(1);
+                 return;
+             }
              if (found.empty()) throw std::runtime_error("no active button named \"" + name + "\"");
              if (found.size() > 1)
                  throw std::runtime_error(std::to_string(found.size()) + " active buttons named \"" + name + "\"");
@@ -274,22 +284,65 @@ const std::vector<Driver::Command>& Driver::commands() {
              d.runFrames(1);
          }},
         {"key", "KEY",
-         "the key (`Escape`, `Return`, `Tab`, `Shift+Tab`, `Page Down`, `E`) goes down in the next frame, "
-         "which runs; a letter, digit or `Space` also types its character (`Shift+A` a capital)",
+         "the key (`Escape`, `Return`, `Tab`, `Shift+Tab`, `Page Down`, `Delete`, `E`, `Ctrl+V`, "
+         "`Ctrl+Shift+Left`) goes down in the next frame, which runs; a letter, digit or `Space` also types "
+         "its character (`Shift+A` a capital), unless Ctrl is held",
          [](Driver& d, A a) {
-             const std::string& rest = a.need("a key name");
-             const bool shift = rest.size() > 6 && rest.compare(0, 6, "Shift+") == 0;
-             const std::string name = shift ? rest.substr(6) : rest;
+             std::string name = a.need("a key name");
+             bool shift = false, ctrl = false;
+             for (bool more = true; more;) {
+                 more = false;
+                 if (name.size() > 5 && name.compare(0, 5, "Ctrl+") == 0) {
+                     ctrl = more = true;
+                     name = name.substr(5);
+                 }
+                 if (name.size() > 6 && name.compare(0, 6, "Shift+") == 0) {
+                     shift = more = true;
+                     name = name.substr(6);
+                 }
+             }
              const engine::Key k = engine::keyFromName(name);
              if (k == engine::Key::Unknown) throw std::runtime_error("no key is named \"" + name + "\"");
-             d.engine_.injectKey(k, shift);
+             d.engine_.injectKey(k, shift, ctrl);
              // Like a keyboard, a letter, a digit or Space also types its character.
              const std::string_view kn = engine::keyName(k);
-             if (kn.size() == 1)
+             if (ctrl) {
+             } else if (kn.size() == 1)
                  d.engine_.injectText(std::string(
                      1, shift ? kn[0] : static_cast<char>(std::tolower(static_cast<unsigned char>(kn[0])))));
-             if (k == engine::Key::Space) d.engine_.injectText(" ");
+             if (k == engine::Key::Space && !ctrl) d.engine_.injectText(" ");
              d.runFrames(1);
+         }},
+        {"compose", "[TEXT]",
+         "an input method composes TEXT in the focused field (shown at the caret, not typed yet); without "
+         "TEXT the composition ends; one frame runs",
+         [](Driver& d, A a) {
+             d.engine_.injectComposition(a.after);
+             d.runFrames(1);
+         }},
+        {"caret", "NAME",
+         "prints the text field NAME as `NAME: BEFORE|AFTER`, the caret at `|` and a selection in `[` `]`",
+         [](Driver& d, A a) {
+             const std::string& name = a.need("a text field name");
+             auto* t = firstWith<engine::TextInput>(d.engine_, name, "text field");
+             const std::size_t lo = std::min(t->caret(), t->anchor()), hi = std::max(t->caret(), t->anchor());
+             std::string shown = t->text.substr(0, lo);
+             if (lo == hi) {
+                 shown += "|";
+             } else {
+                 shown += t->caret() == lo ? "|[" : "[";
+                 shown += t->text.substr(lo, hi - lo);
+                 shown += t->caret() == hi ? "]|" : "]";
+             }
+             shown += t->text.substr(hi);
+             if (!t->composition().empty()) shown += " composing \"" + t->composition() + "\"";
+             d.print(name + ": " + escapeValue(shown));
+         }},
+        {"clipboard", "[TEXT]",
+         "with TEXT, puts it on the clipboard; without, prints `clipboard: TEXT`",
+         [](Driver& d, A a) {
+             if (!a.rest.empty()) return d.engine_.backend().setClipboardText(a.after);
+             d.print("clipboard: " + escapeValue(d.engine_.backend().clipboardText()));
          }},
         {"focus", "", "prints `focus PATH` of the control in the focus ring or the focused field, or `focus none`",
          [](Driver& d, A) {

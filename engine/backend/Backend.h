@@ -26,7 +26,11 @@ struct InputFrame {
     std::vector<Key> keysDown;
     std::vector<Key> keysRepeated;  // auto-repeat of a held key
     bool shiftHeld = false;
+    bool ctrlHeld = false;                  // Control (Command on a Mac) with the keys
     std::string textTyped;                  // UTF-8
+    // What an input method is composing, sent whole each time it changes (empty: it ended).
+    bool compositionChanged = false;
+    std::string composition;
     bool quitRequested = false;
 };
 
@@ -63,10 +67,19 @@ public:
 
     virtual void toggleFullscreen() {}
     virtual void setTextInputActive(bool) {}
+    // The system clipboard's text; without a system (headless, tests) one kept in the process.
+    virtual std::string clipboardText() const { return processClipboard(); }
+    virtual void setClipboardText(const std::string& utf8) { processClipboard() = utf8; }
     virtual AudioDevice& audio() = 0;
     // Makes what the backend left for later (a window's renderer); nothing when there is none.
     // Throws std::runtime_error when it cannot be had.
     virtual void finishOpening() {}
+
+protected:
+    static std::string& processClipboard() {
+        static std::string text;
+        return text;
+    }
 };
 
 struct WindowOptions {

@@ -25,6 +25,10 @@ public:
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         // A windowed casual game should not switch the desktop compositor off.
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+#if SDL_VERSION_ATLEAST(2, 0, 22)
+        // Long compositions (CJK) arrive whole instead of cut at 32 bytes.
+        SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+#endif
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw std::runtime_error(std::string("no video: ") + SDL_GetError());
 
@@ -142,6 +146,16 @@ public:
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         updateViewport();
     }
+    std::string clipboardText() const override {
+        if (!SDL_HasClipboardText()) return {};
+        char* t = SDL_GetClipboardText();
+        std::string out = t ? t : "";
+        SDL_free(t);
+        return out;
+    }
+    void setClipboardText(const std::string& utf8) override {
+        if (SDL_SetClipboardText(utf8.c_str()) != 0) processClipboard() = utf8;
+    }
     void setTextInputActive(bool on) override {
         if (on)
             SDL_StartTextInput();
@@ -240,6 +254,7 @@ private:
             case SDLK_RETURN: return Key::Return;
             case SDLK_KP_ENTER: return Key::KeypadEnter;
             case SDLK_BACKSPACE: return Key::Backspace;
+            case SDLK_DELETE: return Key::Delete;
             case SDLK_TAB: return Key::Tab;
             case SDLK_SPACE: return Key::Space;
             case SDLK_UP: return Key::Up;
@@ -264,6 +279,7 @@ private:
                 if (const Key k = keyOf(e.key.keysym.sym); k != Key::Unknown) {
                     (e.key.repeat ? f.keysRepeated : f.keysDown).push_back(k);
                     if (e.key.keysym.mod & KMOD_SHIFT) f.shiftHeld = true;
+                    if (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) f.ctrlHeld = true;
                 }
                 break;
             case SDL_MOUSEWHEEL:
@@ -273,7 +289,21 @@ private:
                 break;
             case SDL_TEXTINPUT:
                 f.textTyped += e.text.text;
+                // A committed text ends what was being composed.
+                f.compositionChanged = true;
+                f.composition.clear();
                 break;
+            case SDL_TEXTEDITING:
+                f.compositionChanged = true;
+                f.composition = e.edit.text;
+                break;
+#if SDL_VERSION_ATLEAST(2, 0, 22)
+            case SDL_TEXTEDITING_EXT:
+                f.compositionChanged = true;
+                f.composition = e.editExt.text ? e.editExt.text : "";
+                SDL_free(e.editExt.text);
+                break;
+#endif
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                     pointer_.press(PrimaryPointer::kMouse, mousePoint(e.button.x, e.button.y), f);

@@ -398,9 +398,15 @@ void Engine::injectPointerUp() {
     injectedHold_ = false;
 }
 
-void Engine::injectKey(Key key, bool shift) {
+void Engine::injectKey(Key key, bool shift, bool ctrl) {
     injected_.keysDown.push_back(key);
     injected_.shiftHeld = injected_.shiftHeld || shift;
+    injected_.ctrlHeld = injected_.ctrlHeld || ctrl;
+}
+
+void Engine::injectComposition(std::string utf8) {
+    injected_.compositionChanged = true;
+    injected_.composition = std::move(utf8);
 }
 
 void Engine::injectText(std::string utf8) { injected_.textTyped += utf8; }
@@ -429,6 +435,11 @@ void Engine::frame() {
     injectedUp_ = false;
     for (Key k : injected_.keysDown) in.keysDown.push_back(k);
     in.shiftHeld = in.shiftHeld || injected_.shiftHeld;
+    in.ctrlHeld = in.ctrlHeld || injected_.ctrlHeld;
+    if (injected_.compositionChanged) {
+        in.compositionChanged = true;
+        in.composition = injected_.composition;
+    }
     in.textTyped += injected_.textTyped;
     injected_ = InputFrame{};
     injectedPointer_ = false;
@@ -441,6 +452,9 @@ void Engine::frame() {
     input_.hover_ = in.pointerHovers;
     input_.wheel_ = in.wheel;
     input_.shift_ = in.shiftHeld;
+    input_.ctrl_ = in.ctrlHeld;
+    input_.composing_ = in.compositionChanged;
+    input_.composition_ = std::move(in.composition);
     input_.keys_ = std::move(in.keysDown);
     input_.repeats_ = std::move(in.keysRepeated);
     input_.text_ = std::move(in.textTyped);

@@ -128,7 +128,9 @@ public:
     // hold: the pointer stays down in the frames after, until injectPointerUp.
     void injectPointerDown(std::optional<Vec2> at = std::nullopt, bool hold = false);
     void injectPointerUp();
-    void injectKey(Key key, bool shift = false);
+    void injectKey(Key key, bool shift = false, bool ctrl = false);
+    // What an input method is composing, as its editing events give it.
+    void injectComposition(std::string utf8);
     void injectText(std::string utf8);
 
     // Presses a button as a player would (its handlers, in order).

@@ -12,11 +12,12 @@ struct Named {
     std::string_view name;
 };
 // Letters and digits are named by their character and handled apart.
-constexpr std::array<Named, 15> kNamed = {{
+constexpr std::array<Named, 16> kNamed = {{
     {Key::Escape, "Escape"},
     {Key::Return, "Return"},
     {Key::KeypadEnter, "Keypad Enter"},
     {Key::Backspace, "Backspace"},
+    {Key::Delete, "Delete"},
     {Key::Tab, "Tab"},
     {Key::Space, "Space"},
     {Key::Up, "Up"},

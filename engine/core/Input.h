@@ -11,7 +11,7 @@ namespace engine {
 // The keys the engine tells apart; any other key is Unknown.
 enum class Key {
     Unknown,
-    Escape, Return, KeypadEnter, Backspace, Tab, Space,
+    Escape, Return, KeypadEnter, Backspace, Delete, Tab, Space,
     Up, Down, Left, Right, PageUp, PageDown, Home, End,
     F11,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -40,11 +40,15 @@ public:
     const std::vector<Key>& keysDown() const { return keys_; }
     const std::vector<Key>& keysRepeated() const { return repeats_; }
     bool shiftHeld() const { return shift_; }
+    bool ctrlHeld() const { return ctrl_; }
     // Wheel notches this frame, positive away from the player (scrolls up).
     float wheel() const { return wheel_; }
     // The pointer is a mouse that hovers (a finger shows no hover).
     bool hovering() const { return hover_; }
     const std::string& textTyped() const { return text_; }
+    // Text an input method is composing (not typed yet); composing() tells whether it changed.
+    bool composing() const { return composing_; }
+    const std::string& composition() const { return composition_; }
 
 private:
     friend class Engine;
@@ -56,6 +60,9 @@ private:
     bool keyTap_ = false;
     Vec2 pos_{-1.0f, -1.0f};
     bool shift_ = false;
+    bool ctrl_ = false;
+    bool composing_ = false;
+    std::string composition_;
     bool hover_ = false;
     float wheel_ = 0.0f;
     std::vector<Key> keys_;

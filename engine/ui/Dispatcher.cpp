@@ -207,8 +207,53 @@ void Dispatcher::keys(Input& in) {
     if (!focus_ && kept && kept->object().shown()) focus_ = kept;
 }
 
+bool Dispatcher::fieldKey(TextInput& t, Key k, const Input& in) {
+    const bool shift = in.shift_;
+    if (in.ctrl_) {
+        switch (k) {
+            case Key::A: t.selectAll(); return true;
+            case Key::C:
+                if (t.hasSelection()) engine_.backend().setClipboardText(t.selectedText());
+                return true;
+            case Key::X:
+                if (t.hasSelection()) {
+                    engine_.backend().setClipboardText(t.selectedText());
+                    t.deleteForward();
+                }
+                return true;
+            case Key::V: {
+                // One line: a pasted line break would submit nothing and show as a box.
+                std::string pasted = engine_.backend().clipboardText();
+                for (char& ch : pasted)
+                    if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
+                t.type(pasted);
+                return true;
+            }
+            default: break;
+        }
+    }
+    switch (k) {
+        case Key::Left: t.moveCaret(TextInput::Move::Left, shift); return true;
+        case Key::Right: t.moveCaret(TextInput::Move::Right, shift); return true;
+        case Key::Home: t.moveCaret(TextInput::Move::Home, shift); return true;
+        case Key::End: t.moveCaret(TextInput::Move::End, shift); return true;
+        case Key::Backspace: t.backspace(); return true;
+        case Key::Delete: t.deleteForward(); return true;
+        default: return false;
+    }
+}
+
 void Dispatcher::keyPresses(Input& in) {
-    for (Key k : in.keys_) {
+    // A focused field takes its editing keys (and their repeats) before anything else sees them.
+    std::vector<Key> others;
+    if (TextInput* t = typingInto(); t && t->object().shown()) {
+        for (Key k : in.keys_)
+            if (!fieldKey(*t, k, in)) others.push_back(k);
+        for (Key k : in.repeats_) fieldKey(*t, k, in);
+    } else {
+        others = in.keys_;
+    }
+    for (Key k : others) {
         switch (k) {
             case Key::F11: engine_.backend().toggleFullscreen(); break;
             case Key::Escape:
@@ -230,8 +275,6 @@ void Dispatcher::keyPresses(Input& in) {
             case Key::Right:
             case Key::Up:
             case Key::Down: {
-                // In a field, Left and Right belong to the text.
-                if (typingInto() && (k == Key::Left || k == Key::Right)) break;
                 const Vec2 dir = k == Key::Left ? Vec2{-1, 0} : k == Key::Right ? Vec2{1, 0}
                                : k == Key::Up   ? Vec2{0, -1} : Vec2{0, 1};
                 if (moveFocusToward(dir)) break;
@@ -252,11 +295,9 @@ void Dispatcher::keyPresses(Input& in) {
             if (!focus_)
                 if (ScrollView* sv = activeScrollView(in)) sv->handleKey(k);
     if (TextInput* t = typingInto(); t && t->object().shown()) {
-        int backspaces = 0;
-        for (Key k : in.keys_) backspaces += k == Key::Backspace;
-        for (Key k : in.repeats_) backspaces += k == Key::Backspace;
-        for (int i = 0; i < backspaces && typingInto(); ++i) typingInto()->backspace();
-        if (typingInto() && !in.text_.empty()) typingInto()->type(in.text_);
+        if (in.composing_) t->setComposition(in.composition_);
+        // Control with a letter is a command, not typing.
+        if (!in.text_.empty() && !in.ctrl_) t->type(in.text_);
     }
 }
 
@@ -268,7 +309,13 @@ void Dispatcher::pointer(Input& in) {
     if (in.down_ && onWindow) {
         ring_ = false;  // the mouse is in use: no ring until a key moves the focus
         Object* top = topAt(p, true);
-        if (TextInput* t = top ? fieldOf(*top) : nullptr) focus(t);
+        if (TextInput* t = top ? fieldOf(*top) : nullptr) {
+            const bool already = typingInto() == t;
+            focus(t);
+            // The caret goes where the press landed (Shift: the selection grows to it).
+            const Vec2 local = t->object().worldTransform().inverse().apply(p);
+            t->placeCaretAt(local.x, engine_.backend().canvas(), already && in.shift_);
+        }
         armed_ = hitAt(p).button;
         if (armed_) armed_->held_ = true;
         dragView_ = scrollViewAt(p);

@@ -50,6 +50,8 @@ public:
     void forget(const Component* c);
 
 private:
+    // An editing key in a focused field: true when the field took it.
+    bool fieldKey(TextInput& t, Key k, const Input& in);
     void keys(Input& in);
     void keyPresses(Input& in);
     void pointer(Input& in);

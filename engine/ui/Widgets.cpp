@@ -196,22 +196,145 @@ Vec2 TextInput::minimumSize(Canvas* canvas) const {
     return {style.size * 4.0f + 56.0f, lineH + 56.0f};
 }
 
-void TextInput::setText(std::string t) {
-    text = std::move(t);
+void TextInput::sync() const {
+    if (text == known_ && caret_ <= text.size() && anchor_ <= text.size()) return;
+    known_ = text;
+    caret_ = anchor_ = text.size();
+}
+
+void TextInput::edited() {
+    known_ = text;
     changed.emit();
 }
 
+std::size_t TextInput::caret() const {
+    sync();
+    return caret_;
+}
+
+std::size_t TextInput::anchor() const {
+    sync();
+    return anchor_;
+}
+
+std::string TextInput::selectedText() const {
+    sync();
+    const std::size_t a = std::min(caret_, anchor_), b = std::max(caret_, anchor_);
+    return text.substr(a, b - a);
+}
+
+void TextInput::setText(std::string t) {
+    text = std::move(t);
+    caret_ = anchor_ = text.size();
+    edited();
+}
+
+namespace {
+// Character starts of s around byte at: the one before and the one after.
+std::size_t previousStart(std::string_view s, std::size_t at) {
+    const std::vector<std::size_t> starts = characterStarts(s);
+    std::size_t best = 0;
+    for (std::size_t p : starts)
+        if (p < at) best = p;
+    return best;
+}
+std::size_t nextStart(std::string_view s, std::size_t at) {
+    for (std::size_t p : characterStarts(s))
+        if (p > at) return p;
+    return s.size();
+}
+}  // namespace
+
 void TextInput::type(std::string_view utf8) {
-    text.append(utf8);
-    changed.emit();
+    if (utf8.empty()) return;
+    sync();
+    const std::size_t a = std::min(caret_, anchor_), b = std::max(caret_, anchor_);
+    text.replace(a, b - a, utf8);
+    caret_ = anchor_ = a + utf8.size();
+    edited();
 }
 
 void TextInput::backspace() {
-    if (text.empty()) return;
-    // The whole last character: a letter with its accents, an emoji sequence, a flag.
-    const std::vector<std::size_t> at = characterStarts(text);
-    text.erase(at[at.size() - 2]);
-    changed.emit();
+    sync();
+    if (hasSelection()) return deleteForward();  // either key takes a selection
+    if (caret_ == 0) return;
+    // The whole character before: a letter with its accents, an emoji sequence, a flag.
+    const std::size_t from = previousStart(text, caret_);
+    text.erase(from, caret_ - from);
+    caret_ = anchor_ = from;
+    edited();
+}
+
+void TextInput::deleteForward() {
+    sync();
+    if (hasSelection()) {
+        const std::size_t a = std::min(caret_, anchor_), b = std::max(caret_, anchor_);
+        text.erase(a, b - a);
+        caret_ = anchor_ = a;
+        edited();
+        return;
+    }
+    if (caret_ >= text.size()) return;
+    const std::size_t to = nextStart(text, caret_);
+    text.erase(caret_, to - caret_);
+    edited();
+}
+
+void TextInput::moveCaret(Move m, bool extend) {
+    sync();
+    if (!extend && hasSelection() && (m == Move::Left || m == Move::Right)) {
+        // An arrow closes a selection at its side, as text fields do.
+        caret_ = anchor_ = m == Move::Left ? std::min(caret_, anchor_) : std::max(caret_, anchor_);
+        return;
+    }
+    switch (m) {
+        case Move::Left: caret_ = caret_ == 0 ? 0 : previousStart(text, caret_); break;
+        case Move::Right: caret_ = nextStart(text, caret_); break;
+        case Move::Home: caret_ = 0; break;
+        case Move::End: caret_ = text.size(); break;
+    }
+    if (!extend) anchor_ = caret_;
+}
+
+void TextInput::selectAll() {
+    sync();
+    anchor_ = 0;
+    caret_ = text.size();
+}
+
+void TextInput::setComposition(std::string utf8) { composition_ = std::move(utf8); }
+
+namespace {
+constexpr float kFieldInset = 28.0f;
+}  // namespace
+
+float TextInput::textLeft(Canvas& canvas, float innerW) const {
+    sync();
+    const std::string shown = text.substr(0, caret_) + composition_ + text.substr(caret_);
+    const float total = canvas.measureText(shown, style.size, style.bold).x;
+    const float caretX = canvas.measureText(text.substr(0, caret_) + composition_, style.size, style.bold).x;
+    // Scroll only as far as keeps the caret in view, and never past the text's end.
+    if (caretX - scroll_ > innerW - 6.0f) scroll_ = caretX - innerW + 6.0f;
+    if (caretX - scroll_ < 0.0f) scroll_ = caretX;
+    scroll_ = std::clamp(scroll_, 0.0f, std::max(0.0f, total + 6.0f - innerW));
+    return -scroll_;
+}
+
+void TextInput::placeCaretAt(float localX, Canvas& canvas, bool extend) {
+    sync();
+    const float innerW = object().rect.w - 2 * kFieldInset;
+    const float x = localX - kFieldInset - textLeft(canvas, innerW);
+    std::size_t best = 0;
+    float bestD = 1e30f;
+    for (std::size_t at : characterStarts(text)) {
+        const float d = std::fabs(canvas.measureText(text.substr(0, at), style.size, style.bold).x - x);
+        if (d < bestD) {
+            bestD = d;
+            best = at;
+        }
+    }
+    caret_ = best;
+    if (!extend) anchor_ = caret_;
 }
 
 bool TextInput::focused() const {
@@ -235,38 +358,52 @@ void TextInput::onDestroy() {
 }
 
 void TextInput::draw(Canvas& canvas, const Rect& world) {
+    sync();
     bool f = focused();
     float ring = f ? 6.0f : 3.0f;
     canvas.fillRoundRect(world, 24.0f, f ? focusColor : placeholderColor);
     canvas.fillRoundRect(world.inset(ring), 24.0f - ring, background);
-    Rect inner = world.inset(28.0f);
+    Rect inner = world.inset(kFieldInset);
     TextStyle s = style;
     s.halign = HAlign::Left;
     canvas.pushClip(inner);
-    float textW = 0.0f;
-    if (text.empty()) {
+    const float scale = canvas.scale().x > 0.0f ? canvas.scale().x : 1.0f;
+    auto width = [&](std::string_view t) { return canvas.measureText(t, s.size, s.bold).x * scale; };
+    float caretX = inner.x;
+    if (text.empty() && composition_.empty()) {
         if (!placeholder.empty()) {
             TextStyle p = s;
             p.color = placeholderColor;
             canvas.drawText(placeholder, inner, p);
         }
     } else {
-        textW = canvas.measureText(text, s.size, s.bold).x;
-        // Keep the end of a long name in view.
-        Rect box = inner;
-        if (textW > inner.w) box.x -= textW - inner.w;
-        box.w = std::max(inner.w, textW + 1.0f);
-        canvas.drawText(text, box, s);
-        textW = std::min(textW, inner.w);
+        const float left = inner.x + textLeft(canvas, inner.w / scale) * scale;
+        const std::string before = text.substr(0, caret_);
+        const std::string shown = before + composition_ + text.substr(caret_);
+        if (hasSelection() && f) {
+            const std::size_t a = std::min(caret_, anchor_), b = std::max(caret_, anchor_);
+            const float x0 = left + width(text.substr(0, a)), x1 = left + width(text.substr(0, b));
+            const float h = s.size * 1.15f * scale;
+            canvas.fillRect({x0, inner.y + (inner.h - h) / 2, x1 - x0, h}, selectionColor);
+        }
+        const float w = width(shown);
+        canvas.drawText(shown, {left, inner.y, std::max(inner.w, w + 1.0f), inner.h}, s);
+        caretX = left + width(before);
+        if (!composition_.empty()) {
+            // Composed but not typed yet: underlined, and the caret after it.
+            const float cw = width(composition_);
+            const float under = inner.y + inner.h / 2 + s.size * 0.55f * scale;
+            canvas.fillRect({caretX, under, cw, 3.0f * scale}, s.color);
+            caretX += cw;
+        }
     }
     if (f) {
         Engine& e = *object().engine();
         const double t = e.time().time(), phase = std::fmod(t, 1.0);
         e.requestFrameAt(t - phase + (phase < 0.6 ? 0.6 : 1.0));  // the caret's next blink
-        if (phase < 0.6) {
-            float caretH = s.size * 1.1f;
-            canvas.fillRect({inner.x + textW + 4.0f, inner.y + (inner.h - caretH) / 2, 5.0f, caretH},
-                            s.color);
+        if (phase < 0.6 && !hasSelection()) {
+            float caretH = s.size * 1.1f * scale;
+            canvas.fillRect({caretX - 2.0f * scale, inner.y + (inner.h - caretH) / 2, 4.0f * scale, caretH}, s.color);
         }
     }
     canvas.popClip();

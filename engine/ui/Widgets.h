@@ -74,8 +74,10 @@ private:
     LastFit last_;
 };
 
-// A one-line input: UTF-8 typing, backspace removes the last character, a blinking caret
-// while focused, a placeholder while empty. Enter emits submitted.
+// A one-line input: UTF-8 editing at a caret (a byte offset at a character's start), with a
+// selection from an anchor to the caret, a blinking caret while focused, a placeholder while
+// empty and what an input method is composing shown at the caret, underlined, until it is
+// typed. Enter emits submitted; every edit emits changed.
 class TextInput : public Widget {
 public:
     std::string text;
@@ -84,16 +86,51 @@ public:
     Color background = Color::rgb(0xFFFFFF, 235);
     Color placeholderColor = Color::rgb(0x8A8A99);
     Color focusColor = Color::rgb(0xFFC24A);
+    Color selectionColor = Color::rgb(0x7FA6FF, 150);
     Event<> submitted;
     Event<> changed;
 
+    enum class Move { Left, Right, Home, End };
+
+    // Replaces the text; the caret goes to its end.
     void setText(std::string t);
+    // Typing: replaces the selection, or goes in at the caret.
     void type(std::string_view utf8);
+    // The selection, or the whole character before (Backspace) or after (Delete) the caret.
     void backspace();
+    void deleteForward();
+    // Moves the caret a character or to an end; extend keeps the anchor (Shift).
+    void moveCaret(Move m, bool extend = false);
+    void selectAll();
+    std::size_t caret() const;
+    std::size_t anchor() const;
+    bool hasSelection() const { return caret() != anchor(); }
+    std::string selectedText() const;
+    // The caret goes to the character boundary nearest x (canvas units from the object's left),
+    // as the text is drawn now; extend keeps the anchor.
+    void placeCaretAt(float localX, Canvas& canvas, bool extend = false);
+    // What an input method composes, shown at the caret; empty when it ended.
+    void setComposition(std::string utf8);
+    const std::string& composition() const { return composition_; }
+
     bool focused() const;
     void draw(Canvas& canvas, const Rect& world) override;
     Vec2 minimumSize(Canvas* canvas) const override;
     void onDestroy() override;
+
+private:
+    // Where the text starts inside the field's box, so that the caret stays in view.
+    float textLeft(Canvas& canvas, float innerW) const;
+    void edited();
+
+    // Code may set text directly; the caret then goes to its end, as after setText.
+    void sync() const;
+
+    mutable std::size_t caret_ = 0;
+    mutable std::size_t anchor_ = 0;
+    mutable std::string known_;  // the text the caret was placed in
+    std::string composition_;
+    mutable float scroll_ = 0.0f;  // units of text scrolled out at the left
 };
 
 // A pressable control. Its handlers run in the order they were added. It draws a rounded

@@ -44,6 +44,8 @@ void nombre_usuario::GuardarName() {
     if (engine::utf16Length(name) < 3 || onlyBlank(name)) {
         username->setText("");
         Info->setText(kShortNameMessage);
+        // The player types again at once, wherever the press came from.
+        engine().focus(username);
         return;
     }
     Info->setText("");

@@ -58,11 +58,19 @@ engine::Routine SpinWheel::SpinTheWheel(float time, float maxAngle) {
 
     // The last two seconds run the curve past its end, where it holds still.
     while (timer < time + wheel::kSettleSeconds) {
+        // Stopped by a tap: straight to the curve's end, then the same still seconds before the prize.
+        if (timer < time && tappedToStop()) timer = time;
         turnTo(startAngle + maxAngle * curve.evaluate(timer / time));
         timer += static_cast<float>(engine().time().deltaTime());
         co_await engine::NextFrame{};
     }
     payout(startAngle, maxAngle);
+}
+
+bool SpinWheel::tappedToStop() const {
+    // The press on Go started the spin in this frame and is no tap; what covers the disc (the
+    // odds panel, an advert) takes the taps over it.
+    return engine().input().tappedScreen() && !engine().coverOf(object());
 }
 
 void SpinWheel::turnTo(float unwrapped) {

@@ -17,7 +17,9 @@ class Text;
 namespace game {
 
 // The prize wheel, on the wheel's own object: one press turns it along a random curve for a
-// random time, lands on a random segment, and pays that segment's prize into the store.
+// random time, lands on a random segment, and pays that segment's prize into the store. A tap on
+// the screen (or Enter or Space with nothing focused) while it turns stops it at once where it
+// was going to rest, the segment drawn at the press; the prize follows as after any stop.
 class SpinWheel : public engine::Component {
 public:
     // Screen design.
@@ -53,6 +55,8 @@ private:
     engine::Object* iconOf(wheel::Currency c) const;
     // Turns the wheel to an angle on its way, ticking once when segments passed the pointer.
     void turnTo(float unwrapped);
+    // A tap on the wheel's screen in this frame, with nothing drawn over the disc.
+    bool tappedToStop() const;
 
     float lastTurn_ = 0.0f;
 };

@@ -297,4 +297,116 @@ TEST_F(SpinWheelTest, TheDesignsCurvesRiseFromZeroToOneAndHoldThere) {
         EXPECT_NEAR(w.animationCurves[1].evaluate(t), 1.0f - std::pow(1.0f - t, 5.0f), 0.01f) << t;
 }
 
+// A tap while the disc turns: it rests at once on the segment drawn at the press, and the prize
+// follows as after a stop of its own, once.
+TEST_F(SpinWheelTest, ATapStopsTheDiscOnItsSegmentAndThePrizeFollowsOnce) {
+    enum class Tap { OnTheDisc, Return, Space, Driver };
+    struct Case {
+        int randomTime;
+        std::int32_t code;
+        int curve;
+        int amount;
+        const char* key;
+        int afterFrames;  // from the press to the tap
+        Tap tap;
+    };
+    const Case cases[] = {
+        {1, 30, 0, 57, "coins", 1, Tap::OnTheDisc},   {3, 110, 1, 1, "tickets", 1, Tap::Return},
+        {2, 100, 2, 13, "gems", 200, Tap::Space},     {3, 120, 2, 10, "coins", 60 * 14, Tap::Driver},
+        {1, 50, 1, 4, "tickets", 60 * 5 - 2, Tap::OnTheDisc}, {2, 70, 0, 9, "gems", 60 * 5, Tap::Return},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(c.code) + ", a tap after " + std::to_string(c.afterFrames) + " frames");
+        store().setString(c.key, "5");
+        store().commitGroup();
+        SpinWheel& w = open();
+        const int item = segmentOf(c.code);
+        const float rest = 30.0f * static_cast<float>(item);
+        e().random().script({c.randomTime, item, c.curve, c.amount});
+        draws.clear();
+        const std::size_t rowsBefore = game::history::entries(store()).size();
+        press("Go");
+        t.frames(c.afterFrames - 1);
+        ASSERT_TRUE(w.spinning);
+        switch (c.tap) {
+            case Tap::OnTheDisc:
+                t.backend.next.pointerWentDown = true;
+                t.backend.next.pointer = {540, 770};
+                break;
+            case Tap::Return: e().injectKey(engine::Key::Return); break;
+            case Tap::Space: e().injectKey(engine::Key::Space); break;
+            case Tap::Driver: e().injectPointerDown(); break;
+        }
+        t.frames(1);
+        EXPECT_NEAR(w.angle(), rest, 0.01f) << "at rest at once";
+        EXPECT_TRUE(w.spinning) << "the prize is still to come";
+        for (const char* o : {"Ganaste", "Continuar"}) EXPECT_FALSE(shown(o)) << o;
+        EXPECT_EQ(store().getString(c.key, ""), "5");
+        t.frames(1);
+        EXPECT_NEAR(w.angle(), rest, 0.01f) << "and it stays there";
+
+        // As after any stop: two still seconds, then the prize, well within 2.5 s of the tap.
+        int frames = 2;
+        while (w.spinning && frames < 60 * 3) {
+            t.frames(1);
+            ++frames;
+        }
+        EXPECT_FALSE(w.spinning);
+        EXPECT_GE(frames, 2 * 60 - 1);
+        EXPECT_LE(frames, 2 * 60 + 30);
+        EXPECT_TRUE(shown("Ganaste"));
+        EXPECT_TRUE(shown("Continuar"));
+        EXPECT_EQ(textOf("Cantidad"), std::to_string(c.amount));
+        EXPECT_EQ(w.angle(), rest);
+        EXPECT_EQ(store().getString(c.key, ""), std::to_string(5 + c.amount));
+        EXPECT_EQ(draws, (std::vector<std::pair<int, int>>{{1, 4}, {0, 12}, {0, 3}, std::pair{wheel::findPayout(c.code)->amount.lo, wheel::findPayout(c.code)->amount.hi}}))
+            << "the segment was drawn at the press; the tap draws nothing";
+        EXPECT_EQ(game::history::entries(store()).size(), rowsBefore + 1) << "one spin, one row";
+
+        // Taps after the prize change nothing.
+        for (int i = 0; i < 3; ++i) {
+            e().injectPointerDown();
+            t.frames(30);
+        }
+        EXPECT_EQ(store().getString(c.key, ""), std::to_string(5 + c.amount)) << "paid once";
+        EXPECT_EQ(game::history::entries(store()).size(), rowsBefore + 1);
+        EXPECT_FALSE(shown("Go")) << "still one spin a visit";
+        EXPECT_EQ(e().currentScreen(), "Wheel") << "a tap is no way out";
+    }
+}
+
+TEST_F(SpinWheelTest, ATapInTheStillSecondsOrUnderTheOddsPanelChangesNothing) {
+    // Tapped once the curve has ended: the prize comes when it would have.
+    SpinWheel& w = open();
+    e().random().script({1, 0, 0, 2});
+    press("Go");
+    t.frames(5 * 60 + 30);
+    e().injectPointerDown();
+    const double took = runToPayout(w) + (5 * 60 + 31) / 60.0;
+    EXPECT_NEAR(took, 7.0, 1.5 / 60);
+
+    // The odds panel over the disc takes the taps; the disc turns on.
+    SpinWheel& again = open();
+    e().random().script({2, 3, 0, 2});
+    press("Go");
+    t.frames(30);
+    press("OddsWheel");
+    ASSERT_TRUE(shown("OddsWheelPanel"));
+    for (int i = 0; i < 3; ++i) {
+        e().injectPointerDown();
+        t.frames(1);
+        t.backend.next.pointerWentDown = true;
+        t.backend.next.pointer = {540, 770};
+        t.frames(1);
+    }
+    const float a = again.angle();
+    t.frames(1);
+    EXPECT_NE(again.angle(), a) << "still turning";
+    EXPECT_TRUE(again.spinning);
+    press("CloseOddsButton");
+    e().injectPointerDown();
+    t.frames(1);
+    EXPECT_NEAR(again.angle(), 90.0f, 0.01f) << "a tap stops it once the panel is closed";
+}
+
 }  // namespace

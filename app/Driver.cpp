@@ -24,7 +24,9 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widgets.h"
 #include "game/presentation/RevealDirector.h"
+#include "game/profile/Clock.h"
 #include "game/profile/History.h"
+#include "game/trophies/Trophies.h"
 
 namespace app {
 
@@ -433,6 +435,12 @@ const std::vector<Driver::Command>& Driver::commands() {
              const game::RevealStage s = director ? director->stage() : game::RevealStage::None;
              d.print("reveal " + std::string(game::revealStageName(s)));
          }},
+        {"trophies", "", "the trophies earned, in the Trophies screen's order, `ID TIME` a line (UTC)",
+         [](Driver& d, A) {
+             const auto earned = game::trophies::earned(d.engine_.store());
+             for (const game::trophies::Trophy& t : game::trophies::table())
+                 if (auto it = earned.find(t.id); it != earned.end()) d.print(std::string(t.id) + " " + it->second);
+         }},
         {"text", "NAME", "prints `NAME: TEXT`, or `NAME absent`",
          [](Driver& d, A a) {
              const std::string& name = a.need("an object name");
@@ -552,6 +560,14 @@ const std::vector<Driver::Command>& Driver::commands() {
              long v = parseLong(a.need("a number"), "seed");
              if (v < 0) throw std::runtime_error("seed must not be negative");
              d.engine_.random().seed(static_cast<std::uint64_t>(v));
+         }},
+        {"clock", "TIME", "the game's wall clock (the dates of history rows and trophies) stands at TIME, UTC as `2027-01-02T10:00:00Z`",
+         [](Driver& d, A a) {
+             const auto t = game::Clock::parseUtc(a.need("a time"));
+             if (!t) throw std::runtime_error("clock needs a UTC time as 2027-01-02T10:00:00Z, not \"" + a.after + "\"");
+             auto* clock = d.engine_.service<game::Clock>();
+             if (!clock) throw std::runtime_error("this game has no clock to set");
+             clock->set(*t);
          }},
         {"draw", "", "draw the current frame (headless draws only when asked)",
          [](Driver& d, A) { d.engine_.drawNow(); }},

@@ -22,6 +22,7 @@
 #include "engine/ui/PictureCache.h"
 #include "game/ads/AdsSettings.h"
 #include "game/presentation/MuteButton.h"
+#include "game/profile/Clock.h"
 #include "game/profile/History.h"
 #include "game/screens/Screens.h"
 
@@ -133,6 +134,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     engine::ads::SimulatedAdNetwork adNetwork(simulated);
     engine::HttpClient http;
     engine::SystemAddressOpener opener;
+    game::Clock clock;  // the driver's `clock` sets it
 
     // Generated pictures painted once are kept for the next start.
     engine::PictureCache pictures(engine::PictureCache::defaultDirectory(kAppFolder), kArtVersion);
@@ -146,6 +148,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     engine.provide<game::AdsSettings>(&adsSettings);
     engine.provide<engine::HttpClient>(&http);
     engine.provide<engine::AddressOpener>(&opener);
+    engine.provide<game::Clock>(&clock);
     engine.provide<engine::ads::AdNetwork>(&adNetwork);
     adNetwork.attach(engine);
     game::registerScreens(engine);

@@ -10,6 +10,7 @@
 #include "game/profile/History.h"
 #include "game/profile/Keys.h"
 #include "game/profile/Ownership.h"
+#include "game/trophies/Trophies.h"
 
 namespace game {
 
@@ -133,7 +134,8 @@ void LootSystem::savePoints() {
     if (pointsSaved_) return;
     auto& store = engine().store();
     for (const auto& [key, value] : pointsWrites_) store.setString(key, value);
-    historyRow = history::recordBox(store, {drawnChest_, drawnGroup_, drawnKey_, credit_.isNew, credit_.points});
+    historyRow = history::recordBox(store, clockOf(engine()),
+                                    {drawnChest_, drawnGroup_, drawnKey_, credit_.isNew, credit_.points});
     store.commitGroup();
     pointsSaved_ = true;
 }
@@ -155,6 +157,7 @@ void LootSystem::toCoins() {
     Gmon = GenerarMonedas();
     Ggem = GenerarGems();
     cant_coins->setText(withPrefix("x", Gmon));
+    trophies::earn(engine(), trophies::Moment::Box);  // the Vantor has been seen
 }
 
 // Each stage parses every count it writes before writing any, and commits before it shows the

@@ -14,6 +14,7 @@
 #include "game/profile/Ownership.h"
 #include "game/profile/ScreenOrders.h"
 #include "game/screens/Screens.h"
+#include "game/trophies/Trophies.h"
 
 namespace game {
 
@@ -144,6 +145,7 @@ void CargarDatosVantor::Upgrade() {
     store.setString(keys::recordKey(key, keys::Field::PowerPoints), std::to_string(pointsLeft));
     store.setString(keys::kCoins, std::to_string(coinsLeft));
     store.setString(keys::recordKey(key, keys::Field::Level), std::to_string(nextLevel));
+    trophies::earn(engine(), trophies::Moment::Upgrade);  // its banner shows on the reloaded sheet
     playLevelUp(engine(), nextLevel, levelUpClip);
     engine().loadScreen(kSheetScreen);
 }

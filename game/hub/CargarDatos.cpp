@@ -5,6 +5,7 @@
 #include "game/profile/Counts.h"
 #include "game/profile/Keys.h"
 #include "game/screens/Screens.h"
+#include "game/trophies/Trophies.h"
 
 namespace game {
 
@@ -27,6 +28,9 @@ bool pictureMatches(std::string_view pictureName, std::string_view displayName) 
 void CargarDatos::onStart() {
     auto& store = engine().store();
     auto& log = engine().log();
+    // Trophies whose counts were reached where none was checked (a profile older than trophies,
+    // a game closed on a Vantor's reveal) are earned here, before their count is shown.
+    trophies::earn(engine(), trophies::Moment::Visit);
     ejemploText->setText(store.getString(keys::kExample, ""));
 
     std::string key = store.getString(keys::kChosenVantor, "");

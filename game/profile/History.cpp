@@ -5,9 +5,7 @@
 
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
 
 #include "game/content/Rarity.h"
@@ -18,6 +16,7 @@ namespace {
 
 using engine::Cell;
 
+// The game's own tables. Append only: a released step never changes.
 constexpr engine::Migration kSteps[] = {
     {1, "box and wheel history",
      "CREATE TABLE history("
@@ -25,17 +24,16 @@ constexpr engine::Migration kSteps[] = {
      "box TEXT, rarity TEXT, vantor TEXT, new INTEGER, points INTEGER,"
      "coins INTEGER, gems INTEGER, tickets INTEGER,"
      "prize_code INTEGER, prize TEXT, amount INTEGER)"},
+    // Trophies earned (game/trophies), and the last box each Vantor's sheet has seen: a Vantor
+    // won in a later box is new to the player (game/collection/Badges). The Vantors a profile
+    // already has count as seen, so an update does not mark the whole collection new.
+    {2, "trophies and seen Vantors",
+     "CREATE TABLE trophies(id TEXT PRIMARY KEY NOT NULL, time TEXT NOT NULL) WITHOUT ROWID;"
+     "CREATE TABLE seen(vantor TEXT PRIMARY KEY NOT NULL, box INTEGER NOT NULL) WITHOUT ROWID;"
+     "CREATE INDEX history_won ON history(vantor, id) WHERE new = 1;"
+     "INSERT INTO seen(vantor, box) SELECT vantor, MAX(id) FROM history WHERE new = 1 GROUP BY vantor"},
 };
-constexpr const char* kTables[] = {"history"};
-
-std::string utcNow() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return buf;
-}
+constexpr const char* kTables[] = {"history", "trophies", "seen"};
 
 Cell text(std::string_view s) { return Cell{std::string(s)}; }
 Cell number(std::int64_t n) { return Cell{n}; }
@@ -79,8 +77,8 @@ engine::StoreOptions storeOptions() {
     return o;
 }
 
-std::int64_t recordBox(engine::ProfileStore& store, const BoxDrawn& b) {
-    const std::array<Cell, 7> p{text(utcNow()),
+std::int64_t recordBox(engine::ProfileStore& store, const Clock& clock, const BoxDrawn& b) {
+    const std::array<Cell, 7> p{text(clock.utcText()),
                                 text(b.chest),
                                 text(drawGroupLabel(b.rarity)),
                                 text(b.rosterKey),
@@ -101,9 +99,9 @@ void recordTickets(engine::ProfileStore& store, std::int64_t row, std::int32_t t
     update(store, "UPDATE history SET tickets = ?1 WHERE id = ?2", row, tickets);
 }
 
-std::int64_t recordSpin(engine::ProfileStore& store, std::int32_t code, std::string_view currencyKey,
-                        std::int32_t amount) {
-    const std::array<Cell, 4> p{text(utcNow()), number(code), currencyKey.empty() ? Cell{} : text(currencyKey),
+std::int64_t recordSpin(engine::ProfileStore& store, const Clock& clock, std::int32_t code,
+                        std::string_view currencyKey, std::int32_t amount) {
+    const std::array<Cell, 4> p{text(clock.utcText()), number(code), currencyKey.empty() ? Cell{} : text(currencyKey),
                                 currencyKey.empty() ? Cell{} : number(amount)};
     return store.execute("INSERT INTO history(time, kind, prize_code, prize, amount) VALUES(?1, 'wheel', ?2, ?3, ?4)",
                          p);

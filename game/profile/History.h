@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/store/ProfileStore.h"
+#include "game/profile/Clock.h"
 #include "game/profile/Roster.h"
 
 // Every box opened and every spin of the wheel, in a table of its own in the profile database.
@@ -13,7 +14,8 @@
 // balances never disagree, whatever tap the game was stopped at.
 namespace game::history {
 
-// The store options of every game profile: the history table's layout.
+// The store options of every game profile: the layout of the game's tables (the history, the
+// trophies, the Vantors seen).
 engine::StoreOptions storeOptions();
 
 struct BoxDrawn {
@@ -24,8 +26,9 @@ struct BoxDrawn {
     std::int32_t points = 0;     // credited to an owned character
 };
 
-// At the draw, beside the character record's write. Returns the row, for the credits to come.
-std::int64_t recordBox(engine::ProfileStore& store, const BoxDrawn& box);
+// At the draw, beside the character record's write, dated by clock. Returns the row, for the
+// credits to come.
+std::int64_t recordBox(engine::ProfileStore& store, const Clock& clock, const BoxDrawn& box);
 // Beside the write of "coins".
 void recordCoins(engine::ProfileStore& store, std::int64_t row, std::int32_t coins);
 // Beside the write of "gems".
@@ -33,8 +36,8 @@ void recordGems(engine::ProfileStore& store, std::int64_t row, std::int32_t gems
 // Beside the write of "tickets" when won; 0 when the box won none.
 void recordTickets(engine::ProfileStore& store, std::int64_t row, std::int32_t tickets);
 // A spin of the wheel, beside the write of its prize; an empty key when it paid nothing.
-std::int64_t recordSpin(engine::ProfileStore& store, std::int32_t code, std::string_view currencyKey,
-                        std::int32_t amount);
+std::int64_t recordSpin(engine::ProfileStore& store, const Clock& clock, std::int32_t code,
+                        std::string_view currencyKey, std::int32_t amount);
 
 struct Entry {
     std::int64_t id = 0;

@@ -56,11 +56,6 @@ void buildHubScreen(engine::Object& root) {
     name.style.minSize = 40;
     ui::label(root, "PlayerCaption", {80, 150, 560, 60}, "Vantor collector", 38, theme::kMutedInk,
               HAlign::Left);
-    // The trophy count says what it counts, like the collection's pill.
-    ui::panel(root, "TrophiesPill", {660, 62, 350, 130}, theme::kPill, 44);
-    ui::picture(root, "TrophiesIcon", {680, 82, 90, 90}, icon("trophy"));
-    ui::label(root, "TrophiesCaption", {780, 68, 210, 44}, "Trophies", 32, theme::kMutedInk, HAlign::Right);
-    ctrl.trophy = &ui::label(root, "Trophies", {780, 106, 210, 80}, "0", 56, theme::kInk, HAlign::Right, true);
     ctrl.player_name = root.childNamed("PlayerName")->get<engine::Text>();
 
     // Balances.
@@ -130,6 +125,17 @@ void buildHubScreen(engine::Object& root) {
 
     // Sound on or off (after the way to the shop, so Tab reaches the shop first), in the corner the round pedestal leaves free.
     ui::muteButton(root, {950, 420, 100, 100});
+
+    // The trophy count says what it counts, like the collection's pill, and opens the list of
+    // trophies. It comes after the way to the shop in the Tab order.
+    auto& trophies = ui::button(root, "TrophiesButton", {660, 62, 350, 130}, "", theme::kPill,
+                                [&ctrl] { ctrl.btn_change_scene(kTrophiesScreen); });
+    trophies.cornerRadius = 44;
+    ui::picture(trophies.object(), "TrophiesIcon", {20, 20, 90, 90}, icon("trophy"));
+    ui::label(trophies.object(), "TrophiesCaption", {120, 6, 210, 44}, "Trophies", 32, theme::kMutedInk,
+              HAlign::Right);
+    ctrl.trophy = &ui::label(trophies.object(), "Trophies", {120, 44, 210, 80}, "0", 56, theme::kInk, HAlign::Right,
+                             true);
 
     // The bottom row, centred, stands well clear of the banner's strip.
     auto& del = ui::button(root, "DeleteButton", {90, 1620, 330, 76}, "Delete profile", theme::kQuiet,

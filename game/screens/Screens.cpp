@@ -17,6 +17,8 @@ void registerScreens(engine::Engine& engine) {
     registerAboutTemplates(engine);
     engine.registerScreen(kCollectionScreen, buildCollectionScreen);
     engine.registerScreen(kSheetScreen, buildSheetScreen);
+    engine.registerScreen(kTrophiesScreen, buildTrophiesScreen);
+    registerTrophyBanner(engine);
     engine.registerTemplate(std::string(GDPRCanvas::kTemplateName), buildConsentDialog);
     registerSaveNotice(engine);
 }

@@ -18,6 +18,7 @@ inline constexpr const char* kCollectionScreen = "Collection";
 inline constexpr const char* kWheelScreen = "Wheel";
 inline constexpr const char* kAboutScreen = "About";
 inline constexpr const char* kStatsScreen = "Stats";
+inline constexpr const char* kTrophiesScreen = "Trophies";
 
 // Templates of the About screen's shortcut row.
 inline constexpr const char* kShortcutShopTemplate = "Shortcut Shop";
@@ -51,6 +52,9 @@ void registerAboutTemplates(engine::Engine& engine);
 void buildCollectionScreen(engine::Object& root);
 void buildSheetScreen(engine::Object& root);
 void buildWheelScreen(engine::Object& root);
+void buildTrophiesScreen(engine::Object& root);
+// The banner of trophies just earned, kept over every screen (a template).
+void registerTrophyBanner(engine::Engine& engine);
 
 // The save-failure notice and the engine's handler that shows it.
 void registerSaveNotice(engine::Engine& engine);

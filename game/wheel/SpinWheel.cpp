@@ -8,6 +8,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/profile/Counts.h"
 #include "game/profile/History.h"
+#include "game/trophies/Trophies.h"
 
 namespace game {
 
@@ -103,9 +104,9 @@ void SpinWheel::payout(float startAngle, float maxAngle) {
         if (won) {
             const wheel::CurrencyInfo& currency = wheel::currencyInfo(won->payout->currency);
             addToCount(store, currency.key, won->amount);
-            history::recordSpin(store, code, currency.key, won->amount);
+            history::recordSpin(store, clockOf(engine()), code, currency.key, won->amount);
         } else {
-            history::recordSpin(store, code, "", 0);
+            history::recordSpin(store, clockOf(engine()), code, "", 0);
         }
     } catch (const std::exception& e) {
         store.rollbackGroup();  // neither the credit nor its row, never one without the other
@@ -114,6 +115,7 @@ void SpinWheel::payout(float startAngle, float maxAngle) {
         return;
     }
     Continuar->setActive(true);
+    trophies::earn(engine(), trophies::Moment::Spin);
     if (won) {
         Ganaste->setActive(true);
         iconOf(won->payout->currency)->setActive(true);

@@ -269,7 +269,9 @@ TEST_F(BoxTest, StagesWriteDrawLogAndClickInOrder) {
 
     writes.clear();
     tap();
-    EXPECT_TRUE(writes.empty()) << "the first tap writes nothing";
+    EXPECT_EQ(writes, (std::vector<std::string>{"trophy=2"}))
+        << "the first tap credits nothing; the Vantor seen earns the first box's and the first Legendary's trophies";
+    writes.clear();
     EXPECT_FALSE(shown("ClipPyrra"));
     EXPECT_FALSE(shown("VantorsLegendary"));
     EXPECT_FALSE(shown("img_power_points"));

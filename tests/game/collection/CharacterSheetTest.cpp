@@ -112,6 +112,8 @@ TEST_F(CharacterSheetTest, UpgradeWritesPointsCoinsLevelInOrderOnlyWhenBothCover
         e().guard("upgrade", [&] { sheet().Upgrade(); });
         t.frames(1);
         store().afterWrite = nullptr;
+        // The trophies a level earns are TrophiesTest's.
+        std::erase_if(writes, [](const std::string& w) { return w.rfind("trophy=", 0) == 0; });
         EXPECT_EQ(writes, c.writes);
         EXPECT_EQ(celebrating(), !c.writes.empty());
         EXPECT_EQ(t.backend.audioDev.played, c.writes.empty() ? 0 : 1);

@@ -202,15 +202,18 @@ TEST(HistoryExport, CsvByTheRulesToATemporaryFileRenamed) {
     testing_support::ScratchDir dir{"history-export"};
     testing_support::TestEngine t;
     game::history::BoxDrawn box{"2", game::DrawGroup::Epico, "Kessa", false, 25};
-    const auto row = game::history::recordBox(*t.store, box);
+    // Each row is dated by the game's clock.
+    game::Clock clock;
+    clock.set(*game::Clock::parseUtc("2027-01-02T10:00:00Z"));
+    const auto row = game::history::recordBox(*t.store, clock, box);
     game::history::recordCoins(*t.store, row, 40);
-    game::history::recordSpin(*t.store, 30, "tickets", 3);
+    clock.set(*game::Clock::parseUtc("2027-01-02T10:00:07Z"));
+    game::history::recordSpin(*t.store, clock, 30, "tickets", 3);
     t.store->commitGroup();
 
     const fs::path out = dir.path / "history.csv";
     game::history::exportCsv(*t.store, out.string());
     const std::string csv = testing_support::slurp(out);
-    // The time of each row is its own; everything else is fixed.
     const std::string header = "id,time,kind,box,rarity,vantor,new,points,coins,gems,tickets,prize_code,prize,amount\r\n";
     ASSERT_EQ(csv.substr(0, header.size()), header);
     std::vector<std::string> lines;
@@ -221,13 +224,8 @@ TEST(HistoryExport, CsvByTheRulesToATemporaryFileRenamed) {
         at = end + 2;
     }
     ASSERT_EQ(lines.size(), 2u);
-    for (std::string& l : lines) {
-        const std::size_t a = l.find(','), b = l.find(',', a + 1);
-        EXPECT_TRUE(isUtcStamp(l.substr(a + 1, b - a - 1))) << l;
-        l.erase(a + 1, b - a - 1);
-    }
-    EXPECT_EQ(lines[0], "1,,box,2,Epic,Kessa,0,25,40,,,,,");
-    EXPECT_EQ(lines[1], "2,,wheel,,,,,,,,,30,tickets,3");
+    EXPECT_EQ(lines[0], "1,2027-01-02T10:00:00Z,box,2,Epic,Kessa,0,25,40,,,,,");
+    EXPECT_EQ(lines[1], "2,2027-01-02T10:00:07Z,wheel,,,,,,,,,30,tickets,3");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 
     // Fields with commas, quotes or line ends are quoted, quotes doubled.

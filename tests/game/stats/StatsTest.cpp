@@ -213,7 +213,7 @@ TEST_F(StatsScreenTest, ALongHistoryBuildsOnlyTheRowsInView) {
     game::seedProfile(store(), "Ana");
     constexpr int kRows = 5000;
     for (int i = 0; i < kRows; ++i) {
-        const auto row = game::history::recordBox(store(), {"2", game::DrawGroup::Epico, "Kessa", false, i});
+        const auto row = game::history::recordBox(store(), game::Clock{}, {"2", game::DrawGroup::Epico, "Kessa", false, i});
         game::history::recordCoins(store(), row, i);
     }
     store().commitGroup();

@@ -200,14 +200,19 @@ TEST_F(SpinWheelTest, APressDuringASpinDrawsNothing) {
 
 TEST_F(SpinWheelTest, AnUnknownCodePaysNothingButLandsAndLogsIt) {
     SpinWheel& w = openBare({10, 20, 999}, {engine::Curve::cubicOut()});
-    const auto before = entries();
+    auto before = entries();
     e().random().script({1, 2, 0});  // no amount: the script would run dry
     w.Play();
     runToPayout(w);
     EXPECT_FALSE(w.spinning);
     EXPECT_EQ(w.angle(), 240.0f);
     EXPECT_TRUE(t.log.contains("Prize: 999"));
-    EXPECT_EQ(entries(), before);
+    auto after = entries();
+    // Still a spin: it earns the first spin's trophy, and nothing else changes.
+    EXPECT_EQ(after["trophy"], "1");
+    after.erase("trophy");
+    before.erase("trophy");
+    EXPECT_EQ(after, before);
     for (const char* o : {"Ganaste", "Coins", "Gemas", "Tickets"}) EXPECT_FALSE(shown(o)) << o;
     EXPECT_EQ(textOf("Cantidad"), "");
     EXPECT_TRUE(shown("Continuar")) << "the way out, even with nothing won";

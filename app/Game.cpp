@@ -78,6 +78,10 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     engine::WindowOptions windowOptions;
     windowOptions.title = kAppName;
     windowOptions.rendererLater = true;  // made while the first screen's pictures are painted
+    if (options.size) {
+        windowOptions.width = options.size->first;
+        windowOptions.height = options.size->second;
+    }
     const int pixelWidth = windowOptions.width, pixelHeight = windowOptions.height;
     std::unique_ptr<engine::Backend> backend;
     std::string backendError;

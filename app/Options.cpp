@@ -27,13 +27,14 @@ unsigned long long whole(const std::string& option, const std::string& v, unsign
 }  // namespace
 
 std::string usage() {
-    return "Usage: vantor-boxes [--profile PATH] [--seed N] [ADVERT OPTIONS]\n"
-           "       vantor-boxes --headless --script FILE [--profile PATH] [--seed N] [ADVERT OPTIONS]\n"
+    return "Usage: vantor-boxes [--profile PATH] [--seed N] [--size WxH] [ADVERT OPTIONS]\n"
+           "       vantor-boxes --headless --script FILE [--profile PATH] [--seed N] [--size WxH] [ADVERT OPTIONS]\n"
            "       vantor-boxes --export-history FILE [--profile PATH]\n"
            "       vantor-boxes --simulate N [--box TYPE|all] [--wheel] [--seed S] [--threads T] [--csv] [--complete]\n"
            "\n"
            "  --profile PATH   the profile store file (default: $XDG_DATA_HOME/vantor-boxes/profile.db)\n"
            "  --seed N         seed the random source (boxes, wheel) for a repeatable game\n"
+           "  --size WxH       the window's first size (default 540x960), or the headless frame's in pixels\n"
            "  --consent-endpoint URL\n"
            "                   base address of the consent-region lookup (http or https); the path\n"
            "                   /getconfig/pubvendors is added. Without one the player is asked.\n"
@@ -79,6 +80,13 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (o.profile.empty()) throw std::invalid_argument("--profile needs a path");
         } else if (a == "--seed") {
             o.seed = whole(a, value("a number"), 0, UINT64_MAX, "a non-negative number");
+        } else if (a == "--size") {
+            const std::string& v = value("a size such as 540x960");
+            const std::size_t x = v.find('x');
+            if (x == std::string::npos) throw std::invalid_argument("--size needs WIDTHxHEIGHT, not \"" + v + "\"");
+            const auto w = whole(a, v.substr(0, x), 160, 7680, "sides from 160 to 7680");
+            const auto h = whole(a, v.substr(x + 1), 160, 7680, "sides from 160 to 7680");
+            o.size = std::pair<int, int>{static_cast<int>(w), static_cast<int>(h)};
         } else if (a == "--consent-endpoint") {
             const std::string& v = value("an address");
             if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -23,6 +24,8 @@ struct Options {
     bool wheel = false;  // spin the prize wheel; alone, without any box unless --box is given
     bool boxesNamed = false;  // --box was given
     std::string exportHistory;  // write the profile's history as CSV to this file, then exit
+    // The window's first size in screen points, or the headless frame's in pixels.
+    std::optional<std::pair<int, int>> size;
     bool help = false;
     bool version = false;
 };

@@ -11,6 +11,7 @@
 #include "engine/backend/SdlCanvas.h"
 #include "engine/backend/SdlCanvasLayers.h"
 #include "engine/backend/SdlRuntime.h"
+#include "engine/backend/WindowManager.h"
 
 namespace engine {
 
@@ -141,9 +142,29 @@ public:
     bool fixedTimeStep() const override { return false; }
 
     void toggleFullscreen() override {
-        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-        // Desktop fullscreen: a borderless window over the screen, no mode change.
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (ownFullscreen_) {
+            // Back to the window it was.
+            ownFullscreen_ = false;
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        } else if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+            SDL_SetWindowFullscreen(window_, 0);
+        } else if (sdl::windowManagerRuns(window_)) {
+            // Desktop fullscreen: a borderless window over the screen, no mode change.
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            // With no window manager to grant that, the window covers its display itself: the
+            // request alone would leave it at its size while SDL drew for the whole screen.
+            SDL_Rect screen{};
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) return;
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+            ownFullscreen_ = true;
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+        }
         updateViewport();
     }
     std::string clipboardText() const override {
@@ -362,6 +383,8 @@ private:
     bool shown_ = false;
     bool inFrame_ = false;
     Viewport vp_;
+    bool ownFullscreen_ = false;
+    SDL_Rect windowed_{};  // where the window was before it covered the display itself
     sdl::SdlCanvas canvas_;
     sdl::RetainedFrame retained_{canvas_};
     static constexpr double kFadeSeconds = 0.18;

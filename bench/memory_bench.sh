@@ -68,5 +68,5 @@ EOF
   awk '/^=====/{on=1; next} !on{next}
        /^[0-9a-f]+-[0-9a-f]+ /{name = (NF >= 6 ? $6 : "[anon]"); next}
        /^Rss:/{rss[name] += $2}
-       END {for (n in rss) printf "%8d %s\n", rss[n], n}' "$tmp/smaps" | sort -rn | head -n 16
+       END {for (n in rss) printf "%8d %s\n", rss[n], n}' "$tmp/smaps" | sort -rn | head -n ${TOP:-16}
 fi

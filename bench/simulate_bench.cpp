@@ -18,8 +18,10 @@ double seconds(Clock::time_point since) { return std::chrono::duration<double>(C
 // draws, tallies and merges) against the bare loop of the same draws and look-ups over as many
 // boxes on as many threads, the two in turn in every iteration. Per-core throughput is boxes per
 // second per thread; the ratio is the simulator's over the bare loop's, one per iteration.
+// Args: boxes of each type, threads (0: every core).
 void BM_SimulatorAgainstBareLoopAllCores(benchmark::State& state) {
-    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = state.range(1) > 0 ? static_cast<unsigned>(state.range(1))
+                                                : std::max(1u, std::thread::hardware_concurrency());
     const std::uint64_t perType = static_cast<std::uint64_t>(state.range(0));
     game::boxes::SimulationSettings s;
     s.count = perType;
@@ -64,6 +66,11 @@ void BM_SimulatorAgainstBareLoopAllCores(benchmark::State& state) {
     stat(ratios, "sim_over_bare");
     state.counters["threads"] = threads;
 }
-BENCHMARK(BM_SimulatorAgainstBareLoopAllCores)->Arg(10'000'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_SimulatorAgainstBareLoopAllCores)
+    ->Args({10'000'000, 0})
+    ->Args({2'000'000, 1})
+    ->Iterations(7)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -563,6 +563,13 @@ void SdlCanvas::drawTexture(const DrawCommand& cmd) {
     }
     const std::vector<UvSpan> across = uvSpans(uv.x, uv.x + uv.w, d.x, d.w);
     const std::vector<UvSpan> down = uvSpans(uv.y, uv.y + uv.h, d.y, d.h);
+    // The software renderer turns a picture by resampling all of it each frame: filtered, that
+    // costs three times as much as the rest of a box's frame (its turning rays), and the soft
+    // art it turns shows no steps unfiltered.
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    const bool unfilteredTurn = software_ && angleDegrees != 0.0f &&
+                                SDL_GetTextureScaleMode(cached->texture, &mode) == 0 && mode != SDL_ScaleModeNearest;
+    if (unfilteredTurn) SDL_SetTextureScaleMode(cached->texture, SDL_ScaleModeNearest);
     int flip = SDL_FLIP_NONE;
     if (uv.w < 0.0f) flip |= SDL_FLIP_HORIZONTAL;
     if (uv.h < 0.0f) flip |= SDL_FLIP_VERTICAL;
@@ -582,6 +589,7 @@ void SdlCanvas::drawTexture(const DrawCommand& cmd) {
             }
         }
     }
+    if (unfilteredTurn) SDL_SetTextureScaleMode(cached->texture, mode);
 }
 
 // ---- text ---------------------------------------------------------------------------------

@@ -18,8 +18,10 @@
 #include <thread>
 
 #include "engine/ads/SimulatedAdNetwork.h"
+#include "engine/backend/VirtualPad.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/LayoutCheck.h"
+#include "engine/ui/PadGlyph.h"
 #include "engine/ui/PictureCache.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widgets.h"
@@ -97,10 +99,12 @@ T* firstWith(engine::Engine& e, const std::string& name, const char* kind) {
     throw std::runtime_error(std::string("no ") + kind + " named \"" + name + "\"");
 }
 
-const std::string* textOf(const Object& o) {
-    if (auto* t = o.get<engine::Text>()) return &t->text;
-    if (auto* t = o.get<engine::TextInput>()) return &t->text;
-    return nullptr;
+// A prompt says what it says to the device in use, its glyphs named in brackets.
+std::optional<std::string> textOf(const Object& o) {
+    if (auto* h = o.get<engine::InputHint>()) return h->shownText();
+    if (auto* t = o.get<engine::Text>()) return t->text;
+    if (auto* t = o.get<engine::TextInput>()) return t->text;
+    return std::nullopt;
 }
 
 void printTree(std::ostream& os, const Object& o, int depth) {
@@ -111,7 +115,7 @@ void printTree(std::ostream& os, const Object& o, int depth) {
     os << std::string(static_cast<std::size_t>(depth) * 2, ' ') << o.name() << " ["
        << (o.shown() ? "shown" : "hidden") << "]";
     if (auto* b = o.get<engine::Button>()) os << " button" << (b->label.empty() ? "" : " \"" + b->label + "\"");
-    if (const std::string* t = textOf(o)) os << " \"" << escapeValue(*t) << "\"";
+    if (const auto t = textOf(o)) os << " \"" << escapeValue(*t) << "\"";
     if (auto* img = o.get<engine::Image>(); img && img->picture) os << " picture=\"" << img->picture->name() << "\"";
     if (auto* sv = o.get<engine::ScrollView>()) {
         std::ostringstream at;
@@ -346,6 +350,23 @@ const std::vector<Driver::Command>& Driver::commands() {
              if (!a.rest.empty()) return d.engine_.backend().setClipboardText(a.after);
              d.print("clipboard: " + escapeValue(d.engine_.backend().clipboardText()));
          }},
+        {"pad", "BUTTON",
+         "a button of a virtual game controller (`up`, `down`, `left`, `right`, `a`, `b`, `start`, `lb`, `rb`) "
+         "goes down in the next frame and up in the one after; both run. The first `pad` plugs the controller "
+         "in, which the game sees in a frame of its own before the press",
+         [](Driver& d, A a) {
+             const std::string& name = a.need("a button name");
+             const auto b = engine::padButtonFromName(name);
+             if (!b) throw std::runtime_error("no controller button is named \"" + name + "\"");
+             if (!d.pad_) {
+                 d.pad_ = std::make_unique<engine::VirtualPad>();
+                 d.runFrames(1);
+             }
+             d.pad_->set(*b, true);
+             d.runFrames(1);
+             d.pad_->set(*b, false);
+             d.runFrames(1);
+         }},
         {"focus", "", "prints `focus PATH` of the control in the focus ring or the focused field, or `focus none`",
          [](Driver& d, A) {
              const engine::Component* c = d.engine_.dispatcher().focused();
@@ -446,7 +467,7 @@ const std::vector<Driver::Command>& Driver::commands() {
              const std::string& name = a.need("an object name");
              auto found = d.engine_.findAll(name);
              if (found.empty()) return d.print(name + " absent");
-             const std::string* t = nullptr;
+             std::optional<std::string> t;
              for (Object* o : found)
                  if ((t = textOf(*o))) break;
              if (!t) throw std::runtime_error("\"" + name + "\" has no text");
@@ -637,6 +658,8 @@ Driver::Driver(engine::Engine& engine, std::ostream& out, std::ostream& err)
     : engine_(engine), out_(out), err_(err) {
     engine_.log().setCapture(true);
 }
+
+Driver::~Driver() = default;
 
 void Driver::print(const std::string& line) {
     out_ << line << "\n";

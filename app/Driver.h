@@ -2,13 +2,15 @@
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace engine {
 class Engine;
-}
+class VirtualPad;
+}  // namespace engine
 
 namespace app {
 
@@ -44,6 +46,7 @@ public:
     static std::string markdownTable();
 
     Driver(engine::Engine& engine, std::ostream& out, std::ostream& err);
+    ~Driver();
 
     // Returns 0 when every line ran, 1 at the first failure (with a message naming the line).
     int run(std::istream& script, const std::string& scriptName);
@@ -63,6 +66,7 @@ private:
     std::vector<std::string> scriptDirs_;  // of the scripts being played, innermost last
     std::size_t adsShown_ = 0;             // history entries `ads` printed so far
     std::size_t loadsShown_ = 0;           // and the load requests among them
+    std::unique_ptr<engine::VirtualPad> pad_;  // plugged in by the first `pad`
 };
 
 }  // namespace app

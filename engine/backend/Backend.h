@@ -27,6 +27,8 @@ struct InputFrame {
     std::vector<Key> keysRepeated;  // auto-repeat of a held key
     bool shiftHeld = false;
     bool ctrlHeld = false;                  // Control (Command on a Mac) with the keys
+    std::vector<PadButton> padDown;      // a controller's buttons that went down
+    std::vector<PadButton> padRepeated;  // a held direction, repeating as a held key does
     std::string textTyped;                  // UTF-8
     // What an input method is composing, sent whole each time it changes (empty: it ended).
     bool compositionChanged = false;

@@ -1,22 +1,40 @@
 #include <SDL.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/NullAudio.h"
 #include "engine/backend/SdlCanvas.h"
+#include "engine/backend/SdlPads.h"
 #include "engine/backend/SdlRuntime.h"
 
 namespace engine {
 
 namespace {
 
+// Game controllers without a window. The event loop SDL brings up with them would turn an
+// interrupt into a quit event, which nothing here reads: the process keeps the signal's
+// usual ending instead.
+std::unique_ptr<sdl::Pads> openPads() {
+    const char* was = SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
+    const std::string before = was ? was : "";
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    auto pads = std::make_unique<sdl::Pads>();
+    if (was)
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, before.c_str());
+    else
+        SDL_ResetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
+    return pads;
+}
+
 // Draws into a surface in memory with SDL's software renderer: no video subsystem, so no
-// display or X server is needed.
+// display or X server is needed. Game controllers work here too (the automation driver plugs
+// in a virtual one).
 class HeadlessBackend final : public Backend, public sdl::CanvasOwner {
 public:
     HeadlessBackend(int w, int h, Log* log)
-        : runtime_(log), width_(w), height_(h), start_(SDL_GetPerformanceCounter()) {
+        : runtime_(log), width_(w), height_(h), start_(SDL_GetPerformanceCounter()), pads_(openPads()) {
         canvas_.begin(computeViewport(width_, height_));  // measuring works before any frame
     }
     ~HeadlessBackend() override {
@@ -25,7 +43,14 @@ public:
         if (surface_) SDL_FreeSurface(surface_);
     }
 
-    void poll(InputFrame&) override {}  // the automation driver injects input itself
+    // The automation driver injects the pointer and the keys itself; controllers come from SDL.
+    void poll(InputFrame& f) override {
+        if (!pads_->up()) return;
+        const double now = realSeconds();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) pads_->handle(e, now, f);
+        pads_->finish(now, f);
+    }
     bool drawsEveryFrame() const override { return false; }
 
     void beginFrame(Color clear) override {
@@ -71,6 +96,7 @@ private:
     Uint64 start_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<sdl::Pads> pads_;
     sdl::SdlCanvas canvas_;
     NullAudioDevice audio_;
 };

@@ -10,6 +10,7 @@
 #include "engine/backend/SdlAudio.h"
 #include "engine/backend/SdlCanvas.h"
 #include "engine/backend/SdlCanvasLayers.h"
+#include "engine/backend/SdlPads.h"
 #include "engine/backend/SdlRuntime.h"
 #include "engine/backend/WindowManager.h"
 
@@ -32,6 +33,7 @@ public:
 #endif
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw std::runtime_error(std::string("no video: ") + SDL_GetError());
+        pads_ = std::make_unique<sdl::Pads>();
 
         const int w = options.width > 0 ? options.width : 540;
         const int h = options.height > 0 ? options.height : 960;
@@ -59,14 +61,18 @@ public:
         canvas_.detach();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
+        pads_.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     void poll(InputFrame& f) override {
         updateViewport();
         pointer_.begin(f);
+        const double now = realSeconds();
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e, f);
+        while (SDL_PollEvent(&e))
+            if (!pads_->handle(e, now, f)) handle(e, f);
+        pads_->finish(now, f);
     }
 
     bool drawsEveryFrame() const override { return true; }
@@ -109,6 +115,8 @@ public:
         fadeStart_ = realSeconds();
     }
     void waitForInput(double seconds) override {
+        // A held direction repeats without an event to wake for.
+        if (auto repeat = pads_->nextRepeatIn(realSeconds())) seconds = std::min(seconds, *repeat);
         const double ms = std::clamp(seconds * 1000.0, 0.0, 3600.0 * 1000.0);
         SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(ms)));
     }
@@ -357,6 +365,8 @@ private:
                 // Focus gone mid-press: the press ends without pressing anything.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pointer_.held())
                     pointer_.cancel(f);
+                // Nor does a held direction go on moving the focus while the player is away.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pads_->releaseAll();
                 if (e.window.event == SDL_WINDOWEVENT_LEAVE && !pointer_.held()) pointer_.cancel(f);
                 break;
             case SDL_RENDER_TARGETS_RESET:
@@ -397,6 +407,7 @@ private:
     bool redrawAll_ = true;
     Uint32 wakeEvent_ = static_cast<Uint32>(-1);
     std::unique_ptr<sdl::MixerAudioDevice> audio_;
+    std::unique_ptr<sdl::Pads> pads_;
     PrimaryPointer pointer_;
 };
 

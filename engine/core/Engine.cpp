@@ -457,6 +457,8 @@ void Engine::frame() {
     input_.composition_ = std::move(in.composition);
     input_.keys_ = std::move(in.keysDown);
     input_.repeats_ = std::move(in.keysRepeated);
+    input_.pads_ = std::move(in.padDown);
+    input_.padRepeats_ = std::move(in.padRepeated);
     input_.text_ = std::move(in.textTyped);
 
     if (backend_.fixedTimeStep()) {

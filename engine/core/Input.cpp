@@ -65,4 +65,43 @@ Key keyFromName(std::string_view name) {
     return Key::Unknown;
 }
 
+namespace {
+struct PadNamed {
+    PadButton button;
+    std::string_view name;
+    std::string_view label;
+};
+constexpr std::array<PadNamed, 9> kPad = {{
+    {PadButton::Up, "up", "\u2191"},
+    {PadButton::Down, "down", "\u2193"},
+    {PadButton::Left, "left", "\u2190"},
+    {PadButton::Right, "right", "\u2192"},
+    {PadButton::A, "a", "A"},
+    {PadButton::B, "b", "B"},
+    {PadButton::Start, "start", "Start"},
+    {PadButton::LeftShoulder, "lb", "LB"},
+    {PadButton::RightShoulder, "rb", "RB"},
+}};
+}  // namespace
+
+std::string_view padButtonName(PadButton b) {
+    for (const PadNamed& n : kPad)
+        if (n.button == b) return n.name;
+    return "";
+}
+
+std::string_view padButtonLabel(PadButton b) {
+    for (const PadNamed& n : kPad)
+        if (n.button == b) return n.label;
+    return "";
+}
+
+std::optional<PadButton> padButtonFromName(std::string_view name) {
+    std::string want;
+    for (char c : name) want += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const PadNamed& n : kPad)
+        if (n.name == want) return n.button;
+    return std::nullopt;
+}
+
 }  // namespace engine

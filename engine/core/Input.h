@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,17 @@ enum class Key {
 std::string_view keyName(Key k);
 Key keyFromName(std::string_view name);
 
+// The buttons of a game controller the engine tells apart, whichever controller pressed them.
+// The D-pad and the left stick both give the four directions.
+enum class PadButton { Up, Down, Left, Right, A, B, Start, LeftShoulder, RightShoulder };
+// "up", "down", "left", "right", "a", "b", "start", "lb", "rb"; padButtonFromName takes these
+// in any case.
+std::string_view padButtonName(PadButton b);
+std::optional<PadButton> padButtonFromName(std::string_view name);
+// What the controller prints on the button: "A", "B", "Start", "LB", "RB", arrows for the
+// directions.
+std::string_view padButtonLabel(PadButton b);
+
 // This frame's input, as controllers read it.
 class Input {
 public:
@@ -41,6 +53,10 @@ public:
     const std::vector<Key>& keysRepeated() const { return repeats_; }
     bool shiftHeld() const { return shift_; }
     bool ctrlHeld() const { return ctrl_; }
+    // A controller's button went down in this frame; a held direction repeats like a key.
+    bool padWentDown(PadButton b) const { return std::find(pads_.begin(), pads_.end(), b) != pads_.end(); }
+    const std::vector<PadButton>& padsDown() const { return pads_; }
+    const std::vector<PadButton>& padsRepeated() const { return padRepeats_; }
     // Wheel notches this frame, positive away from the player (scrolls up).
     float wheel() const { return wheel_; }
     // The pointer is a mouse that hovers (a finger shows no hover).
@@ -67,6 +83,8 @@ private:
     float wheel_ = 0.0f;
     std::vector<Key> keys_;
     std::vector<Key> repeats_;
+    std::vector<PadButton> pads_;
+    std::vector<PadButton> padRepeats_;
     std::string text_;
 };
 

@@ -189,8 +189,43 @@ ScrollView* Dispatcher::activeScrollView(const Input& in) const {
 }
 
 void Dispatcher::run(Input& in) {
+    // Which the player uses now: a controller, or the pointer and the keys.
+    if (!in.pads_.empty() || !in.padRepeats_.empty()) {
+        padInUse_ = true;
+        if (focus_) ring_ = true;  // the ring shows at once, wherever the focus is
+    } else if (in.down_ || !in.keys_.empty()) {
+        padInUse_ = false;
+    }
     keys(in);
     pointer(in);
+}
+
+template <class F>
+Button* Dispatcher::topmostReachable(F&& wanted) const {
+    Button* found = nullptr;
+    forRoots(engine_, [&](Object& root) {
+        root.forEach([&](Object& o) {
+            Button* b = buttonOf(o);
+            if (b && b->interactable && wanted(*b) && o.shown() && !o.destroyPending() && !coverOf(o)) found = b;
+        });
+    });
+    return found;
+}
+
+Button* Dispatcher::backTarget() const {
+    return topmostReachable([](const Button& b) { return b.backControl; });
+}
+
+Button* Dispatcher::shortcutTarget(PadButton p) const {
+    return topmostReachable([p](const Button& b) { return b.padShortcut == p; });
+}
+
+std::optional<PadButton> Dispatcher::padGlyphOn(const Button* b) const {
+    if (!padInUse_ || !b) return std::nullopt;
+    if (ringOn(b)) return PadButton::A;
+    if (b->backControl && backTarget() == b) return PadButton::B;
+    if (b->padShortcut && shortcutTarget(*b->padShortcut) == b) return b->padShortcut;
+    return std::nullopt;
 }
 
 void Dispatcher::keys(Input& in) {
@@ -199,7 +234,8 @@ void Dispatcher::keys(Input& in) {
     // While a panel covers it (a dialog opened over the screen), it keeps the focus for later
     // but takes no keys or typing.
     Component* const kept = focus_;
-    if (focus_ && (!in.keys_.empty() || !in.repeats_.empty() || !in.text_.empty())) {
+    if (focus_ && (!in.keys_.empty() || !in.repeats_.empty() || !in.text_.empty() || !in.pads_.empty() ||
+                   !in.padRepeats_.empty())) {
         const auto reachable = focusables();
         if (std::find(reachable.begin(), reachable.end(), focus_) == reachable.end()) focus_ = nullptr;
     }
@@ -243,57 +279,89 @@ bool Dispatcher::fieldKey(TextInput& t, Key k, const Input& in) {
     }
 }
 
-void Dispatcher::keyPresses(Input& in) {
-    // A focused field takes its editing keys (and their repeats) before anything else sees them.
-    std::vector<Key> others;
-    if (TextInput* t = typingInto(); t && t->object().shown()) {
-        for (Key k : in.keys_)
-            if (!fieldKey(*t, k, in)) others.push_back(k);
-        for (Key k : in.repeats_) fieldKey(*t, k, in);
-    } else {
-        others = in.keys_;
+namespace {
+// The key a controller's button stands for, where it stands for one.
+std::optional<Key> keyOfPad(PadButton p) {
+    switch (p) {
+        case PadButton::Up: return Key::Up;
+        case PadButton::Down: return Key::Down;
+        case PadButton::Left: return Key::Left;
+        case PadButton::Right: return Key::Right;
+        case PadButton::A: return Key::Return;
+        case PadButton::B: return Key::Escape;
+        default: return std::nullopt;
     }
-    for (Key k : others) {
-        switch (k) {
-            case Key::F11: engine_.backend().toggleFullscreen(); break;
-            case Key::Escape:
-                if (Button* b = engine_.backControl()) engine_.press(*b);
-                break;
-            case Key::Tab: moveFocus(in.shift_ ? -1 : 1); break;
-            case Key::Return:
-            case Key::KeypadEnter:
-            case Key::Space:
-                if (TextInput* t = typingInto()) {
-                    if (k != Key::Space) engine_.guard("submit of " + t->object().path(), [&] { t->submitted.emit(); });
-                } else if (auto* b = dynamic_cast<Button*>(focus_)) {
-                    engine_.press(*b);
-                } else {
-                    in.keyTap_ = true;
-                }
-                break;
-            case Key::Left:
-            case Key::Right:
-            case Key::Up:
-            case Key::Down: {
-                const Vec2 dir = k == Key::Left ? Vec2{-1, 0} : k == Key::Right ? Vec2{1, 0}
-                               : k == Key::Up   ? Vec2{0, -1} : Vec2{0, 1};
-                if (moveFocusToward(dir)) break;
-                if (ScrollView* sv = activeScrollView(in)) sv->handleKey(k);
-                break;
+}
+}  // namespace
+
+void Dispatcher::key(Key k, Input& in) {
+    switch (k) {
+        case Key::F11: engine_.backend().toggleFullscreen(); break;
+        case Key::Escape:
+            if (Button* b = backTarget()) engine_.press(*b);
+            break;
+        case Key::Tab: moveFocus(in.shift_ ? -1 : 1); break;
+        case Key::Return:
+        case Key::KeypadEnter:
+        case Key::Space:
+            if (TextInput* t = typingInto()) {
+                if (k != Key::Space) engine_.guard("submit of " + t->object().path(), [&] { t->submitted.emit(); });
+            } else if (auto* b = dynamic_cast<Button*>(focus_)) {
+                engine_.press(*b);
+            } else {
+                in.keyTap_ = true;
             }
-            case Key::PageUp:
-            case Key::PageDown:
-            case Key::Home:
-            case Key::End:
-                if (ScrollView* sv = activeScrollView(in)) sv->handleKey(k);
-                break;
-            default: break;
+            break;
+        case Key::Left:
+        case Key::Right:
+        case Key::Up:
+        case Key::Down: {
+            const Vec2 dir = k == Key::Left ? Vec2{-1, 0} : k == Key::Right ? Vec2{1, 0}
+                           : k == Key::Up   ? Vec2{0, -1} : Vec2{0, 1};
+            if (moveFocusToward(dir)) break;
+            if (ScrollView* sv = activeScrollView(in)) sv->handleKey(k);
+            break;
+        }
+        case Key::PageUp:
+        case Key::PageDown:
+        case Key::Home:
+        case Key::End:
+            if (ScrollView* sv = activeScrollView(in)) sv->handleKey(k);
+            break;
+        default: break;
+    }
+}
+
+void Dispatcher::repeated(Key k, Input& in) {
+    const bool arrow = k == Key::Up || k == Key::Down || k == Key::Left || k == Key::Right;
+    // A held arrow walks the focus ring on; with nothing focused, it and the page keys scroll.
+    if (arrow && focus_) {
+        key(k, in);
+    } else if (!focus_ && (k == Key::Up || k == Key::Down || k == Key::PageUp || k == Key::PageDown)) {
+        if (ScrollView* sv = activeScrollView(in)) sv->handleKey(k);
+    }
+}
+
+void Dispatcher::keyPresses(Input& in) {
+    // A focused field takes its editing keys (and their repeats) before anything else sees them;
+    // a controller's directions are arrows there too.
+    auto fieldTakes = [&](Key k) {
+        TextInput* t = typingInto();
+        return t && t->object().shown() && fieldKey(*t, k, in);
+    };
+    for (Key k : in.keys_)
+        if (!fieldTakes(k)) key(k, in);
+    for (PadButton p : in.pads_) {
+        if (auto k = keyOfPad(p)) {
+            if (!fieldTakes(*k)) key(*k, in);
+        } else if (Button* b = shortcutTarget(p)) {
+            engine_.press(*b);
         }
     }
     for (Key k : in.repeats_)
-        if (k == Key::Up || k == Key::Down || k == Key::PageUp || k == Key::PageDown)
-            if (!focus_)
-                if (ScrollView* sv = activeScrollView(in)) sv->handleKey(k);
+        if (!fieldTakes(k)) repeated(k, in);
+    for (PadButton p : in.padRepeats_)
+        if (auto k = keyOfPad(p); k && !fieldTakes(*k)) repeated(*k, in);
     if (TextInput* t = typingInto(); t && t->object().shown()) {
         if (in.composing_) t->setComposition(in.composition_);
         // Control with a letter is a command, not typing.

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "engine/core/Input.h"
@@ -19,7 +20,12 @@ class Component;
 // nothing. Keys: Tab (Shift+Tab back) and the arrows move a visible focus ring between the
 // controls a player could reach; Enter or Space presses the focused one, or, with nothing
 // focused, counts as a tap on the screen. Enter in a text field submits it; Escape presses
-// the topmost back control.
+// the topmost back control that nothing covers. A held arrow repeats its move.
+//
+// A game controller takes the same path: its D-pad and stick are the arrows, A is Enter, B is
+// Escape, and its other buttons press the controls that carry them as a shortcut. While it was
+// the last thing used, the controls it reaches show its glyphs; a pointer press or a key ends
+// that.
 class Dispatcher {
 public:
     explicit Dispatcher(Engine& engine) : engine_(engine) {}
@@ -40,6 +46,16 @@ public:
     bool ringOn(const Component* c) const { return ring_ && focus_ == c; }
     bool hovered(const Button* b) const { return hover_ == b; }
 
+    // A controller was used last, not the pointer or the keys.
+    bool padInUse() const { return padInUse_; }
+    // The controller's button that presses b now, for its glyph: A in the focus ring, B on the
+    // back control, or its shortcut. Nothing while the controller is not in use.
+    std::optional<PadButton> padGlyphOn(const Button* b) const;
+    // What Escape or B presses: the topmost shown back control that nothing covers, or null.
+    Button* backTarget() const;
+    // What a shortcut presses: the topmost shown control carrying it that nothing covers.
+    Button* shortcutTarget(PadButton p) const;
+
     // What is drawn over the object's centre and takes the pointer there (a dialog, an advert,
     // another control), or null when nothing is.
     const Object* coverOf(const Object& o) const;
@@ -54,6 +70,10 @@ private:
     bool fieldKey(TextInput& t, Key k, const Input& in);
     void keys(Input& in);
     void keyPresses(Input& in);
+    void key(Key k, Input& in);
+    void repeated(Key k, Input& in);
+    template <class F>
+    Button* topmostReachable(F&& wanted) const;
     void pointer(Input& in);
     void moveFocus(int step);
     bool moveFocusToward(Vec2 dir);
@@ -65,6 +85,7 @@ private:
     Engine& engine_;
     Component* focus_ = nullptr;
     bool ring_ = false;
+    bool padInUse_ = false;
     Button* armed_ = nullptr;  // the button the pointer went down on
     Button* hover_ = nullptr;
     ScrollView* dragView_ = nullptr;  // the scroll view the pointer went down in

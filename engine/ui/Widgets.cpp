@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Utf8.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/PadGlyph.h"
 
 namespace engine {
 
@@ -352,6 +353,11 @@ bool Button::focusRingShown() const {
     return e && e->dispatcher().ringOn(this);
 }
 
+std::optional<PadButton> Button::padGlyph() const {
+    Engine* e = object().engine();
+    return e ? e->dispatcher().padGlyphOn(this) : std::nullopt;
+}
+
 void TextInput::onDestroy() {
     Engine* e = object().engine();
     if (e && e->focused() == this) e->focus(nullptr);
@@ -437,11 +443,21 @@ void Button::draw(Canvas& canvas, const Rect& world) {
                             : Rect{r.x + r.h * 0.2f, r.y + (r.h - side) / 2, side, side};
         canvas.drawPicture(*icon, iconRect, {0, 0, 1, 1}, Color{}, 0.0f);
     }
-    if (label.empty()) return;
-    const Rect lr = labelBox(r);
-    const float scale = canvas.scale().x;
-    const FittedText f = fitText(canvas, label, scale > 0.0f ? lr.w / scale : lr.w, s);
-    canvas.drawText(f.text, lr, f.style);
+    if (!label.empty()) {
+        const Rect lr = labelBox(r);
+        const float scale = canvas.scale().x;
+        const FittedText f = fitText(canvas, label, scale > 0.0f ? lr.w / scale : lr.w, s);
+        canvas.drawText(f.text, lr, f.style);
+    }
+    // The controller's button that presses it, on its top right corner (on the rim of a round
+    // one), a little inside.
+    if (const auto pad = padGlyph()) {
+        const float h = std::clamp(std::min(r.w, r.h) * 0.5f, 34.0f, 60.0f);
+        const float w = padGlyphWidth(canvas, *pad, h);
+        const float corner = std::min(cornerRadius, std::min(r.w, r.h) / 2) * (1.0f - 0.7071f);
+        const Vec2 at{r.x + r.w - corner - w * 0.3f, r.y + corner + h * 0.1f};
+        drawPadGlyph(canvas, *pad, {at.x - w / 2, at.y - h / 2, w, h});
+    }
 }
 
 TextStyle Button::labelStyle() const {

@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Input.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Canvas.h"
 
@@ -140,6 +142,9 @@ public:
     bool interactable = true;
     // Escape presses the topmost shown back control of the screen.
     bool backControl = false;
+    // A controller's button that presses it too, while it is shown and nothing covers it (the
+    // shoulders step between a screen's pages, Start opens the About screen).
+    std::optional<PadButton> padShortcut;
     Color color = Color::rgb(0x3A7BFF);
     Color labelColor = Color::rgb(0xFFFFFF);
     float cornerRadius = 28.0f;
@@ -169,6 +174,9 @@ public:
     bool hovered() const;
     // Keys moved the focus here: it shows a ring.
     bool focusRingShown() const;
+    // The controller's button that presses it now, while a controller is in use: it shows that
+    // button's glyph.
+    std::optional<PadButton> padGlyph() const;
     void draw(Canvas& canvas, const Rect& world) override;
 
 private:

@@ -71,6 +71,12 @@ void CollectionGrid::apply() {
         if (show) shown_.push_back(static_cast<int>(i));
     }
     if (scroll) scroll->scrollTo(0.0f);
+    // A controller's shoulders step to the filters on either side.
+    for (std::size_t i = 0; i < filterButtons.size(); ++i)
+        if (filterButtons[i])
+            filterButtons[i]->padShortcut = i + 1 == filter_   ? std::optional(engine::PadButton::LeftShoulder)
+                                            : i == filter_ + 1 ? std::optional(engine::PadButton::RightShoulder)
+                                                               : std::nullopt;
     if (filterMark && filter_ < filterButtons.size() && filterButtons[filter_]) {
         const engine::Rect& r = filterButtons[filter_]->object().rect;
         filterMark->rect = {r.x + r.w * 0.2f, r.y + r.h + 6.0f, r.w * 0.6f, 8.0f};

@@ -130,6 +130,7 @@ void buildAboutScreen(engine::Object& root) {
     auto& back = ui::button(root, "BackButton", {290, 1765, 500, 120}, "Back", theme::kPrimary,
                             [&scene] { scene.btn_change_scene(kHubScreen); });
     back.backControl = true;
+    back.padShortcut = engine::PadButton::Start;
 }
 
 }  // namespace game

@@ -269,7 +269,8 @@ void buildBoxScreen(Object& root) {
         director.bigBoxes.push_back(icon(boxes::boxTypes()[i].picture, kBigBox));
     }
 
-    ui::label(root, "Hint", {0, 1676, 1080, 70}, "Tap to continue", 44, theme::kMutedInk, HAlign::Center);
+    ui::inputHint(root, "Hint", {0, 1676, 1080, 70}, "Tap to continue", "Press {a} to continue", 44, theme::kMutedInk,
+                  HAlign::Center);
 
     // Shown when a stage cannot credit its reward: a damaged count must not hold the player here.
     Object& problem = ui::modal(root, "RevealProblem");

@@ -150,6 +150,7 @@ void buildHubScreen(engine::Object& root) {
     auto& about = ui::button(root, "AboutButton", {760, 1620, 230, 76}, "About", theme::kQuiet, nullptr);
     about.labelSize = 34;
     about.cornerRadius = 38;
+    about.padShortcut = engine::PadButton::Start;  // Start opens it, and closes it again there
     auto& toAbout = about.object().add<ChangeScene>();
     about.addPressHandler([&toAbout] { toAbout.btn_change_scene(kAboutScreen); });
     auto& example = ui::label(root, "Example", {660, 200, 350, 36}, "", 28, theme::kMutedInk);
@@ -201,7 +202,8 @@ void buildBoxSummary(engine::Object& root) {
     engine::Object& tickets = ui::node(card, "TicketsRow", {384, 0, 456, 640});
     summary.ticketsRow = &tickets;
     summary.tickets = &row(tickets, "TicketsLine", 440, "ticket");
-    ui::label(card, "Hint", {420, 555, 380, 60}, "Tap to continue", 34, theme::kMutedInk, HAlign::Right);
+    ui::inputHint(card, "Hint", {420, 555, 380, 60}, "Tap to continue", "Press {a} to continue", 34, theme::kMutedInk,
+                  HAlign::Right);
 }
 
 }  // namespace game

@@ -56,6 +56,8 @@ void buildSheetScreen(Object& root) {
     auto& next = ui::button(root, "NextButton", {890, 390, 150, 160}, ">", theme::kQuiet,
                             [&ctrl] { ctrl.btn_next(); });
     prev.labelSize = next.labelSize = 80;
+    prev.padShortcut = engine::PadButton::LeftShoulder;
+    next.padShortcut = engine::PadButton::RightShoulder;
     ctrl.PrevButton = &prev;
     ctrl.NextButton = &next;
 

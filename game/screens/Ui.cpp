@@ -54,6 +54,17 @@ engine::Text& label(Object& parent, std::string name, Rect r, std::string text, 
     return engine::addLabel(parent, std::move(name), r, std::move(text), style);
 }
 
+engine::InputHint& inputHint(Object& parent, std::string name, Rect r, std::string text, std::string padText,
+                             float size, Color c, engine::HAlign align) {
+    auto& hint = node(parent, std::move(name), r).add<engine::InputHint>();
+    hint.text = std::move(text);
+    hint.padText = std::move(padText);
+    hint.style.size = size;
+    hint.style.color = c;
+    hint.style.halign = align;
+    return hint;
+}
+
 engine::Button& button(Object& parent, std::string name, Rect r, std::string text, Color c,
                        std::function<void()> onPress) {
     auto& b = engine::addButton(parent, std::move(name), r, std::move(text), c, std::move(onPress));

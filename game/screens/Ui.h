@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/scene/Object.h"
+#include "engine/ui/PadGlyph.h"
 #include "engine/ui/Widgets.h"
 
 // The engine's builders (engine/ui/Builders.h) in the game's look, so every screen has the
@@ -33,6 +34,10 @@ engine::Image& picture(engine::Object& parent, std::string name, engine::Rect r,
 engine::Text& label(engine::Object& parent, std::string name, engine::Rect r, std::string text,
                     float size, engine::Color c = theme::kInk,
                     engine::HAlign align = engine::HAlign::Center, bool bold = false);
+// A prompt in a label's look: text for the pointer and the keys, padText (with "{a}" for a
+// controller button's glyph) while a controller is in use.
+engine::InputHint& inputHint(engine::Object& parent, std::string name, engine::Rect r, std::string text,
+                             std::string padText, float size, engine::Color c, engine::HAlign align);
 engine::Button& button(engine::Object& parent, std::string name, engine::Rect r, std::string text,
                        engine::Color c, std::function<void()> onPress);
 // The round sound on/off control (MuteButton) with its two icons.

@@ -74,6 +74,8 @@ TEST_F(DriverTest, AFailingCommandStopsWithItsLine) {
         {"frames 5184001\n", ":1: frames must be at most a day"},
         {"frames 3x\n", ":1: frames must be a whole number"},
         {"seconds +1\n", ":1: seconds must be a non-negative number"},
+        {"pad x\n", ":1: no controller button is named \"x\""},
+        {"pad\n", ":1: pad needs a button name"},
     };
     for (const Case& c : cases) {
         Played r = play(c.script);

@@ -151,7 +151,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.seed) engine.random().seed(*options.seed);
     engine.provide<game::AdsSettings>(&adsSettings);
     engine.provide<engine::HttpClient>(&http);
-    engine.provide<engine::AddressOpener>(&opener);
+    // Headless there is no browser to hand an address to: links show their panel instead.
+    if (window) engine.provide<engine::AddressOpener>(&opener);
     engine.provide<game::Clock>(&clock);
     engine.provide<engine::ads::AdNetwork>(&adNetwork);
     adNetwork.attach(engine);

@@ -15,10 +15,18 @@ SystemAddressOpener::~SystemAddressOpener() { reap(); }
 
 void SystemAddressOpener::reap() {
     // The handler usually hands over to a browser and ends at once; collect those that have
-    // ended, without waiting for the rest.
-    std::erase_if(children_, [](pid_t pid) {
+    // ended, without waiting for the rest. The last one's exit tells whether it found a way to
+    // open its address.
+    std::erase_if(children_, [this](pid_t pid) {
         int status = 0;
-        return waitpid(pid, &status, WNOHANG) != 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == 0) return false;
+        if (pid == last_) {
+            lastOutcome_ = done == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Outcome::Opened
+                                                                                       : Outcome::Failed;
+            last_ = 0;
+        }
+        return true;
     });
 }
 
@@ -29,9 +37,20 @@ bool SystemAddressOpener::open(std::string_view address) {
     std::string arg(address);
     char* argv[] = {program.data(), arg.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        last_ = 0;
+        lastOutcome_ = Outcome::Failed;
+        return false;
+    }
     children_.push_back(pid);
+    last_ = pid;
+    lastOutcome_ = Outcome::Opening;
     return true;
+}
+
+AddressOpener::Outcome SystemAddressOpener::lastOutcome() {
+    reap();
+    return lastOutcome_;
 }
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #include "game/ads/GDPRCanvas.h"
 
 #include "engine/core/Engine.h"
-#include "engine/net/AddressOpener.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AdsSettings.h"
+#include "game/presentation/Links.h"
 #include "game/profile/Keys.h"
 
 namespace game {
@@ -67,7 +67,7 @@ void GDPRCanvas::ShowDialog(GDPRController::ConsentCallback callback) {
 void GDPRCanvas::OnPrivacyPolicyButtonClicked() {
     const std::string& url = GDPRController::instance(engine()).privacyPolicyURL;
     if (url.empty()) return;
-    if (auto* opener = engine().service<engine::AddressOpener>()) opener->open(url);
+    openLink(*this, url);
 }
 
 void GDPRCanvas::OnAcceptRelevantAdsButtonClicked() { HandleRelevantAdsResponse(ConsentState::Personalized); }

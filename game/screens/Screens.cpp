@@ -21,6 +21,7 @@ void registerScreens(engine::Engine& engine) {
     registerTrophyBanner(engine);
     engine.registerTemplate(std::string(GDPRCanvas::kTemplateName), buildConsentDialog);
     registerSaveNotice(engine);
+    engine.registerTemplate(kLinkPanel, buildLinkPanel);
 }
 
 }  // namespace game

@@ -36,6 +36,9 @@ inline constexpr const char* kGameVersion = "unknown";
 // The notice over any screen that says a step could not be saved (a template, kept root).
 inline constexpr const char* kSaveNotice = "SaveNotice";
 
+// The panel that shows an address no browser could open (a template, kept root).
+inline constexpr const char* kLinkPanel = "LinkPanel";
+
 // Registers every screen and template of the game. The first screen is kProfileScreen.
 void registerScreens(engine::Engine& engine);
 
@@ -58,6 +61,9 @@ void registerTrophyBanner(engine::Engine& engine);
 
 // The save-failure notice and the engine's handler that shows it.
 void registerSaveNotice(engine::Engine& engine);
+
+// The link panel, the template kLinkPanel.
+std::unique_ptr<engine::Object> buildLinkPanel();
 
 // The consent dialog, the template "GDPR Canvas".
 std::unique_ptr<engine::Object> buildConsentDialog();

@@ -64,4 +64,32 @@ TEST_F(AddressOpenerTest, AnEmptyAddressOrAMissingHandlerOpensNothing) {
     EXPECT_FALSE(missing.open("https://vantor.example/"));
 }
 
+TEST_F(AddressOpenerTest, TheLastOpenSaysWhetherTheHandlerFoundAWay) {
+    using Outcome = engine::AddressOpener::Outcome;
+    // A handler that ends as told: 0 opened it, anything else found nothing to open it with.
+    auto handler = [&](const char* name, const char* body) {
+        const fs::path p = dir / name;
+        std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(p, fs::perms::owner_all);
+        return p.string();
+    };
+    auto settle = [](engine::SystemAddressOpener& o) {
+        for (int i = 0; i < 500 && o.lastOutcome() == Outcome::Opening; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return o.lastOutcome();
+    };
+    engine::SystemAddressOpener fine(handler("fine", "exit 0"));
+    ASSERT_TRUE(fine.open("https://vantor.example/"));
+    EXPECT_EQ(settle(fine), Outcome::Opened);
+    engine::SystemAddressOpener none(handler("none", "exit 3"));
+    ASSERT_TRUE(none.open("https://vantor.example/"));
+    EXPECT_EQ(settle(none), Outcome::Failed);
+    engine::SystemAddressOpener staying(handler("staying", "sleep 3"));
+    ASSERT_TRUE(staying.open("https://vantor.example/"));
+    EXPECT_EQ(staying.lastOutcome(), Outcome::Opening) << "still running: handed over";
+    engine::SystemAddressOpener missing((dir / "no-such-handler").string());
+    EXPECT_FALSE(missing.open("https://vantor.example/"));
+    EXPECT_EQ(missing.lastOutcome(), Outcome::Failed);
+}
+
 }  // namespace

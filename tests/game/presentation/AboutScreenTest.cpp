@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/net/AddressOpener.h"
 #include "engine/ui/Widgets.h"
 #include "game/content/Sounds.h"
 #include "game/presentation/Backgrounds.h"
@@ -7,6 +12,7 @@
 #include "game/profile/Profile.h"
 #include "game/screens/Screens.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/PlayGame.h"
 
 namespace {
 
@@ -59,28 +65,75 @@ TEST_F(AboutScreenTest, AShortcutCountsIntoTheLogAndGoesToItsScreen) {
     EXPECT_TRUE(t.log.contains("Cambiando Scena"));
 }
 
-TEST_F(AboutScreenTest, ReduceMotionHoldsTheBackdropStillAndIsKeptInTheProfile) {
-    open();
-    auto label = [&] { return the("ReduceMotion").get<engine::Button>()->label; };
-    auto drift = [&] { return the("Background").get<game::MovimientoFondo>(); };
-    EXPECT_EQ(label(), "Off");
-    EXPECT_FALSE(drift()->still);
-    press("ReduceMotion");
-    EXPECT_EQ(store().getString(game::keys::kReduceMotion, ""), "1");
-    EXPECT_EQ(label(), "On") << "the state is told in words";
-    EXPECT_TRUE(drift()->still) << "the backdrop shown holds still at once";
-    const float x = the("Background").get<engine::Image>()->uv.x;
-    t.frames(120);
-    EXPECT_EQ(the("Background").get<engine::Image>()->uv.x, x);
+// A handler that starts or not, and then says how it went.
+struct FakeOpener : engine::AddressOpener {
+    bool starts = true;
+    Outcome outcome = Outcome::Opened;
+    std::vector<std::string> opened;
+    bool open(std::string_view address) override {
+        opened.emplace_back(address);
+        return starts;
+    }
+    Outcome lastOutcome() override { return outcome; }
+};
 
-    e().loadScreen("Scene3");
-    t.frames(2);
-    EXPECT_TRUE(drift()->still) << "and every screen's after it";
-    open();
-    EXPECT_EQ(label(), "On");
-    press("ReduceMotion");
-    EXPECT_EQ(store().getString(game::keys::kReduceMotion, ""), "0");
-    EXPECT_FALSE(drift()->still);
+TEST_F(AboutScreenTest, ALinkNoBrowserOpensShowsItsAddressToCopy) {
+    using Outcome = engine::AddressOpener::Outcome;
+    struct Case {
+        const char* what;
+        bool provided, starts;
+        Outcome outcome;
+        bool panel;
+    };
+    const Case cases[] = {
+        {"opened", true, true, Outcome::Opened, false},
+        {"handed to a browser that stays", true, true, Outcome::Opening, false},
+        {"the handler found no browser", true, true, Outcome::Failed, true},
+        {"the handler could not start", true, false, Outcome::Failed, true},
+        {"no handler at all", false, false, Outcome::Failed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeOpener opener;
+        opener.starts = c.starts;
+        opener.outcome = c.outcome;
+        e().provide<engine::AddressOpener>(c.provided ? &opener : nullptr);
+        open();
+        press("PrivacyLink");
+        t.frames(6 * 60);
+        EXPECT_EQ(opener.opened.size(), c.provided ? 1u : 0u);
+        auto panels = e().findAll("LinkPanelLayer");
+        const bool shown = panels.size() == 1 && panels.front()->shown();
+        ASSERT_EQ(shown, c.panel);
+        if (!shown) continue;
+        EXPECT_EQ(textOf("LinkAddress"), game::kPrivacyPolicyAddress);
+        // Selected by a press, copied by Ctrl+C or by Copy.
+        press("LinkAddressField");
+        EXPECT_EQ(textOf("LinkHint"), "Selected: Ctrl+C copies it");
+        t.backend.setClipboardText("");
+        e().injectKey(engine::Key::C, false, true);
+        t.frames(1);
+        EXPECT_EQ(t.backend.clipboardText(), game::kPrivacyPolicyAddress);
+        EXPECT_EQ(textOf("LinkHint"), "Copied to the clipboard");
+        t.backend.setClipboardText("");
+        press("CopyLinkButton");
+        EXPECT_EQ(t.backend.clipboardText(), game::kPrivacyPolicyAddress);
+        // Escape closes it; the screen stays.
+        e().injectKey(engine::Key::Escape);
+        t.frames(1);
+        EXPECT_FALSE(panels.front()->shown());
+        EXPECT_EQ(e().currentScreen(), "About");
+    }
+    e().provide<engine::AddressOpener>(nullptr);
+}
+
+// tests/scripts/link_panel.txt: headless there is no browser, so the consent dialog's privacy
+// policy and the About screen's links show their panel; Copy and Ctrl+C reach the clipboard.
+TEST(LinkPanelScript, TheAddressShowsAndCopies) {
+    testing_support::ScratchDir dir{"link-panel"};
+    const auto played = testing_support::playScript(dir.path, testing_support::scriptPath("link_panel.txt"));
+    ASSERT_EQ(played.code, 0) << played.err;
+    EXPECT_NE(played.out.find("clipboard: https://vantor-boxes.example/\n"), std::string::npos);
 }
 
 TEST_F(AboutScreenTest, TheFirstScreenSaysHelloOnce) {

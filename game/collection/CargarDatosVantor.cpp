@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Widgets.h"
+#include "game/collection/Badges.h"
 #include "game/collection/LevelUpBurst.h"
 #include "game/collection/MostrarVantor.h"
 #include "game/content/Rarity.h"
@@ -26,6 +27,7 @@ void CargarDatosVantor::onCreate() {
         engine().loadScreen(kCollectionScreen);
         return;
     }
+    markSeen(store, key_);  // its NEW badge goes
     auto field = [&](keys::Field f) { return store.getString(keys::recordKey(key_, f), ""); };
     nombre = field(keys::Field::DisplayName);
     tipo = field(keys::Field::ClassLabel);

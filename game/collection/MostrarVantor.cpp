@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Widgets.h"
+#include "game/collection/Badges.h"
 #include "game/profile/Counts.h"
 #include "game/profile/Keys.h"
 #include "game/profile/Levels.h"
@@ -46,6 +47,23 @@ void MostrarVantor::onCreate() {
     engine().log().write(engine().store().getString(keys::kSelectedVantor, ""));
     lockPass();
     progressPass();
+    badgePass();
+}
+
+void MostrarVantor::badgePass() {
+    const auto& store = engine().store();
+    const auto fresh = newVantors(store);
+    const std::string coins = store.getString(keys::kCoins, "");
+    for (std::size_t k = 0; k < kGridOrder.size(); ++k) {
+        std::string_view key = kGridOrder[k];
+        if (k < NewBadges.size() && NewBadges[k]) NewBadges[k]->setActive(fresh.count(key) > 0);
+        if (k < UpgradeBadges.size() && UpgradeBadges[k]) {
+            const std::string level = store.getString(keys::recordKey(key, keys::Field::Level), "");
+            UpgradeBadges[k]->setActive(
+                upgradeCost(level) &&
+                canLevelUp(store.getString(keys::recordKey(key, keys::Field::PowerPoints), ""), level, coins));
+        }
+    }
 }
 
 void MostrarVantor::lockPass() {
@@ -94,7 +112,20 @@ void MostrarVantor::progressPass() {
 
 void MostrarVantor::Selector(int numero) {
     if (numero < 0 || static_cast<std::size_t>(numero) >= cells.size()) return;
-    openCharacterSheet(engine(), numero);
+    if (!openCharacterSheet(engine(), numero)) showLockedHint(gridKey(static_cast<std::size_t>(numero)));
+}
+
+void MostrarVantor::showLockedHint(std::string_view key) {
+    if (!lockedHint || !lockedHintText || key.empty()) return;
+    lockedHintText->setText(game::lockedHint(key));
+    lockedHint->setActive(true);
+    hint_.cancel();
+    hint_ = startRoutine(hideHintLater());
+}
+
+engine::Routine MostrarVantor::hideHintLater() {
+    co_await engine::WaitSeconds{hintSeconds};
+    lockedHint->setActive(false);
 }
 
 void MostrarVantor::btn_change_scene(const std::string& scene_name) { changeScene(engine(), scene_name); }

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Routine.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -35,6 +36,13 @@ public:
     std::vector<engine::Object*> cells;
     std::vector<engine::Slider*> PointsSlider;
     std::vector<engine::Text*> PointsText;
+    // Screen design: each cell's NEW and level-up badges (hidden), in grid order, and the hint a
+    // press on a locked cell shows over the grid for a few seconds.
+    std::vector<engine::Object*> NewBadges;
+    std::vector<engine::Object*> UpgradeBadges;
+    engine::Object* lockedHint = nullptr;
+    engine::Text* lockedHintText = nullptr;
+    double hintSeconds = 4.0;
 
     // The cell being worked on, and the record read for it.
     engine::Object* Desbloqueado = nullptr;
@@ -48,6 +56,11 @@ public:
 private:
     void lockPass();
     void progressPass();
+    void badgePass();
+    void showLockedHint(std::string_view key);
+    engine::Routine hideHintLater();
+
+    engine::RoutineHandle hint_;
 };
 
 }  // namespace game

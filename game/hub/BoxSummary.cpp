@@ -65,4 +65,9 @@ void BoxSummaryCard::onUpdate() {
 
 void BoxSummaryCard::dismiss() { object().setActive(false); }
 
+void BoxSummaryCard::openAnother() {
+    dismiss();
+    if (!shopScreen.empty()) engine().loadScreen(shopScreen);
+}
+
 }  // namespace game

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Routine.h"
 #include "engine/scene/Component.h"
 
@@ -27,10 +29,12 @@ public:
     engine::Text* tickets = nullptr;
     engine::AudioSource* voice = nullptr;
     double seconds = 5.0;
+    std::string shopScreen;  // where "Open another" leads
 
     void onStart() override;
     void onUpdate() override;
     void dismiss();
+    void openAnother();
 
 private:
     engine::Routine closeLater();

@@ -123,6 +123,17 @@ void buildCollectionScreen(Object& root) {
         engine::Slider* bar = nullptr;
         engine::Text* barText = nullptr;
         Object& cell = makeCell(content, *findRosterEntry(kGridOrder[k]), bar, barText);
+        // Badges say what they mean in words, whatever their colour.
+        Object& fresh = ui::node(cell, "NewBadge", {146, 8, 88, 42});
+        fresh.setActive(false);
+        ui::panel(fresh, "Pill", {0, 0, 88, 42}, theme::kGold, 21);
+        ui::label(fresh, "Text", {0, 0, 88, 42}, "NEW", 26, Color::rgb(0x2A1A00), HAlign::Center, true);
+        Object& up = ui::node(cell, "UpgradeBadge", {20, 172, 200, 44});
+        up.setActive(false);
+        ui::panel(up, "Pill", {0, 0, 200, 44}, theme::kGo, 22);
+        ui::label(up, "Text", {0, 0, 200, 44}, "\u25B2 LEVEL UP", 24, theme::kInk, HAlign::Center, true);
+        ctrl.NewBadges.push_back(&fresh);
+        ctrl.UpgradeBadges.push_back(&up);
         auto& press = cell.add<engine::Button>();
         press.drawBackground = false;
         press.cornerRadius = 26;
@@ -132,6 +143,16 @@ void buildCollectionScreen(Object& root) {
         ctrl.PointsText.push_back(barText);
         grid.cells.push_back(&cell);
     }
+
+    // Over the foot of the grid: where a locked Vantor comes from. It takes no press.
+    Object& hint = ui::node(root, "LockedHint", {60, 1560, 960, 160});
+    hint.setActive(false);
+    ui::panel(hint, "Card", {0, 0, 960, 160}, Color::rgb(0x0B0920, 235), 36);
+    ui::picture(hint, "Icon", {30, 35, 90, 90}, icon("box_free", 90));
+    auto& hintText = ui::label(hint, "LockedHintText", {140, 10, 790, 140}, "", 36, theme::kInk, HAlign::Left);
+    hintText.style.wrap = true;
+    ctrl.lockedHint = &hint;
+    ctrl.lockedHintText = &hintText;
 }
 
 }  // namespace game

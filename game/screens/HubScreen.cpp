@@ -2,6 +2,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/Component.h"
 #include "game/ads/AdsController.h"
+#include "game/collection/Badges.h"
 #include "game/collection/CollectedLabel.h"
 #include "game/content/Icons.h"
 #include "game/content/Portraits.h"
@@ -16,6 +17,7 @@
 namespace game {
 
 using engine::HAlign;
+using engine::Object;
 using engine::Rect;
 namespace theme = ui::theme;
 
@@ -86,8 +88,14 @@ void buildHubScreen(engine::Object& root) {
     auto& statsButton = ui::button(root, "StatsButton", {740, 1250, 250, 170}, "Stats", theme::kQuiet,
                                    [&ctrl] { ctrl.btn_change_scene(kStatsScreen); });
     statsButton.labelSize = 56;
-    ui::button(root, "CollectionButton", {90, 1445, 435, 140}, "Collection", theme::kSecondary,
-               [&ctrl] { ctrl.btn_change_scene(kCollectionScreen); });
+    auto& collection = ui::button(root, "CollectionButton", {90, 1445, 435, 140}, "Collection", theme::kSecondary,
+                                  [&ctrl] { ctrl.btn_change_scene(kCollectionScreen); });
+    // How many Vantors can level up now, on the control's corner: an arrow and the number.
+    Object& upCount = ui::node(collection.object(), "UpgradeCount", {345, -24, 110, 64});
+    ui::panel(upCount, "Pill", {0, 0, 110, 64}, theme::kGo, 32);
+    auto& levelUps = collection.object().add<LevelUpCount>();
+    levelUps.badge = &upCount;
+    levelUps.label = &ui::label(upCount, "UpgradeCountText", {0, 0, 110, 64}, "", 36, theme::kInk, HAlign::Center, true);
     // The wheel: "Spin" and its price in tickets, dimmed while the tickets do not cover it.
     auto& play = ui::button(root, "PlayButton", {555, 1445, 435, 140}, "", theme::kGo,
                             [&ctrl] { ctrl.btn_play(kWheelScreen); });
@@ -202,8 +210,14 @@ void buildBoxSummary(engine::Object& root) {
     engine::Object& tickets = ui::node(card, "TicketsRow", {384, 0, 456, 640});
     summary.ticketsRow = &tickets;
     summary.tickets = &row(tickets, "TicketsLine", 440, "ticket");
-    ui::inputHint(card, "Hint", {420, 555, 380, 60}, "Tap to continue", "Press {a} to continue", 34, theme::kMutedInk,
-                  HAlign::Right);
+    // Straight back to the shop for the next box; a tap anywhere else closes the card.
+    auto& again = ui::button(card, "OpenAnotherButton", {440, 528, 360, 80}, "Open another", theme::kPrimary,
+                             [&summary] { summary.openAnother(); });
+    again.labelSize = 40;
+    again.cornerRadius = 40;
+    summary.shopScreen = kShopScreen;
+    ui::inputHint(card, "Hint", {40, 610, 760, 28}, "Tap anywhere else to continue", "Press {a} to continue", 24,
+                  theme::kMutedInk, HAlign::Center);
 }
 
 }  // namespace game

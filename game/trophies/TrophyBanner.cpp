@@ -17,17 +17,29 @@ TrophyBanner* TrophyBanner::find(engine::Engine& engine) {
 }
 
 void TrophyBanner::announce(engine::Engine& engine, const std::vector<const Trophy*>& earned) {
-    TrophyBanner* banner = find(engine);
-    if (!banner) {
-        auto made = engine.instantiate(kTemplate);
-        if (!made) return;
-        banner = made->get<TrophyBanner>();
-        if (!banner) return;
-        engine::Object& root = engine.addKeptRoot(std::move(made));
-        root.setActive(false);
+    std::vector<std::string> ids;
+    for (const Trophy* t : earned) ids.emplace_back(t->id);
+    if (TrophyBanner* banner = find(engine)) {
+        banner->queue(std::move(ids));
+        return;
     }
-    for (const Trophy* t : earned) banner->pending_.emplace_back(t->id);
-    banner->object().setActive(true);
+    // The first banner is made after the step that earned it: making objects live runs their
+    // creation steps, each of which would commit the earning step's writes part-way.
+    engine.post([&engine, ids = std::move(ids)]() mutable {
+        TrophyBanner* banner = find(engine);
+        if (!banner) {
+            auto made = engine.instantiate(kTemplate);
+            if (!made || !made->get<TrophyBanner>()) return;
+            banner = made->get<TrophyBanner>();
+            engine.addKeptRoot(std::move(made));
+        }
+        banner->queue(std::move(ids));
+    });
+}
+
+void TrophyBanner::queue(std::vector<std::string> ids) {
+    for (std::string& id : ids) pending_.push_back(std::move(id));
+    object().setActive(true);
 }
 
 void TrophyBanner::onUpdate() {

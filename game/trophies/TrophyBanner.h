@@ -41,6 +41,7 @@ public:
     const std::vector<std::string>& shownIds() const { return shown_; }
 
 private:
+    void queue(std::vector<std::string> ids);
     engine::Routine showFor();
     void refreshText();
 

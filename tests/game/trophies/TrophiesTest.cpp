@@ -138,7 +138,7 @@ TEST_F(TrophiesTest, TheBannerShowsWhatWasSavedOnTheScreenWhereItHappened) {
     boxes(1);
     store().commitGroup();
     e().guard("earning", [&] { trophies::earn(e(), Moment::Box); });
-    t.frames(1);
+    t.frames(2);
     ASSERT_NE(trophies::TrophyBanner::find(e()), nullptr);
     EXPECT_TRUE(the("TrophyBannerCard").activeSelf());
     EXPECT_EQ(textOf("TrophyBannerHeading"), "2 trophies earned!");

@@ -120,14 +120,15 @@ void buildAboutScreen(engine::Object& root) {
     stack.spacing = 40.0f;
 
     // Motion: backdrops and decoration still, the reveal and the wheel short.
-    ui::panel(root, "MotionCard", {40, 1615, 1000, 120}, theme::kCard, 36);
-    ui::label(root, "MotionTitle", {80, 1615, 600, 120}, "Reduce motion", 46, theme::kInk, HAlign::Left, true);
-    auto& motion = ui::button(root, "ReduceMotion", {790, 1630, 220, 90}, "Off", theme::kQuiet, nullptr);
+    ui::panel(root, "MotionCard", {40, 1615, 620, 120}, theme::kCard, 36);
+    ui::label(root, "MotionTitle", {70, 1615, 330, 120}, "Reduce motion", 38, theme::kInk, HAlign::Left, true);
+    auto& motion = ui::button(root, "ReduceMotion", {420, 1630, 220, 90}, "Off", theme::kQuiet, nullptr);
     motion.labelSize = 44;
     motion.cornerRadius = 45;
     motion.object().add<MotionToggle>();
 
-    auto& back = ui::button(root, "BackButton", {290, 1765, 500, 120}, "Back", theme::kPrimary,
+    // Beside it, clear of the banner's strip at the bottom, which would take its presses.
+    auto& back = ui::button(root, "BackButton", {680, 1615, 360, 120}, "Back", theme::kPrimary,
                             [&scene] { scene.btn_change_scene(kHubScreen); });
     back.backControl = true;
     back.padShortcut = engine::PadButton::Start;

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/Tween.h"
 #include "engine/ui/Widgets.h"
+#include "game/presentation/Backgrounds.h"
 #include "game/trophies/Trophies.h"
 
 namespace game::trophies {
@@ -80,12 +81,14 @@ engine::Routine TrophyBanner::showFor() {
     if (!card) co_return;
     const engine::Vec2 above{home.x, -card->rect.h - 20.0f};
     while (engine().time().time() < restUntil_) {
-        card->rect.x = above.x;
-        card->rect.y = above.y;
+        // With motion reduced the card simply shows and goes.
+        const bool slide = !motionReduced(engine());
+        card->rect.x = slide ? above.x : home.x;
+        card->rect.y = slide ? above.y : home.y;
         card->setActive(true);
-        co_await engine::tweenPosition(*card, home, 0.35, engine::Curve::cubicOut());
+        if (slide) co_await engine::tweenPosition(*card, home, 0.35, engine::Curve::cubicOut());
         while (engine().time().time() < restUntil_) co_await engine::WaitSeconds{restUntil_ - engine().time().time()};
-        co_await engine::tweenPosition(*card, above, 0.3, engine::Curve::cubicIn());
+        if (slide) co_await engine::tweenPosition(*card, above, 0.3, engine::Curve::cubicIn());
         card->setActive(false);
     }
     shown_.clear();

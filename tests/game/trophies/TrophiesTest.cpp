@@ -219,3 +219,21 @@ TEST(TrophyLayout, AnOlderProfileGetsTheNewTablesAndKeepsEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrophiesTest, WithMotionReducedTheBannerShowsInPlace) {
+    store().setString("reduceMotion", "1");
+    own("Dravik");
+    boxes(1);
+    store().commitGroup();
+    e().start(game::kHubScreen);
+    t.frames(2);  // the hub earns them; the banner is made, then shows
+    engine::Object& card = the("TrophyBannerCard");
+    ASSERT_TRUE(card.activeSelf());
+    const auto* banner = game::trophies::TrophyBanner::find(e());
+    EXPECT_EQ(card.rect.x, banner->home.x);
+    EXPECT_EQ(card.rect.y, banner->home.y);
+}
+
+}  // namespace

@@ -109,11 +109,8 @@ void paintShard(PixelBuffer& px, Vec2 base, float w, float h, float lean, const 
 
 void paintCoinIcon(PixelBuffer& px) { paintCoin(px, {64, 64}, 54); }
 
-void paintGemIcon(PixelBuffer& px) {
-    paintGem(px, {64, 64}, 1.12f, kGreenGem, 4);
-    using namespace engine::raster;
-    fillPath(px, Path().addStar({104, 98}, 4, 12, 2.5f), Color{255, 255, 255, 220});
-}
+// The gem alone: a sparkle beside it read as a "+", a buy control, next to a balance.
+void paintGemIcon(PixelBuffer& px) { paintGem(px, {64, 64}, 1.12f, kGreenGem, 4); }
 
 void paintTicket(PixelBuffer& px) {
     using namespace engine::raster;
@@ -202,9 +199,15 @@ void paintChest(PixelBuffer& px, const ChestLook& k) {
     auto P = [&](const Path& local) { return local.transformed(s, o); };
     auto at = [&](float x, float y) { return Vec2{o.x + x * s, o.y + y * s}; };
 
-    if (k.glow.a > 0)
-        fillCircle(px, at(0, -40), 190 * s,
-                   Paint::radial(at(0, -40), 190 * s, {{0.0f, k.glow}, {1.0f, k.glow.withAlpha(0)}}));
+    if (k.glow.a > 0) {
+        // The glow fades out before the picture's edge: cut by the edge it would end in a line.
+        const Vec2 g = at(0, -40);
+        const float w = static_cast<float>(px.width), h = static_cast<float>(px.height);
+        const float r = std::min({190 * s, g.x, g.y, w - g.x, h - g.y});
+        fillCircle(px, g, r,
+                   Paint::radial(g, r, {{0.0f, k.glow}, {0.55f, k.glow.withAlpha(static_cast<std::uint8_t>(k.glow.a / 3))},
+                                        {1.0f, k.glow.withAlpha(0)}}));
+    }
     {
         Path ground;
         ground.addEllipse(at(0, 124), 168 * s, 22 * s);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -88,6 +90,33 @@ TEST(Icons, BoxesCanBeToldApart) {
 }  // namespace
 
 namespace {
+
+// A glow cut off by the picture's edge draws a line across the card: every box's picture is
+// clear along its top and sides, where the glow spreads, at the sizes the screens show it and
+// at its design size. (The ground shadow may touch the foot.)
+TEST(Icons, BoxGlowsFadeOutBeforeTheEdge) {
+    for (const char* name : {"box_free", "box_ad", "box_coins", "box_gems80", "box_gems40"}) {
+        for (int size : {250, 330, 384}) {
+            const auto pic = game::makeIcon(name, size);
+            const engine::PixelBuffer& p = pic->pixels();
+            int worst = 0;
+            auto alpha = [&](int x, int y) { return int(p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4 + 3]); };
+            for (int x = 0; x < p.width; ++x) worst = std::max(worst, alpha(x, 0));
+            for (int y = 0; y < p.height * 3 / 4; ++y) worst = std::max({worst, alpha(0, y), alpha(p.width - 1, y)});
+            EXPECT_LE(worst, 2) << name << " at " << size;
+        }
+    }
+}
+
+// The gem stands alone: nothing beside it that reads as a "+" next to a balance.
+TEST(Icons, TheGemHasNoSparkleBesideIt) {
+    const auto pic = game::makeIcon("gem");
+    const engine::PixelBuffer& p = pic->pixels();
+    int covered = 0;
+    for (int y = 88; y < 112; ++y)
+        for (int x = 92; x < 118; ++x) covered += p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4 + 3] > 0;
+    EXPECT_EQ(covered, 0);
+}
 
 TEST(ShownSize, TheLongerSideFitsWhatIsShown) {
     struct Case {

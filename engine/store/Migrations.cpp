@@ -15,6 +15,8 @@ constexpr Migration kMigrations[] = {
      "UPDATE entries SET sum = entry_sum(key, kind, value)"},
     {3, "application layouts",
      "CREATE TABLE layouts(name TEXT PRIMARY KEY NOT NULL, version INTEGER NOT NULL) WITHOUT ROWID"},
+    // The header's layout number, kept where a damaged header byte cannot reach it.
+    {4, "layout number kept in the file", "INSERT OR REPLACE INTO layouts(name, version) VALUES('(store)', 4)"},
 };
 }  // namespace
 

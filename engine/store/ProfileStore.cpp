@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -26,6 +27,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kChecksumVersion = 2;  // the layout that added the sum column (Migrations.cpp)
+constexpr int kLayoutKeptVersion = 4;  // the layout from which the number is kept in a table too
+constexpr const char* kStoreLayout = "(store)";  // its row in the layouts table
 constexpr int kText = 0;
 constexpr int kInt = 1;
 
@@ -110,6 +113,35 @@ std::string causeOf(int rc, int sysErrno) {
     return sqlite3_errstr(rc);
 }
 
+// What a name that should be a plain file is instead, in words; empty for a regular file.
+std::string notAFile(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return "it is a folder, not a file";
+    if (S_ISFIFO(mode)) return "it is not a regular file (a named pipe)";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is not a regular file (a device)";
+    if (S_ISSOCK(mode)) return "it is not a regular file (a socket)";
+    return "it is not a regular file";
+}
+
+// Why a name cannot be followed to a file, in words, from stat's errno.
+std::string unreachable(int err) {
+    if (err == ELOOP) return "it is a symbolic link that leads round in a loop";
+    if (err == ENOTDIR) return "a part of the path is not a folder";
+    if (err == ENAMETOOLONG) return "the name is too long";
+    if (err == EACCES) return "a folder on the way cannot be entered";
+    return std::strerror(err);
+}
+
+fs::path folderOf(const std::string& path) {
+    const fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+bool diskFull(const fs::path& folder) {
+    struct statvfs vs{};
+    return ::statvfs(folder.c_str(), &vs) == 0 && vs.f_bavail == 0;
+}
+
 // Which file keeps the store from being written, and why. Falls back to the store file and
 // the failure's own cause.
 std::pair<std::string, std::string> whyUnwritable(const std::string& path, int rc, int sysErrno) {
@@ -117,18 +149,32 @@ std::pair<std::string, std::string> whyUnwritable(const std::string& path, int r
         const std::string f = path + side;
         struct stat st{};
         if (::lstat(f.c_str(), &st) != 0) continue;
-        if (*side && S_ISDIR(st.st_mode)) return {f, "it is a folder, not a file"};
+        if (S_ISLNK(st.st_mode) && ::stat(f.c_str(), &st) != 0) {
+            if (errno == ENOENT) continue;  // dangling: SQLite makes the file it points to
+            return {f, unreachable(errno)};
+        }
+        if (const std::string why = notAFile(st.st_mode); !why.empty()) return {f, why};
         if (::access(f.c_str(), W_OK) == 0) continue;
         if (errno == EROFS) return {f, "the disk is read-only"};
         if (st.st_uid != ::geteuid()) return {f, "it belongs to another user"};
         return {f, "the file is read-only"};
     }
-    const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+    const fs::path folder = folderOf(path);
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {
         if (errno == EROFS) return {folder.string(), "the disk is read-only"};
         return {folder.string(), "the folder cannot be written"};
     }
+    const int primary = rc & 0xff;
+    if ((primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN) && diskFull(folder))
+        return {path, "the disk is full"};
     return {path, causeOf(rc, sysErrno)};
+}
+
+// The name SQLite is given for a profile path: a file name, never a URI (`file:x?mode=memory`)
+// nor the private in-memory database (":memory:"), so every path is a file on the disk.
+std::string sqliteName(const std::string& path) {
+    if (path == ":memory:" || fs::path(path).is_absolute()) return path;
+    return "./" + path;
 }
 
 // Resets a statement when the scope ends, so a throw never leaves one half-run. Bindings are
@@ -222,6 +268,7 @@ struct ProfileStore::Impl {
     sqlite3* db = nullptr;
     int lockFd = -1;
     int version = 0;
+    bool opening = false;
     std::uint64_t writes = 0;
 
     sqlite3_stmt* get = nullptr;
@@ -252,30 +299,84 @@ struct ProfileStore::Impl {
         db = nullptr;
     }
 
-    // One game per profile. flock belongs to the open file, so the system drops it when the
-    // holder exits or is killed; a lock file left behind never blocks.
+    // One game per profile, whatever name it is opened by: the lock is taken on the database
+    // file itself (flock on its inode), so a hard link, a symbolic link or any other spelling of
+    // the same file meets the same lock, and there is no lock file to remove or replace from
+    // under a running copy. flock belongs to the open file, so the system drops it when the
+    // holder exits or is killed. SQLite's own locks are fcntl locks, which flock leaves alone.
     void lock() {
-        const std::string lockPath = path + ".lock";
-        lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        // A lock file we may not write (made by another user) still takes a lock.
-        if (lockFd < 0 && (errno == EACCES || errno == EROFS)) lockFd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (lockFd < 0) {
-            const int err = errno;
-            auto [file, cause] = whyUnwritable(path, SQLITE_CANTOPEN, err);
-            if (file == path) cause = std::strerror(err);
-            throw StoreUnwritable(file, cause);
-        }
-        if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-            const int err = errno;
-            if (err == EWOULDBLOCK) {
-                throw StoreInUse("profile store: " + path + " is in use by another copy of the game");
+        int fd = -1;
+        for (int attempt = 0;; ++attempt) {
+            fd = openForLock();
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                const int err = errno;
+                ::close(fd);
+                if (err == EWOULDBLOCK) {
+                    throw StoreInUse("profile store: " + path + " is in use by another copy of the game");
+                }
+                throw StoreError("profile store: cannot lock " + path + ": " + std::strerror(err));
             }
-            throw StoreError("profile store: cannot lock " + lockPath + ": " + std::strerror(err));
+            // The name must still lead to the file locked: a copy that set a damaged file aside
+            // meanwhile has given it to a fresh one, which is the profile now.
+            struct stat held{}, named{};
+            if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+                held.st_ino == named.st_ino)
+                break;
+            ::close(fd);
+            if (attempt == 20) throw StoreInUse("profile store: " + path + " keeps being replaced by another program");
         }
+        if (lockFd >= 0) ::close(lockFd);
+        lockFd = fd;
+    }
+
+    // The profile file opened for its lock (made when missing, unless options say not to).
+    // Never opens what is not a regular file: a device or a named pipe is refused by name.
+    int openForLock() {
+        struct stat st{};
+        if (::stat(path.c_str(), &st) == 0) {
+            if (const std::string why = notAFile(st.st_mode); !why.empty()) throw StoreUnwritable(path, why);
+        } else if (errno != ENOENT) {
+            throw StoreUnwritable(path, unreachable(errno));
+        } else if (!options.create) {
+            throw StoreMissing("there is no profile at " + path);
+        }
+        const int create = options.create ? O_CREAT : 0;
+        int fd = ::open(path.c_str(), O_RDWR | create | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+        // A file we may not write (another user's) still takes a lock; SQLite then finds it
+        // read-only and the store is refused as unwritable, naming the file.
+        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM) && ::stat(path.c_str(), &st) == 0)
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) {
+            const int err = errno;
+            if (err == ENOENT && !options.create) throw StoreMissing("there is no profile at " + path);
+            if (err == ENOSPC || err == EDQUOT) throw StoreUnwritable(path, "the disk is full");
+            if (err == EACCES || err == EROFS || err == EPERM) {
+                auto [file, cause] = whyUnwritable(path, SQLITE_CANTOPEN, err);
+                throw StoreUnwritable(file, cause);
+            }
+            throw StoreUnwritable(path, unreachable(err));
+        }
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const std::string why = notAFile(st.st_mode);
+            ::close(fd);
+            throw StoreUnwritable(path, why.empty() ? "it cannot be examined" : why);
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return fd;
     }
 
     void check(int rc, const char* what) const {
-        if (rc != SQLITE_OK) fail(db, what, rc);
+        if (rc != SQLITE_OK) failAt(what, rc);
+    }
+
+    // While the store opens, a failure to write or to make a sidecar is the disk or a file in
+    // the way, told in words by file and cause; elsewhere SQLite's own words go to the log.
+    [[noreturn]] void failAt(const char* what, int rc) const {
+        const int primary = rc & 0xff;
+        if (opening && (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+                        primary == SQLITE_FULL || primary == SQLITE_IOERR))
+            unwritable(rc);
+        fail(db, what, rc);
     }
 
     // Runs a statement that is used only here at open.
@@ -302,7 +403,7 @@ struct ProfileStore::Impl {
         sqlite3_finalize(s);
         if (damaged) throw Damaged{msg};
         if (rc == SQLITE_DONE) throw StoreError(std::string("profile store: ") + what + ": no result");
-        fail(db, what, rc);
+        failAt(what, rc);
     }
 
     // Every row of integrity_check is a problem unless the one row is "ok".
@@ -322,7 +423,7 @@ struct ProfileStore::Impl {
         const bool damaged = isDamage(rc, db);
         sqlite3_finalize(s);
         if (damaged) throw Damaged{msg};
-        if (rc != SQLITE_DONE) fail(db, "integrity check", rc);
+        if (rc != SQLITE_DONE) failAt("integrity check", rc);
         if (!report.empty()) throw Damaged{report};
     }
 
@@ -340,18 +441,21 @@ struct ProfileStore::Impl {
     // Opens path and readies it. Throws Damaged when the file is unusable as a store,
     // StoreError for anything else. Leaves db closed on either throw.
     void open() {
+        opening = true;
         try {
             openUnguarded();
         } catch (...) {
+            opening = false;
             close();
             throw;
         }
+        opening = false;
     }
 
-    [[noreturn]] void unwritable(int rc) {
-        const int sysErrno = sqlite3_system_errno(db);
+    [[noreturn]] void unwritable(int rc) const {
+        const int sysErrno = db ? sqlite3_system_errno(db) : 0;
         auto [file, cause] = whyUnwritable(path, rc, sysErrno);
-        throw StoreUnwritable(file, cause);
+        throw StoreUnwritable(file, cause, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     }
 
     // Brings the layout up to date in one transaction. The transaction always writes (the
@@ -361,6 +465,7 @@ struct ProfileStore::Impl {
         const int from = std::atoi(have.c_str());
         const auto steps = migrations();
         const int latest = steps.empty() ? 0 : steps.back().version;
+        checkLayoutNumber(from, latest);
         if (from > latest) {
             throw StoreError("profile store: " + path + " was written by a newer version of the game (layout " +
                              have + ", this one knows up to " + std::to_string(latest) + ")");
@@ -396,6 +501,10 @@ struct ProfileStore::Impl {
             done.push_back(std::to_string(m.version) + " (" + m.what + ")");
         }
         run(("PRAGMA user_version = " + std::to_string(latest)).c_str());
+        if (latest >= kLayoutKeptVersion) {
+            run(("UPDATE layouts SET version = " + std::to_string(latest) + " WHERE name = '" + kStoreLayout + "'")
+                    .c_str());
+        }
         for (const TableLayout& layout : options.layouts) {
             for (const std::string& d : migrateLayout(layout, run)) done.push_back(d);
         }
@@ -405,6 +514,30 @@ struct ProfileStore::Impl {
         if (log && (hadEntries || from > 0)) {
             for (const std::string& d : done) log->write("profile store: " + path + " updated to layout " + d);
         }
+    }
+
+    // The layout number sits in four header bytes, where a flipped bit would make any file
+    // read as one from a newer game, refused for good. Since kLayoutKeptVersion the number is
+    // kept in the layouts table too, in the same transaction: a newer game's file has both
+    // alike, so a number that differs from its copy, or that no game wrote (past ours with no
+    // copy, or ours without one), is damage.
+    void checkLayoutNumber(int from, int latest) {
+        std::optional<int> kept;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT version FROM layouts WHERE name = ?1", -1, &s, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(s, 1, kStoreLayout, -1, SQLITE_STATIC);
+            if (sqlite3_step(s) == SQLITE_ROW) kept = sqlite3_column_int(s, 0);
+        }
+        sqlite3_finalize(s);  // no layouts table (an older file): no copy
+        const std::string number = "layout number " + std::to_string(from) + " in the header";
+        if (kept && *kept != from) {
+            throw Damaged{number + " differs from the " + std::to_string(*kept) + " kept in the file"};
+        }
+        if (!kept && from >= kLayoutKeptVersion) {
+            throw Damaged{number + (from > latest ? " was written by no version of the game"
+                                                  : " without the copy every such file keeps")};
+        }
+        if (from < 0) throw Damaged{number + " was written by no version of the game"};
     }
 
     // The steps of one application layout after the version the layouts table has for it.
@@ -491,15 +624,30 @@ struct ProfileStore::Impl {
         sqlite3_finalize(s);
         if (bad) throw Damaged{*bad};
         if (isDamage(rc, db)) throw Damaged{msg};
-        if (rc != SQLITE_DONE) fail(db, "check entries", rc);
+        if (rc != SQLITE_DONE) failAt("check entries", rc);
     }
 
     void openUnguarded() {
         if (path != ":memory:") {
+            // SQLite would report a -wal that is a folder as a cache size it cannot set.
+            for (const char* side : kSidecars) {
+                const std::string f = path + side;
+                struct stat st{};
+                if (::lstat(f.c_str(), &st) != 0) continue;
+                if (S_ISLNK(st.st_mode)) {
+                    if (::stat(f.c_str(), &st) != 0) {
+                        if (errno == ENOENT) continue;
+                        throw StoreUnwritable(f, unreachable(errno));
+                    }
+                }
+                if (const std::string why = notAFile(st.st_mode); !why.empty()) throw StoreUnwritable(f, why);
+            }
             if (auto why = headerDamage(path)) throw Damaged{*why};
         }
+        // No SQLITE_OPEN_URI, and a name that can never read as one (sqliteName).
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        int rc = sqlite3_open_v2(path.c_str(), &db, flags, options.vfs.empty() ? nullptr : options.vfs.c_str());
+        int rc = sqlite3_open_v2(sqliteName(path).c_str(), &db, flags,
+                                 options.vfs.empty() ? nullptr : options.vfs.c_str());
         if (isDamage(rc, db)) throw Damaged{sqlite3_errmsg(db)};
         if ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_PERM) unwritable(rc);
         check(rc, "open");
@@ -629,8 +777,11 @@ struct ProfileStore::Impl {
     }
 };
 
-StoreUnwritable::StoreUnwritable(std::string f, std::string c)
-    : StoreError("profile store: cannot save to " + f + ": " + c), file(std::move(f)), cause(std::move(c)) {}
+StoreUnwritable::StoreUnwritable(std::string f, std::string c, std::string d)
+    : StoreError("profile store: cannot save to " + f + ": " + c + (d.empty() ? "" : " (" + d + ")")),
+      file(std::move(f)),
+      cause(std::move(c)),
+      detail(std::move(d)) {}
 
 CommitFailed::CommitFailed(std::string c, const std::string& detail)
     : StoreError("profile store: could not save: " + detail), cause(std::move(c)) {}
@@ -645,7 +796,7 @@ ProfileStore::ProfileStore(const std::string& path, Log* log, StoreOptions optio
     if (!inMemory) {
         const fs::path parent = fs::path(path).parent_path();
         std::error_code ec;
-        if (!parent.empty()) fs::create_directories(parent, ec);
+        if (!parent.empty() && im.options.create) fs::create_directories(parent, ec);
         if (ec) throw StoreUnwritable(parent.string(), "the folder cannot be made: " + ec.message());
         im.lock();
     }
@@ -656,6 +807,9 @@ ProfileStore::ProfileStore(const std::string& path, Log* log, StoreOptions optio
     } catch (const Damaged& d) {
         if (inMemory) throw StoreError("profile store: in-memory store unusable: " + d.reason);
         im.setAside = im.moveAside();
+        // The lock went with the damaged file; the fresh one is locked before that lock goes.
+        im.options.create = true;
+        im.lock();
         if (log) {
             log->write("profile store: " + path + " was damaged (" + oneLine(d.reason) + "); moved it to " +
                        *im.setAside + " and started a fresh store");

@@ -29,9 +29,15 @@ struct StoreInUse : StoreError {
 // The store opened but cannot be written: file is the one in the way, cause says why in words
 // a player can act on ("it belongs to another user", "the disk is full").
 struct StoreUnwritable : StoreError {
-    StoreUnwritable(std::string file, std::string cause);
+    StoreUnwritable(std::string file, std::string cause, std::string detail = {});
     std::string file;
     std::string cause;
+    std::string detail;  // SQLite's words, when it had any
+};
+
+// Opened with StoreOptions::create off, and no profile is there.
+struct StoreMissing : StoreError {
+    using StoreError::StoreError;
 };
 
 // A group's commit failed; its writes were rolled back. cause is for the player.
@@ -47,6 +53,8 @@ struct StoreOptions {
     std::string vfs;
     // The application's own tables, brought up to date at open.
     std::vector<TableLayout> layouts;
+    // Off: a missing file throws StoreMissing and nothing is made, not even its folder.
+    bool create = true;
 };
 
 // One value of a row of an application table: NULL, an integer or a text.
@@ -60,18 +68,20 @@ using Row = std::vector<Cell>;
 // commits it, so a crash never leaves half of one press in the file and a read-modify-write
 // cannot interleave with another writer. Commits are synced (synchronous=FULL).
 //
-// One game per profile: opening takes an exclusive lock on <path>.lock, held until the store
-// is destroyed (the system drops it when a process dies, so a killed copy never blocks).
+// One game per profile: opening takes an exclusive lock on the database file itself, whatever
+// name it is opened by, held until the store is destroyed (the system drops it when a process
+// dies, so a killed copy never blocks).
 //
 // One thread at a time: the connection is opened without its own locking.
 class ProfileStore {
 public:
-    // Opens (or creates) the database at path; ":memory:" gives a private in-memory store.
+    // Opens (or creates) the database at path; ":memory:" gives a private in-memory store. Any
+    // other path is a file name (never a URI); what is not a regular file is refused.
     // A file that is not a database, fails PRAGMA integrity_check or holds an entry whose
     // checksum does not match is moved aside (with its -wal and -shm files) under a new name,
     // a fresh store is made, and log says so. Brings the layout up to date (Migrations.h).
     // Throws StoreInUse when another copy holds the profile, StoreUnwritable when it cannot be
-    // written, StoreError for anything else.
+    // written (or is not a file), StoreMissing (options.create off), StoreError for the rest.
     ProfileStore(const std::string& path, Log* log, StoreOptions options = {});
     ~ProfileStore();
     ProfileStore(const ProfileStore&) = delete;

@@ -273,7 +273,10 @@ TEST_F(ProfileStoreRecoveryTest, AFileFromANewerGameIsRefusedAndLeftAsItIs) {
     }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(dbPath.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+    // As a newer game writes it: the number in the header and its copy in the file alike.
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99; UPDATE layouts SET version = 99 WHERE name = '(store)'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
     sqlite3_close(db);
     const std::string bytes = readFile(dbPath);
     try {

@@ -354,7 +354,6 @@ TEST_F(ProfileStoreTest, OneStorePerProfileAndAKilledHolderNeverBlocks) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_TRUE(std::filesystem::exists(dbPath + ".lock"));
     ProfileStore after(dbPath, nullptr);
     EXPECT_EQ(after.getString("k"), "v");
 }

@@ -60,6 +60,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     // The driver's `log` shows lines from the very start.
     log.setCapture(options.headless);
     std::string path = options.profile.empty() ? engine::defaultStorePath(kAppFolder) : options.profile;
+    // A profile is a file: the store keeps this one name for a private in-memory database.
+    if (path == ":memory:") path = "./:memory:";
     std::unique_ptr<engine::ProfileStore> store;
     // A profile that is in use or cannot be saved to is never played on: every press would
     // be lost. The player is told why in a message box (standard error headless).
@@ -68,7 +70,12 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         if (!options.headless) engine::showErrorBox(kAppName, text);
         return 2;
     };
-    auto openStore = [&] { return std::make_unique<engine::ProfileStore>(path, &log, game::history::storeOptions()); };
+    auto openStore = [&] {
+        engine::StoreOptions storeOptions = game::history::storeOptions();
+        // An export reads a profile: where there is none, it makes none.
+        storeOptions.create = options.exportHistory.empty();
+        return std::make_unique<engine::ProfileStore>(path, &log, std::move(storeOptions));
+    };
     // The window opens while the store does: the store's checks wait on the disk, the window
     // and its renderer on the processor, and the window stays hidden until its first frame, so
     // a profile that is refused never shows one.
@@ -102,13 +109,16 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     } catch (const engine::StoreUnwritable& e) {
         return refuse("Your progress could not be saved to " + e.file + ": " + e.cause +
                       ". The game will not start, so that nothing you do is lost.");
+    } catch (const engine::StoreMissing& e) {
+        err << "vantor-boxes: cannot export the history: " << e.what() << "\n";
+        return 1;
     } catch (const std::exception& e) {
         err << "cannot open the profile store \"" << path << "\": " << e.what() << "\n";
         return 1;
     }
     if (!options.exportHistory.empty()) {
         try {
-            game::history::exportCsv(*store, options.exportHistory);
+            game::history::exportCsv(*store, options.exportHistory, &out);
             store->commitGroup();
         } catch (const std::exception& e) {
             err << "vantor-boxes: " << e.what() << "\n";

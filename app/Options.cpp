@@ -56,7 +56,8 @@ std::string usage() {
            "  --csv            print the simulation as comma-separated rows with a header\n"
            "  --complete       simulate whole collections instead of single boxes\n"
            "  --export-history FILE\n"
-           "                   write every box and wheel spin of the profile to FILE as CSV, then exit\n"
+           "                   write every box and wheel spin of the profile to FILE as CSV, then exit;\n"
+           "                   - writes to standard output. Only a regular file is replaced.\n"
            "  --help           show this text\n"
            "  --version        show the version\n";
 }

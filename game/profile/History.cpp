@@ -1,13 +1,9 @@
 #include "game/profile/History.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 
+#include "engine/store/OutputFile.h"
 #include "game/content/Rarity.h"
 
 namespace game::history {
@@ -158,36 +154,13 @@ std::string csvText(const std::vector<Entry>& rows) {
     return out;
 }
 
-void exportCsv(engine::ProfileStore& store, const std::string& path) {
-    const std::string body = csvText(entries(store));
-    const std::string temp = path + ".tmp-" + std::to_string(getpid());
-    auto failed = [&](const std::string& what, int err) {
-        return std::runtime_error("cannot write the history to \"" + path + "\": " + what + ": " + std::strerror(err));
-    };
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw failed("cannot create " + temp, errno);
-    std::size_t done = 0;
-    while (done < body.size()) {
-        const ssize_t n = ::write(fd, body.data() + done, body.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : EIO;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            throw failed("writing " + temp, err);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    const int synced = ::fsync(fd) == 0 ? 0 : errno;
-    const int closed = ::close(fd) == 0 ? 0 : errno;
-    if (synced != 0 || closed != 0) {
-        ::unlink(temp.c_str());
-        throw failed("writing " + temp, synced != 0 ? synced : closed);
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        throw failed("cannot rename " + temp + " to it", err);
+void exportCsv(engine::ProfileStore& store, const std::string& path, std::ostream* standardOutput) {
+    try {
+        engine::OutputFile file(path, standardOutput);
+        file.write(csvText(entries(store)));
+        file.commit();
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error("cannot write the history to \"" + path + "\": " + e.what());
     }
 }
 

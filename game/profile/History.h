@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,8 +62,9 @@ std::vector<Entry> entries(engine::ProfileStore& store);
 // The history as CSV (RFC 4180: a header row, CRLF line ends, fields quoted where they must be;
 // rarities by the names the game shows),
 // written to a temporary file beside path and renamed over it at the end, so that a failure
-// never leaves half a file. Throws std::runtime_error saying what could not be written and why.
-void exportCsv(engine::ProfileStore& store, const std::string& path);
+// never leaves half a file (engine::OutputFile: only a regular file is replaced; "-" is
+// standardOutput). Throws std::runtime_error saying what could not be written and why.
+void exportCsv(engine::ProfileStore& store, const std::string& path, std::ostream* standardOutput = nullptr);
 std::string csvText(const std::vector<Entry>& rows);
 
 }  // namespace game::history

@@ -104,6 +104,9 @@ struct LayoutHints {
     // Drawn on purpose under or over other controls (a backdrop, a glow, a frame): the layout
     // check does not count it as overlapping them.
     bool decoration = false;
+    // Shown over the screen for a while as a layer of its own (a card, a notice), as a dialog
+    // is: the layout check sets it apart from what it covers.
+    bool overlay = false;
 };
 
 enum class HAlign { Left, Center, Right };

@@ -112,7 +112,7 @@ struct Walk {
     void visit(const Object& o, const Transform& world, const Rect& clip, bool clipIsScroll, const Object* layer,
                bool decoration) {
         if (!o.activeSelf() || o.destroyPending()) return;
-        if (o.blocksPointer) layer = &o;
+        if (o.blocksPointer || o.layout.overlay) layer = &o;
         decoration = decoration || o.layout.decoration;
         const Rect local{0.0f, 0.0f, o.rect.w, o.rect.h};
         if (drawsSomething(o)) {

@@ -25,8 +25,8 @@ struct LayoutProblem {
 // The problems of everything shown under the roots (the screen, then what is kept over it, in
 // drawing order). An overlap is two shown controls, texts or pictures whose drawn boxes cross,
 // other than one inside the other in the tree, either declared a decoration (or inside one), or
-// two in different layers (a dialog or an advert, which blocks the pointer, over the screen
-// under it). An overflow is a text drawn wider or taller than its box, past the canvas, or cut
+// two in different layers (a dialog or an advert, which blocks the pointer, or an overlay such
+// as a card shown for a while, over the screen under it). An overflow is a text drawn wider or taller than its box, past the canvas, or cut
 // by a clip other than a scroll view's.
 std::vector<LayoutProblem> checkLayout(const std::vector<const Object*>& roots, Canvas& canvas);
 

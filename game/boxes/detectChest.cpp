@@ -143,8 +143,8 @@ void ShopWallet::onStart() {
     const auto& store = engine().store();
     const std::string coinText = store.getString(keys::kCoins, "");
     const std::string gemText = store.getString(keys::kGems, "");
-    coins->setText(coinText);
-    gems->setText(gemText);
+    coins->setText(shownCount(coinText));
+    gems->setText(shownCount(gemText));
     coins_ = parseCount(coinText);
     gems_ = parseCount(gemText);
     for (const boxes::BoxInfo& b : boxes::boxTypes()) showTag(b.type);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/Counts.h"
 #include "engine/ui/Widgets.h"
 #include "game/collection/Badges.h"
 #include "game/collection/LevelUpBurst.h"
@@ -73,8 +74,8 @@ void CargarDatosVantor::onStart() {
     PointsSlider->maxValue = static_cast<float>(PointsSubirLvl);
     const std::int32_t p = countIn("points", points);
     PointsSlider->value = static_cast<float>(p);
-    CoinsText->setText(coins);
-    UpgradeText->setText(std::to_string(CoinsSubirLvl));
+    CoinsText->setText(shownCount(coins));
+    UpgradeText->setText(engine::groupedCount(CoinsSubirLvl));
     if (p >= PointsSubirLvl) {
         markBarFull(*PointsSlider);
     }

@@ -61,10 +61,10 @@ void CargarDatos::onStart() {
         return;
     }
     player_name->setText(name);
-    trophy->setText(trophies);
-    coins->setText(coinCount);
-    tickets->setText(ticketCount);
-    gems->setText(gemCount);
+    trophy->setText(shownCount(trophies));
+    coins->setText(shownCount(coinCount));
+    tickets->setText(shownCount(ticketCount));
+    gems->setText(shownCount(gemCount));
 }
 
 void CargarDatos::btn_play(const std::string& scene_name) {

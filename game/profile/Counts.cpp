@@ -1,5 +1,7 @@
 #include "game/profile/Counts.h"
 
+#include "engine/ui/Counts.h"
+
 #include <charconv>
 #include <limits>
 
@@ -55,6 +57,12 @@ std::int32_t addToCount(engine::ProfileStore& store, std::string_view key, std::
     const std::int32_t sum = sumFor(key, readCount(store, key, defaultText), delta);
     store.setString(key, std::to_string(sum));
     return sum;
+}
+
+std::string shownCount(std::string_view stored) {
+    // Only a count written the plain way: anything else ("0900", "+5", damage) shows as stored.
+    const auto n = parseCount(stored);
+    return n && std::to_string(*n) == stored ? engine::groupedCount(*n) : std::string(stored);
 }
 
 }  // namespace game

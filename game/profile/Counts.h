@@ -20,6 +20,9 @@ struct CountError : std::runtime_error {
 // Decimal text of a 32-bit integer: an optional sign and ASCII digits, nothing else.
 std::optional<std::int32_t> parseCount(std::string_view text);
 std::optional<std::int32_t> checkedAdd(std::int32_t a, std::int32_t b);
+// A stored count as the player reads it, its digits grouped ("1,468,200"); text that is not a
+// count is shown as it is.
+std::string shownCount(std::string_view stored);
 
 // text as read from key; throws CountError naming key when it does not parse.
 std::int32_t countIn(std::string_view key, const std::string& text);

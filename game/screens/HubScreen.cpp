@@ -22,13 +22,6 @@ using engine::Rect;
 namespace theme = ui::theme;
 
 namespace {
-// A rounded pill with an icon and a value label; returns the label.
-engine::Text& currencyPill(engine::Object& root, const std::string& name, Rect r, const char* iconName) {
-    ui::panel(root, name + "Pill", r, theme::kPill, r.h / 2);
-    ui::picture(root, name + "Icon", {r.x + 14, r.y + 10, r.h - 20, r.h - 20}, icon(iconName));
-    return ui::label(root, name, {r.x + r.h, r.y, r.w - r.h - 24, r.h}, "0", 56, theme::kInk,
-                     HAlign::Right, true);
-}
 // The full pedestal while a character stands on it, the small inviting one until then. It
 // starts after the controller, which shows the character when one is chosen.
 class PedestalLook : public engine::Component {
@@ -45,51 +38,49 @@ public:
 }  // namespace
 
 void buildHubScreen(engine::Object& root) {
+    using engine::Padding;
+    using engine::StackAlign;
     ui::backdrop(root);
     addMusic(root);
     auto& ctrl = root.add<CargarDatos>();
 
-    // Profile bar.
-    ui::panel(root, "TopBar", {30, 40, 1020, 200}, theme::kCard, 40);
-    // A long name gets smaller, then ends in an ellipsis: it never leaves the card.
-    auto& name =
-        ui::label(root, "PlayerName", {80, 60, 560, 90}, "Player", 64, theme::kInk, HAlign::Left, true);
-    name.style.fit = engine::TextFit::ShrinkThenEllipsis;
-    name.style.minSize = 40;
-    ui::label(root, "PlayerCaption", {80, 150, 560, 60}, "Vantor collector", 38, theme::kMutedInk,
-              HAlign::Left);
-    ctrl.player_name = root.childNamed("PlayerName")->get<engine::Text>();
+    // Balances, a third of the row each; a count too long for its pill shrinks before it would
+    // reach the icon.
+    engine::Object& balances = ui::row(root, {30, 280, 1020, 110}, 30, {}, StackAlign::Fill);
+    ctrl.tickets = &ui::countPill(balances, "TicketsPill", "TicketsIcon", "Tickets", {0, 0, 0, 110}, icon("ticket"), 56, true);
+    ctrl.coins = &ui::countPill(balances, "CoinsPill", "CoinsIcon", "Coins", {0, 0, 0, 110}, icon("coin"), 56, true);
+    ctrl.gems = &ui::countPill(balances, "GemsPill", "GemsIcon", "Gems", {0, 0, 0, 110}, icon("gem"), 56, true);
 
-    // Balances.
-    ctrl.tickets = &currencyPill(root, "Tickets", {30, 280, 320, 110}, "ticket");
-    ctrl.coins = &currencyPill(root, "Coins", {380, 280, 320, 110}, "coin");
-    ctrl.gems = &currencyPill(root, "Gems", {730, 280, 320, 110}, "gem");
-
-
-    // The chosen character stands on a pedestal. Until one is chosen a smaller, empty one
-    // invites the player to the collection (below), and a press on it goes there.
-    auto& pedestal = ui::panel(root, "Pedestal", {150, 430, 780, 780}, engine::Color::rgb(0x000000, 70), 390);
-    auto& pj = ui::picture(root, "Pj", {215, 495, 650, 650}, nullptr);
+    // The chosen character stands on a pedestal (art placed by design). Until one is chosen a
+    // smaller, empty one invites the player to the collection (below), and a press on it goes there.
+    auto& pedestal = ui::panel(root, "Pedestal", {170, 440, 740, 740}, engine::Color::rgb(0x000000, 70), 370);
+    auto& pj = ui::picture(root, "Pj", {230, 500, 620, 620}, nullptr);
     pj.object().setActive(false);
     ctrl.Pj = &pj.object();
-    // How much of the roster is collected, beside the pedestal.
-    ui::panel(root, "CollectedPill", {800, 1100, 250, 120}, theme::kPill, 40);
-    ui::label(root, "CollectedCaption", {800, 1108, 250, 44}, "Collected", 32, theme::kMutedInk);
-    root.add<CollectedLabel>().label =
-        &ui::label(root, "Collected", {800, 1150, 250, 64}, "", 54, theme::kGold, HAlign::Center, true);
+    // How much of the roster is collected, in the corner the round pedestal leaves free.
+    engine::Object& collected = ui::layers(root, {860, 1080, 190, 130});
+    ui::panel(collected, "CollectedPill", {}, theme::kPill, 40);
+    engine::Object& collectedLines = ui::column(collected, {}, 0, {10, 10, 10, 10});
+    ui::fittedLabel(collectedLines, "CollectedCaption", "Collected", 32, theme::kMutedInk).object().rect.h = 44;
+    root.add<CollectedLabel>().label = &ui::fittedLabel(collectedLines, "Collected", "", 54, theme::kGold,
+                                                        HAlign::Center, true);
     const auto& order = kHubPictureOrder;
     for (std::size_t i = 0; i < order.size(); ++i) ctrl.pictures[i] = portrait(order[i]);
 
-    // Where to go.
-    auto& shop = ui::button(root, "ShopButton", {90, 1250, 620, 170}, "Box Shop", theme::kPrimary,
+    // Where to go: two rows, the shop the widest.
+    engine::Object& goRow = ui::row(root, {90, 1250, 900, 170}, 30, {}, StackAlign::Fill);
+    auto& shop = ui::button(goRow, "ShopButton", {0, 0, 560, 170}, "Box Shop", theme::kPrimary,
                             [&ctrl] { ctrl.btn_change_scene(kShopScreen); });
+    shop.object().layout.expand = 1;
     shop.labelSize = 72;
     shop.icon = icon("box_free", 126);  // painted at the size it is shown
-    auto& statsButton = ui::button(root, "StatsButton", {740, 1250, 250, 170}, "Stats", theme::kQuiet,
+    auto& statsButton = ui::button(goRow, "StatsButton", {0, 0, 250, 170}, "Stats", theme::kQuiet,
                                    [&ctrl] { ctrl.btn_change_scene(kStatsScreen); });
     statsButton.labelSize = 56;
-    auto& collection = ui::button(root, "CollectionButton", {90, 1445, 435, 140}, "Collection", theme::kSecondary,
+    engine::Object& playRow = ui::row(root, {90, 1445, 900, 140}, 30, {}, StackAlign::Fill);
+    auto& collection = ui::button(playRow, "CollectionButton", {0, 0, 435, 140}, "Collection", theme::kSecondary,
                                   [&ctrl] { ctrl.btn_change_scene(kCollectionScreen); });
+    collection.object().layout.expand = 1;
     // How many Vantors can level up now, on the control's corner: an arrow and the number.
     Object& upCount = ui::node(collection.object(), "UpgradeCount", {345, -24, 110, 64});
     ui::panel(upCount, "Pill", {0, 0, 110, 64}, theme::kGo, 32);
@@ -97,8 +88,14 @@ void buildHubScreen(engine::Object& root) {
     levelUps.badge = &upCount;
     levelUps.label = &ui::label(upCount, "UpgradeCountText", {0, 0, 110, 64}, "", 36, theme::kInk, HAlign::Center, true);
     // The wheel: "Spin" and its price in tickets, dimmed while the tickets do not cover it.
-    auto& play = ui::button(root, "PlayButton", {555, 1445, 435, 140}, "", theme::kGo,
+    auto& play = ui::button(playRow, "PlayButton", {0, 0, 435, 140}, "", theme::kGo,
                             [&ctrl] { ctrl.btn_play(kWheelScreen); });
+    play.object().layout.expand = 1;
+    auto& playInside = play.object().add<engine::StackLayout>();
+    playInside.direction = engine::StackLayout::Direction::Horizontal;
+    playInside.padding = {30, 25, 30, 25};
+    playInside.spacing = 10;
+    playInside.align = StackAlign::Fill;
     auto& playLook = play.object().add<PlayButtonLook>();
     play.addPressHandler([&playLook] { playLook.refresh(); });
     playLook.button = &play;
@@ -106,22 +103,25 @@ void buildHubScreen(engine::Object& root) {
     playLook.unavailableColor = theme::kQuiet;
     playLook.availableInk = theme::kInk;
     playLook.unavailableInk = engine::Color::rgb(0x9A97B0);
-    playLook.caption = &ui::label(play.object(), "PlayCaption", {30, 0, 190, 140}, "Spin", 64, theme::kInk,
-                                  HAlign::Left, true);
-    ui::panel(play.object(), "PlayPricePill", {215, 25, 190, 90}, theme::kPill, 45);
-    playLook.priceIcon = &ui::picture(play.object(), "PlayPriceIcon", {228, 35, 70, 70}, icon("ticket"));
-    playLook.price = &ui::label(play.object(), "PlayPrice", {298, 25, 92, 90},
-                                std::to_string(CargarDatos::kPlayPrice), 54, theme::kInk, HAlign::Center, true);
+    playLook.caption = &ui::fittedLabel(play.object(), "PlayCaption", "Spin", 64, theme::kInk, HAlign::Left, true);
+    playLook.caption->object().layout.expand = 1;
+    engine::Object& price = ui::layers(play.object(), {0, 0, 190, 90});
+    ui::panel(price, "PlayPricePill", {}, theme::kPill, 45);
+    engine::Object& priceRow = ui::row(price, {}, 4, {13, 10, 14, 10});
+    playLook.priceIcon = &ui::picture(priceRow, "PlayPriceIcon", {0, 0, 70, 70}, icon("ticket"));
+    playLook.price = &ui::fittedLabel(priceRow, "PlayPrice", std::to_string(CargarDatos::kPlayPrice), 54, theme::kInk,
+                                      HAlign::Center, true);
+    playLook.price->object().layout.expand = 1;
 
     // Drawn over the pedestal's place, but after the way to the shop in the Tab order.
-    auto& empty = ui::button(root, "EmptyPedestal", {270, 550, 540, 540}, "", theme::kQuiet,
+    auto& empty = ui::button(root, "EmptyPedestal", {290, 560, 500, 500}, "", theme::kQuiet,
                              [&ctrl] { ctrl.btn_change_scene(kCollectionScreen); });
-    empty.cornerRadius = 270;
+    empty.cornerRadius = 250;
     empty.drawBackground = false;  // a plain disc with a gold rim, not a raised button
-    ui::panel(empty.object(), "Rim", {0, 0, 540, 540}, engine::Color::rgb(0xFFC845, 170), 270);
-    ui::panel(empty.object(), "Disc", {8, 8, 524, 524}, engine::Color::rgb(0x221C4E), 262);
-    ui::label(empty.object(), "Plus", {170, 90, 200, 170}, "+", 160, theme::kGold, HAlign::Center, true);
-    ui::label(empty.object(), "PjHint", {60, 270, 420, 180}, "Choose a Vantor in your Collection to stand here", 42,
+    ui::panel(empty.object(), "Rim", {0, 0, 500, 500}, engine::Color::rgb(0xFFC845, 170), 250);
+    ui::panel(empty.object(), "Disc", {8, 8, 484, 484}, engine::Color::rgb(0x221C4E), 242);
+    ui::label(empty.object(), "Plus", {150, 70, 200, 170}, "+", 160, theme::kGold, HAlign::Center, true);
+    ui::label(empty.object(), "PjHint", {60, 250, 380, 180}, "Choose a Vantor in your Collection to stand here", 40,
               theme::kMutedInk, HAlign::Center)
         .style.wrap = true;
     // E hides and shows the hint, for players who know their way.
@@ -134,48 +134,74 @@ void buildHubScreen(engine::Object& root) {
     // Sound on or off (after the way to the shop, so Tab reaches the shop first), in the corner the round pedestal leaves free.
     ui::muteButton(root, {950, 420, 100, 100});
 
+    // Profile bar: the name takes what the trophy count leaves it.
+    engine::Object& bar = ui::layers(root, {30, 40, 1020, 200});
+    ui::panel(bar, "TopBar", {}, theme::kCard, 40);
+    engine::Object& barRow = ui::row(bar, {}, 24, {50, 20, 20, 20});
+    engine::Object& who = ui::column(barRow, {}, 0);
+    who.layout.expand = 1;
+    // A long name gets smaller, then ends in an ellipsis: it never leaves the card.
+    ctrl.player_name = &ui::fittedLabel(who, "PlayerName", "Player", 64, theme::kInk, HAlign::Left, true, 40);
+    ctrl.player_name->object().rect.h = 90;
+    ui::fittedLabel(who, "PlayerCaption", "Vantor collector", 38, theme::kMutedInk, HAlign::Left).object().rect.h = 60;
     // The trophy count says what it counts, like the collection's pill, and opens the list of
-    // trophies. It comes after the way to the shop in the Tab order.
-    auto& trophies = ui::button(root, "TrophiesButton", {660, 62, 350, 130}, "", theme::kPill,
+    // trophies. The bar is made here so that it comes after the way to the shop in the Tab order.
+
+    auto& trophies = ui::button(barRow, "TrophiesButton", {0, 0, 350, 130}, "", theme::kPill,
                                 [&ctrl] { ctrl.btn_change_scene(kTrophiesScreen); });
     trophies.cornerRadius = 44;
-    ui::picture(trophies.object(), "TrophiesIcon", {20, 20, 90, 90}, icon("trophy"));
-    ui::label(trophies.object(), "TrophiesCaption", {120, 6, 210, 44}, "Trophies", 32, theme::kMutedInk,
-              HAlign::Right);
-    ctrl.trophy = &ui::label(trophies.object(), "Trophies", {120, 44, 210, 80}, "0", 56, theme::kInk, HAlign::Right,
-                             true);
+    auto& trophiesInside = trophies.object().add<engine::StackLayout>();
+    trophiesInside.direction = engine::StackLayout::Direction::Horizontal;
+    trophiesInside.padding = {20, 6, 20, 6};
+    trophiesInside.spacing = 10;
+    trophiesInside.align = StackAlign::Center;
+    ui::picture(trophies.object(), "TrophiesIcon", {0, 0, 90, 90}, icon("trophy"));
+    engine::Object& trophyLines = ui::column(trophies.object(), {}, 0);
+    trophyLines.layout.expand = 1;
+    ui::fittedLabel(trophyLines, "TrophiesCaption", "Trophies", 32, theme::kMutedInk, HAlign::Right).object().rect.h = 44;
+    ctrl.trophy = &ui::fittedLabel(trophyLines, "Trophies", "0", 56, theme::kInk, HAlign::Right, true);
+    ctrl.trophy->object().rect.h = 74;
 
     // The bottom row, centred, stands well clear of the banner's strip.
-    auto& del = ui::button(root, "DeleteButton", {90, 1620, 330, 76}, "Delete profile", theme::kQuiet,
-                           nullptr);
+    engine::Object& more = ui::row(root, {90, 1620, 900, 76}, 20, {}, StackAlign::Fill);
+    auto& del = ui::button(more, "DeleteButton", {0, 0, 330, 76}, "Delete profile", theme::kQuiet, nullptr);
     del.labelSize = 34;
     del.cornerRadius = 38;
     // Players in the consent region can change their choice at any time.
-    auto& privacy = ui::button(root, "PrivacyOptionsButton", {440, 1620, 300, 76}, "Privacy", theme::kQuiet,
+    auto& privacy = ui::button(more, "PrivacyOptionsButton", {0, 0, 300, 76}, "Privacy", theme::kQuiet,
                                [&ctrl] { AdsController::instance(ctrl.engine()).UpdateGDPRConsentState(); });
     privacy.labelSize = 34;
     privacy.cornerRadius = 38;
-    auto& about = ui::button(root, "AboutButton", {760, 1620, 230, 76}, "About", theme::kQuiet, nullptr);
+    auto& about = ui::button(more, "AboutButton", {0, 0, 210, 76}, "About", theme::kQuiet, nullptr);
     about.labelSize = 34;
     about.cornerRadius = 38;
     about.padShortcut = engine::PadButton::Start;  // Start opens it, and closes it again there
+    for (engine::Button* b : {&del, &privacy, &about}) b->object().layout.expand = 1;
     auto& toAbout = about.object().add<ChangeScene>();
     about.addPressHandler([&toAbout] { toAbout.btn_change_scene(kAboutScreen); });
     auto& example = ui::label(root, "Example", {660, 200, 350, 36}, "", 28, theme::kMutedInk);
+    example.style.fit = engine::TextFit::ShrinkThenEllipsis;
     ctrl.ejemploText = &example;
 
-    // Wiping is behind a confirmation.
+    // Wiping is behind a confirmation, a card in the middle that is as tall as its words.
     engine::Object& confirm = ui::modal(root, "ConfirmPanel");
-    ui::panel(confirm, "ConfirmCard", {90, 640, 900, 640}, engine::Color::rgb(0x1B1838), 48);
-    ui::label(confirm, "ConfirmTitle", {130, 690, 820, 100}, "Delete this profile?", 64, theme::kInk,
-              HAlign::Center, true);
-    ui::label(confirm, "ConfirmText", {150, 800, 780, 200},
-              "Every Vantor, coin, gem and ticket will be gone for good.", 44, theme::kMutedInk)
+    confirm.add<engine::CenterBox>();
+    engine::Object& card = ui::layers(confirm, {0, 0, 900, 0});
+    ui::panel(card, "ConfirmCard", {}, engine::Color::rgb(0x1B1838), 48);
+    engine::Object& words = ui::column(card, {}, 30, {50, 50, 50, 60});
+    ui::fittedLabel(words, "ConfirmTitle", "Delete this profile?", 64, theme::kInk, HAlign::Center, true)
+        .object()
+        .rect.h = 100;
+    ui::label(words, "ConfirmText", {}, "Every Vantor, coin, gem and ticket will be gone for good.", 44,
+              theme::kMutedInk)
         .style.wrap = true;
-    ui::button(confirm, "ConfirmDeleteButton", {150, 1040, 370, 160}, "Delete", theme::kDanger,
-               [&ctrl] { ctrl.DeleteAll(); });
-    auto& keep = ui::button(confirm, "CancelDeleteButton", {560, 1040, 370, 160}, "Keep", theme::kSecondary,
+    engine::Object& answers = ui::row(words, {0, 0, 0, 160}, 40, {}, StackAlign::Fill);
+    ui::button(answers, "ConfirmDeleteButton", {0, 0, 0, 160}, "Delete", theme::kDanger, [&ctrl] { ctrl.DeleteAll(); })
+        .object()
+        .layout.expand = 1;
+    auto& keep = ui::button(answers, "CancelDeleteButton", {0, 0, 0, 160}, "Keep", theme::kSecondary,
                             [&confirm] { confirm.setActive(false); });
+    keep.object().layout.expand = 1;
     keep.backControl = true;
     del.addPressHandler([&confirm] { confirm.setActive(true); });
 
@@ -186,6 +212,7 @@ void buildBoxSummary(engine::Object& root) {
     // What the last box credited, over the pedestal and clear of the collection count; it never
     // takes a press from the controls.
     engine::Object& card = ui::node(root, "BoxSummary", {100, 440, 840, 640});
+    card.layout.overlay = true;  // over the pedestal while it shows, like a dialog
     auto& summary = card.add<BoxSummaryCard>();
     auto& voice = card.add<engine::AudioSource>();
     voice.playOnEnable = false;

@@ -96,6 +96,7 @@ void backdrop(Object& root, Backdrop kind) {
         auto& bg = picture(root, "Background", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight},
                            icon("backdrop_strip"), false);
         bg.color = Color{};
+        bg.object().layout.decoration = true;  // art behind everything, placed by design
         bg.uv = {0, 0, engine::kCanvasWidth / 360.0f, 1.0f};
         auto& drift = bg.object().add<MovimientoFondo>();
         drift.scrollableImage = &bg;
@@ -106,13 +107,71 @@ void backdrop(Object& root, Backdrop kind) {
     auto& bg = picture(root, "Background", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight},
                        icon("background"), false);
     bg.color = Color{};
+    bg.object().layout.decoration = true;
     if (kind == Backdrop::Rays) {
         const float size = 1700.0f;
         auto& rays = picture(root, "BackgroundRays",
                              {(engine::kCanvasWidth - size) / 2, 760 - size / 2, size, size}, icon("rays"), false);
         rays.color = Color{255, 255, 255, 70};
+        rays.object().layout.decoration = true;
         rays.object().add<RotarFondo>().RotationSpeed = 12.0f;
     }
+}
+
+namespace {
+Object& group(Object& parent, Rect r) {
+    Object& g = parent.createChild("");
+    g.rect = r;
+    return g;
+}
+}  // namespace
+
+Object& row(Object& parent, Rect r, float spacing, engine::Padding padding, engine::StackAlign across) {
+    Object& g = group(parent, r);
+    auto& s = g.add<engine::StackLayout>();
+    s.direction = engine::StackLayout::Direction::Horizontal;
+    s.spacing = spacing;
+    s.padding = padding;
+    s.align = across;
+    return g;
+}
+
+Object& column(Object& parent, Rect r, float spacing, engine::Padding padding, engine::StackAlign across) {
+    Object& g = group(parent, r);
+    auto& s = g.add<engine::StackLayout>();
+    s.spacing = spacing;
+    s.padding = padding;
+    s.align = across;
+    return g;
+}
+
+Object& layers(Object& parent, Rect r, engine::Padding padding) {
+    Object& g = group(parent, r);
+    g.add<engine::MarginBox>().padding = padding;
+    return g;
+}
+
+engine::Text& fittedLabel(Object& parent, std::string name, std::string text, float size, Color c, engine::HAlign align,
+                          bool bold, float minSize) {
+    auto& t = label(parent, std::move(name), {}, std::move(text), size, c, align, bold);
+    t.style.fit = engine::TextFit::ShrinkThenEllipsis;
+    t.style.minSize = minSize > 0.0f ? minSize : size * 0.5f;
+    return t;
+}
+
+engine::Text& countPill(Object& parent, const std::string& pillName, const std::string& iconName,
+                        const std::string& labelName, Rect r, engine::PictureRef pic, float textSize, bool share) {
+    Object& pill = layers(parent, r);
+    if (share) pill.layout.expand = 1;
+    panel(pill, pillName, {}, theme::kPill, r.h / 2);
+    const float side = r.h - 20;
+    Object& inside = row(pill, {}, 8, {12, 10, r.h * 0.22f, 10});
+    picture(inside, iconName, {0, 0, side, side}, std::move(pic));
+    // The biggest count (2,147,483,647) still fits a third of the canvas, smaller.
+    auto& count = fittedLabel(inside, labelName, "0", textSize, theme::kInk, engine::HAlign::Right, true, textSize * 0.36f);
+    count.object().layout.expand = 1;
+    count.object().layout.y = engine::Place::Fill;
+    return count;
 }
 
 Object& modal(Object& root, std::string name) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/scene/Object.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/PadGlyph.h"
 #include "engine/ui/Widgets.h"
 
@@ -48,6 +49,25 @@ engine::Button& backButton(engine::Object& root, std::function<void()> onPress);
 // light rays behind the stage.
 enum class Backdrop { Plain, Drifting, Rays };
 void backdrop(engine::Object& root, Backdrop kind = Backdrop::Drifting);
+// Containers as unnamed groups (paths go through them, so the controls keep their names): a
+// row or a column of children by their sizes, and a stack of layers that all fill it (a card's
+// panel under its contents). r is where the group goes, or its least size inside another.
+engine::Object& row(engine::Object& parent, engine::Rect r, float spacing, engine::Padding padding = {},
+                    engine::StackAlign across = engine::StackAlign::Center);
+engine::Object& column(engine::Object& parent, engine::Rect r, float spacing, engine::Padding padding = {},
+                       engine::StackAlign across = engine::StackAlign::Fill);
+engine::Object& layers(engine::Object& parent, engine::Rect r, engine::Padding padding = {});
+// A rounded pill (pillName) with an icon (iconName) and a count (labelName) that shrinks, then
+// ends in an ellipsis, before it would reach the icon; returns the count's label. The pill's
+// group shares a row's spare room when share is set.
+engine::Text& countPill(engine::Object& parent, const std::string& pillName, const std::string& iconName,
+                        const std::string& labelName, engine::Rect r, engine::PictureRef pic, float textSize,
+                        bool share = false);
+// A label that takes its size from its text in a container: shrink, then an ellipsis, before
+// it leaves its room.
+engine::Text& fittedLabel(engine::Object& parent, std::string name, std::string text, float size,
+                          engine::Color c = theme::kInk, engine::HAlign align = engine::HAlign::Center,
+                          bool bold = false, float minSize = 0.0f);
 // A full-canvas modal layer (dims and blocks what is under it), inactive until opened.
 engine::Object& modal(engine::Object& root, std::string name);
 // Builds o's contents the first time o is shown, before the first frame that draws it. What a

@@ -697,6 +697,19 @@ void Engine::drawTree(Object& o, Canvas& c, const Transform& parent, const Rect*
     }
     if (!o.clipsChildren) {
         for (std::size_t i = 0; i < o.childCount(); ++i) drawTree(*o.child(i), c, world, cull);
+        // What the dispatcher marks draws once more over its children (a controller's glyph).
+        if (!drawnOver_.empty() && std::find(drawnOver_.begin(), drawnOver_.end(), &o) != drawnOver_.end()) {
+            if (!plain) {
+                c.setTurn(world.b == 0.0f && world.a > 0.0f ? 0.0f : -world.rotationDegrees(), r.center());
+                c.setScale({std::hypot(world.a, world.b), std::hypot(world.c, world.d)});
+            }
+            for (auto& comp : o.components())
+                if (auto* w = dynamic_cast<Widget*>(comp.get()); w && w->enabled()) w->drawOver(c, r);
+            if (!plain) {
+                c.setTurn(0.0f, {});
+                c.setScale({1.0f, 1.0f});
+            }
+        }
         return;
     }
     const Rect own = world.bounds({0.0f, 0.0f, o.rect.w, o.rect.h});
@@ -791,6 +804,7 @@ bool Engine::drawFrame(const std::string* pngPath) {
     paintNewPictures();
     backend_.beginFrame(clear_);
     Canvas& c = backend_.canvas();
+    drawnOver_ = dispatcher_.padGlyphHolders();
     if (screen_) drawTree(*screen_, c, Transform{});
     for (std::size_t i = 0; i < kept_.size(); ++i) drawTree(*kept_[i], c, Transform{});
     bool saved = pngPath && backend_.saveFrame(*pngPath);

@@ -270,6 +270,7 @@ private:
     bool injectedUp_ = false;
     Vec2 injectedAt_{-1.0f, -1.0f};
     Dispatcher dispatcher_{*this};
+    std::vector<const Object*> drawnOver_;  // of this frame's drawing: see Widget::drawOver
     double lastReal_ = -1.0;
     bool activity_ = false;      // something ran in this frame beyond the per-frame steps
     bool updating_ = false;      // a shown component has a per-frame step of its own

@@ -220,6 +220,18 @@ Button* Dispatcher::shortcutTarget(PadButton p) const {
     return topmostReachable([p](const Button& b) { return b.padShortcut == p; });
 }
 
+std::vector<const Object*> Dispatcher::padGlyphHolders() const {
+    std::vector<const Object*> out;
+    if (!padInUse_) return out;
+    auto add = [&](const Button* b) {
+        if (b && std::find(out.begin(), out.end(), &b->object()) == out.end()) out.push_back(&b->object());
+    };
+    if (ring_) add(dynamic_cast<const Button*>(focus_));
+    add(backTarget());
+    for (PadButton p : {PadButton::Start, PadButton::LeftShoulder, PadButton::RightShoulder}) add(shortcutTarget(p));
+    return out;
+}
+
 std::optional<PadButton> Dispatcher::padGlyphOn(const Button* b) const {
     if (!padInUse_ || !b) return std::nullopt;
     if (ringOn(b)) return PadButton::A;

@@ -55,6 +55,8 @@ public:
     Button* backTarget() const;
     // What a shortcut presses: the topmost shown control carrying it that nothing covers.
     Button* shortcutTarget(PadButton p) const;
+    // The objects of the controls wearing a glyph now, none while the controller is not in use.
+    std::vector<const Object*> padGlyphHolders() const;
 
     // What is drawn over the object's centre and takes the pointer there (a dialog, an advert,
     // another control), or null when nothing is.

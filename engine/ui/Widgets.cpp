@@ -449,6 +449,9 @@ void Button::draw(Canvas& canvas, const Rect& world) {
         const FittedText f = fitText(canvas, label, scale > 0.0f ? lr.w / scale : lr.w, s);
         canvas.drawText(f.text, lr, f.style);
     }
+}
+
+void Button::drawOver(Canvas& canvas, const Rect& r) {
     // The controller's button that presses it, on its top right corner (on the rim of a round
     // one), a little inside.
     if (const auto pad = padGlyph()) {

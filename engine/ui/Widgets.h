@@ -15,6 +15,9 @@ namespace engine {
 class Widget : public Component {
 public:
     virtual void draw(Canvas& canvas, const Rect& world) = 0;
+    // Drawn after its object's children, for the objects the dispatcher marks (a control
+    // wearing a controller glyph).
+    virtual void drawOver(Canvas&, const Rect&) {}
     // The least room it needs to show what it holds, and what it would take with room to
     // spare; measured with canvas (null: text needs no width). Containers place by them.
     virtual Vec2 minimumSize(Canvas* canvas) const {
@@ -178,6 +181,8 @@ public:
     // button's glyph.
     std::optional<PadButton> padGlyph() const;
     void draw(Canvas& canvas, const Rect& world) override;
+    // The glyph, over what its children draw (a grid cell's picture).
+    void drawOver(Canvas& canvas, const Rect& world) override;
 
 private:
     friend class Engine;

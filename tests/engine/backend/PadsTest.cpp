@@ -9,6 +9,8 @@
 #include "engine/backend/Backend.h"
 #include "engine/backend/PadState.h"
 #include "engine/backend/VirtualPad.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Widgets.h"
 #include "tests/engine/backend/EnvOverride.h"
 
 namespace engine {
@@ -177,6 +179,72 @@ TEST(VirtualPad, TheWindowSeesItThroughTheSameEvents) {
         GTEST_SKIP() << "no window here: " << e.what();
     }
     playAVirtualController(*b);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// The game's window with a controller: what an advert over the screen covers takes none of its
+// buttons, as it takes no keys; once the advert goes, they reach the screen again.
+TEST(VirtualPad, InTheWindowItsButtonsNeverReachWhatAnAdvertCovers) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!(driver && std::strcmp(driver, "dummy") == 0) && !std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display and no dummy video driver";
+    test::EnvOverride background("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
+    std::unique_ptr<Backend> b;
+    try {
+        b = makeWindowBackend(WindowOptions{});
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no window here: " << e.what();
+    }
+    Log log;
+    log.setEcho(false);
+    ProfileStore store(":memory:", &log);
+    std::vector<std::string> pressed;
+    {
+        Engine e(*b, store, log);
+        e.registerScreen("S", [&](Object& root) {
+            auto button = [&](const std::string& name, Rect r) -> Button& {
+                Object& o = root.createChild(name);
+                o.rect = r;
+                auto& btn = o.add<Button>();
+                btn.addPressHandler([&pressed, name] { pressed.push_back(name); });
+                return btn;
+            };
+            button("Back", {30, 40, 200, 110}).backControl = true;
+            button("Next", {700, 1400, 200, 100}).padShortcut = PadButton::RightShoulder;
+            button("Play", {400, 800, 280, 120});
+        });
+        e.start("S");
+        auto advert = std::make_unique<Object>("AdInterstitial");
+        advert->rect = {0, 0, 1080, 1920};
+        advert->blocksPointer = true;
+        Object& ad = e.addKeptRoot(std::move(advert));
+
+        VirtualPad pad;
+        auto push = [&](PadButton p) {
+            pad.set(p, true);
+            e.frame();
+            pad.set(p, false);
+            e.frame();
+        };
+        e.frame();  // the controller arrives
+        for (PadButton p : {PadButton::Down, PadButton::A, PadButton::B, PadButton::RightShoulder}) push(p);
+        EXPECT_TRUE(pressed.empty());
+        EXPECT_EQ(e.dispatcher().focused(), nullptr);
+
+        ad.setActive(false);
+        e.frame();
+        push(PadButton::Down);  // the first control: Back
+        push(PadButton::Down);
+        push(PadButton::A);
+        push(PadButton::RightShoulder);
+        push(PadButton::B);
+        EXPECT_EQ(pressed, (std::vector<std::string>{"Play", "Next", "Back"}));
+    }
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ void CollectionGrid::apply() {
                                             : i == filter_ + 1 ? std::optional(engine::PadButton::RightShoulder)
                                                                : std::nullopt;
     if (filterMark && filter_ < filterButtons.size() && filterButtons[filter_]) {
-        const engine::Rect& r = filterButtons[filter_]->object().rect;
+        // Under the chip wherever its row placed it (the mark's parent spans the canvas).
+        const engine::Rect r = filterButtons[filter_]->object().worldRect();
         filterMark->rect = {r.x + r.w * 0.2f, r.y + r.h + 6.0f, r.w * 0.6f, 8.0f};
     }
 }

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
@@ -46,18 +48,23 @@ Object& makeCell(Object& content, const RosterEntry& entry, engine::Slider*& bar
     Object& unlocked = ui::node(cell, "Desbloqueado", {0, 0, kCellW, kCellH});
     unlocked.setActive(false);
     ui::picture(unlocked, "Portrait", {20, 16, kPortraitShown, kPortraitShown}, portrait(entry.key, kPortraitShown));
-    Object& level = ui::node(unlocked, "Level", {6, 6, 68, 68});
+    // The level in a gold disc beside the rarity, clear of the portrait.
+    Object& level = ui::node(unlocked, "Level", {10, 253, 40, 40});
     level.add<engine::Image>().color = theme::kGold;
-    level.get<engine::Image>()->cornerRadius = 34;
-    ui::label(level, "LVL", {0, 0, 68, 68}, "", 40, Color::rgb(0x2A1A00), HAlign::Center, true);
+    level.get<engine::Image>()->cornerRadius = 20;
+    ui::label(level, "LVL", {0, 0, 40, 40}, "", 26, Color::rgb(0x2A1A00), HAlign::Center, true).style.fit =
+        engine::TextFit::Shrink;
 
     ui::label(cell, "Name", {8, 218, kCellW - 16, 40}, std::string(entry.displayName), 32, theme::kInk,
-              HAlign::Center, true);
-    ui::panel(cell, "Badge", {40, 258, kCellW - 80, 30}, rarity.color, 15);
-    ui::label(cell, "BadgeText", {40, 258, kCellW - 80, 30}, std::string(rarity.name), 22,
-              Color::rgb(0x101018), HAlign::Center, true);
+              HAlign::Center, true)
+        .style.fit = engine::TextFit::ShrinkThenEllipsis;
+    ui::panel(cell, "Badge", {56, 258, kCellW - 112, 30}, rarity.color, 15);
+    ui::label(cell, "BadgeText", {56, 258, kCellW - 112, 30}, std::string(rarity.name), 22,
+              Color::rgb(0x101018), HAlign::Center, true)
+        .style.fit = engine::TextFit::Shrink;
 
     Object& sliderObj = ui::node(cell, "PointsSlider", {20, 294, kCellW - 40, 28});
+    sliderObj.layout.decoration = true;  // the bar under its own count
     bar = &sliderObj.add<engine::Slider>();
     bar->track = Color::rgb(0x0E0C22, 220);
     bar->cornerRadius = 14;
@@ -66,6 +73,7 @@ Object& makeCell(Object& content, const RosterEntry& entry, engine::Slider*& bar
     bar->fillRect = &fill.object();
     barText = &ui::label(cell, "PointsText", {20, 294, kCellW - 40, 28}, "Locked", 22, theme::kInk,
                          HAlign::Center, true);
+    barText->style.fit = engine::TextFit::Shrink;
     return cell;
 }
 
@@ -88,14 +96,20 @@ void buildCollectionScreen(Object& root) {
     toComplete.types = {boxes::BoxType::Coin};
 
     // Filters: what to show, then one per rarity in its colour.
+    // Two rows of chips sharing their width: what to show, then the rarities, whose longer names
+    // shrink to their chip.
     Object& filters = ui::node(root, "Filters", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
+    Object& shows = ui::row(filters, {30, 200, 1020, 90}, 15, {}, engine::StackAlign::Fill);
+    Object& rarities = ui::row(filters, {27, 312, 1026, 72}, 10, {}, engine::StackAlign::Fill);
     const auto all = cellFilters();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const CellFilter& f = all[i];
-        Rect r = i < 3 ? Rect{30.0f + static_cast<float>(i) * 345.0f, 200, 330, 90}
-                       : Rect{27.0f + static_cast<float>(i - 3) * 148.0f, 312, 138, 72};
+        Rect r = i < 3 ? Rect{0, 0, 0, 90} : Rect{0, 0, 0, 72};
         Color c = f.kind == CellFilter::Kind::Rarity ? rarityColor(f.group) : theme::kSecondary;
-        auto& b = ui::button(filters, f.controlName(), r, f.caption(), c, [&grid, i] { grid.setFilter(i); });
+        auto& b = ui::button(i < 3 ? shows : rarities, f.controlName(), r, f.caption(), c,
+                             [&grid, i] { grid.setFilter(i); });
+        // Each chip's share goes by its caption's length, so the long names keep their size.
+        b.object().layout.expand = static_cast<float>(std::max<std::size_t>(4, f.caption().size()));
         b.labelSize = i < 3 ? 44 : 24;
         b.cornerRadius = r.h / 2;
         if (f.kind == CellFilter::Kind::Rarity) b.labelColor = Color::rgb(0x101018);

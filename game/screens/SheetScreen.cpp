@@ -37,20 +37,19 @@ void buildSheetScreen(Object& root) {
 
     ui::backButton(root, [&ctrl] { ctrl.btn_change_scene(kCollectionScreen); });
 
-    ui::panel(root, "CoinsPill", {700, 40, 350, 110}, theme::kPill, 55);
-    ui::picture(root, "CoinsIcon", {714, 50, 90, 90}, icon("coin"));
-    ctrl.CoinsText = &ui::label(root, "CoinsText", {810, 40, 216, 110}, "0", 56, theme::kInk, HAlign::Right, true);
+    ctrl.CoinsText = &ui::countPill(root, "CoinsPill", "CoinsIcon", "CoinsText", {700, 40, 350, 110}, icon("coin"), 56);
 
     // The portrait on its pedestal, with the way to the neighbours on either side.
     ui::panel(root, "Pedestal", {240, 170, 600, 600}, Color::rgb(0x000000, 80), 300);
-    auto& pj = ui::picture(root, "Pj", {265, 195, 550, 550}, nullptr);
+    auto& pj = ui::picture(root, "Pj", {280, 195, 520, 520}, nullptr);
     pj.object().setActive(false);
     ctrl.Pj = &pj.object();
     const auto pics = portraits(kSheetPictureOrder);
     for (std::size_t i = 0; i < pics.size(); ++i) ctrl.pictures[i] = pics[i];
     // The rarity, by its name in its colour, at the foot of the pedestal.
-    ctrl.RarityPill = &ui::panel(root, "RarityPill", {370, 712, 340, 62}, theme::kPill, 31);
-    ctrl.RarityVantor = &ui::label(root, "RarityVantor", {370, 712, 340, 62}, "", 38, theme::kInk, HAlign::Center, true);
+    ctrl.RarityPill = &ui::panel(root, "RarityPill", {370, 720, 340, 56}, theme::kPill, 28);
+    ctrl.RarityVantor = &ui::label(root, "RarityVantor", {370, 720, 340, 56}, "", 38, theme::kInk, HAlign::Center, true);
+    ctrl.RarityVantor->style.fit = engine::TextFit::Shrink;
     auto& prev = ui::button(root, "PrevButton", {40, 390, 150, 160}, "<", theme::kQuiet,
                             [&ctrl] { ctrl.btn_previous(); });
     auto& next = ui::button(root, "NextButton", {890, 390, 150, 160}, ">", theme::kQuiet,
@@ -61,11 +60,17 @@ void buildSheetScreen(Object& root) {
     ctrl.PrevButton = &prev;
     ctrl.NextButton = &next;
 
-    ctrl.NombreVantor = &ui::label(root, "NombreVantor", {40, 780, 1000, 90}, "", 76, theme::kInk, HAlign::Center, true);
-    ctrl.TipoVantor = &ui::label(root, "TipoVantor", {60, 870, 960, 56}, "", 40, theme::kMutedInk, HAlign::Center);
-    ctrl.LevelVantor = &ui::label(root, "LevelVantor", {60, 934, 960, 60}, "", 50, theme::kGold, HAlign::Center, true);
+    // What the Vantor is, one line under another down to the upgrade row; the story takes
+    // what the lines above it leave.
+    Object& info = ui::column(root, {60, 780, 960, 755}, 8);
+    ctrl.NombreVantor = &ui::fittedLabel(info, "NombreVantor", "", 76, theme::kInk, HAlign::Center, true, 48);
+    ctrl.NombreVantor->object().rect.h = 90;
+    ctrl.TipoVantor = &ui::fittedLabel(info, "TipoVantor", "", 40, theme::kMutedInk, HAlign::Center);
+    ctrl.TipoVantor->object().rect.h = 56;
+    ctrl.LevelVantor = &ui::fittedLabel(info, "LevelVantor", "", 50, theme::kGold, HAlign::Center, true);
+    ctrl.LevelVantor->object().rect.h = 60;
 
-    auto& points = bar(root, "PointsSlider", {60, 1004, 960, 60}, 0, 1);
+    auto& points = bar(info, "PointsSlider", {0, 0, 960, 60}, 0, 1);
     Object& area = ui::node(points.object(), "Fill Area", {0, 0, 960, 60});
     points.fillRect = &ui::panel(area, "Fill", {0, 0, 0, 60}, Color::rgb(0x4C9BFF), 30).object();
     ctrl.PointsSlider = &points;
@@ -74,10 +79,13 @@ void buildSheetScreen(Object& root) {
     // once the bar is full).
     const float edge = 2.5f;
     const engine::Vec2 offsets[] = {{-edge, -edge}, {edge, -edge}, {-edge, edge}, {edge, edge}};
-    for (std::size_t i = 0; i < std::size(offsets); ++i)
-        ctrl.PointsTextOutline.push_back(&ui::label(points.object(), "PointsTextEdge" + std::to_string(i),
-                                                    {offsets[i].x, offsets[i].y, 960, 60}, "", 40,
-                                                    Color::rgb(0x0E0C22, 230), HAlign::Center, true));
+    for (std::size_t i = 0; i < std::size(offsets); ++i) {
+        auto& edgeText = ui::label(points.object(), "PointsTextEdge" + std::to_string(i),
+                                   {offsets[i].x, offsets[i].y, 960, 60}, "", 40, Color::rgb(0x0E0C22, 230),
+                                   HAlign::Center, true);
+        edgeText.object().layout.decoration = true;  // the count's dark edge, under it on purpose
+        ctrl.PointsTextOutline.push_back(&edgeText);
+    }
     ctrl.PointsText = &ui::label(points.object(), "PointsText", {0, 0, 960, 60}, "", 40, theme::kInk, HAlign::Center, true);
 
     // Ratings run from 1 to 5.
@@ -91,18 +99,21 @@ void buildSheetScreen(Object& root) {
                           {"Defense", "Defense", &CargarDatosVantor::Defense, Color::rgb(0x4CC3FF)},
                           {"Utility", "Utility", &CargarDatosVantor::Utility, Color::rgb(0x7BE07B)}};
     for (std::size_t i = 0; i < std::size(stats); ++i) {
-        const float y = 1084.0f + static_cast<float>(i) * 58.0f;
-        ui::label(root, std::string(stats[i].name) + "Caption", {60, y, 300, 50}, stats[i].caption, 40,
+        Object& statRow = ui::row(info, {0, 0, 960, 50}, 0);
+        ui::label(statRow, std::string(stats[i].name) + "Caption", {0, 0, 300, 50}, stats[i].caption, 40,
                   theme::kMutedInk, HAlign::Left, true);
         // From 0, so that a rating of 1 fills a fifth of the bar rather than nothing.
-        auto& s = bar(root, stats[i].name, {360, y + 9, 660, 32}, 0, 5);
+        auto& s = bar(statRow, stats[i].name, {0, 0, 0, 32}, 0, 5);
+        s.object().layout.expand = 1;
         s.fill = stats[i].color;
         ctrl.*stats[i].field = &s;
     }
 
-    ui::label(root, "SuperCaption", {60, 1262, 960, 44}, "SUPER", 34, theme::kMutedInk, HAlign::Left, true);
-    ctrl.Super = &ui::label(root, "Super", {60, 1302, 960, 60}, "", 50, theme::kGold, HAlign::Left, true);
-    auto& legend = ui::label(root, "LeyendaVantor", {60, 1366, 960, 166}, "", 36, theme::kInk, HAlign::Left);
+    ui::label(info, "SuperCaption", {0, 0, 960, 44}, "SUPER", 34, theme::kMutedInk, HAlign::Left, true);
+    ctrl.Super = &ui::fittedLabel(info, "Super", "", 50, theme::kGold, HAlign::Left, true);
+    ctrl.Super->object().rect.h = 60;
+    auto& legend = ui::label(info, "LeyendaVantor", {}, "", 36, theme::kInk, HAlign::Left);
+    legend.object().layout.expand = 1;
     legend.style.wrap = true;
     legend.style.valign = engine::VAlign::Top;
     ctrl.LeyendaVantor = &legend;
@@ -118,8 +129,10 @@ void buildSheetScreen(Object& root) {
     ui::panel(price, "PricePill", {0, 0, 270, 90}, Color::rgb(0x000000, 70), 45);
     ui::picture(price, "PriceIcon", {10, 10, 70, 70}, icon("coin"));
     ctrl.UpgradeText = &ui::label(price, "UpgradeText", {80, 0, 170, 90}, "0", 52, theme::kInk, HAlign::Center, true);
+    ctrl.UpgradeText->style.fit = engine::TextFit::Shrink;
     ctrl.UpgradePrice = &price;
     ctrl.UpgradeHint = &ui::label(root, "UpgradeHint", {40, 1685, 1000, 56}, "", 38, theme::kWarn, HAlign::Center);
+    ctrl.UpgradeHint->style.fit = engine::TextFit::ShrinkThenEllipsis;
 
     auto& choose = ui::button(root, "ChooseButton", {700, 1545, 340, 130}, "Choose", theme::kSecondary,
                               [&ctrl] { ctrl.selectedVantor(); });

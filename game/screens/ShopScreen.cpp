@@ -72,13 +72,6 @@ std::string priceText(const boxes::ShopPrice& p) {
     return std::to_string(p.amount);
 }
 
-// A rounded pill with an icon and a value label; returns the label.
-engine::Text& currencyPill(Object& root, const std::string& name, Rect r, const char* iconName) {
-    ui::panel(root, name + "Pill", r, theme::kPill, r.h / 2);
-    ui::picture(root, name + "Icon", {r.x + 12, r.y + 10, r.h - 20, r.h - 20}, icon(iconName));
-    return ui::label(root, name, {r.x + r.h, r.y, r.w - r.h - 28, r.h}, "", 54, theme::kInk, HAlign::Right, true);
-}
-
 // The price pill of a card, in the card's space.
 ShopWallet::PriceTag priceTag(Object& card, const boxes::ShopPrice& price, Rect r) {
     ShopWallet::PriceTag tag;
@@ -113,7 +106,8 @@ void rewardLine(Object& grid, const std::string& name, const char* iconName, con
     Object& line = ui::node(grid, "", {});
     const float h = kRewardLine.y;
     ui::picture(line, name + "Icon", {0, 4, h - 8, h - 8}, icon(iconName));
-    ui::label(line, name, {h + 6, 0, kRewardLine.x - h - 6, h}, text, 36, theme::kInk, HAlign::Left, true);
+    ui::label(line, name, {h + 6, 0, kRewardLine.x - h - 6, h}, text, 36, theme::kInk, HAlign::Left, true).style.fit =
+        engine::TextFit::ShrinkThenEllipsis;
 }
 
 void fillOddsPanel(Object& panel, const boxes::BoxInfo& box, const boxes::BoxOdds& odds) {
@@ -172,7 +166,8 @@ void fillOddsPanel(Object& panel, const boxes::BoxInfo& box, const boxes::BoxOdd
     Object& footer = ui::node(list, "", {0, 0, kSectionWidth, 60});
     ui::label(footer, "OddsComplete", {10, 4, kPanelWidth, 56},
               boxes::completionText(boxes::boxesToComplete(odds.type, boxes::OwnedSet{})), 31, theme::kGold,
-              HAlign::Center, true);
+              HAlign::Center, true)
+        .style.fit = engine::TextFit::ShrinkThenEllipsis;
 }
 
 // A box's odds panel, filled when the player first opens it: most visits open none, and each
@@ -194,8 +189,10 @@ void buildShopScreen(Object& root) {
     wallet.unpayableIconAlpha = 110;
 
     ui::label(root, "Title", {250, 40, 580, 110}, "BOX SHOP", 80, theme::kGold, HAlign::Center, true);
-    wallet.coins = &currencyPill(root, "Coins", {90, 180, 430, 100}, "coin");
-    wallet.gems = &currencyPill(root, "Gems", {560, 180, 430, 100}, "gem");
+    // The balances share a row; a long count shrinks before it reaches its icon.
+    Object& balances = ui::row(root, {90, 180, 900, 100}, 40, {}, engine::StackAlign::Fill);
+    wallet.coins = &ui::countPill(balances, "CoinsPill", "CoinsIcon", "Coins", {0, 0, 0, 100}, icon("coin"), 54, true);
+    wallet.gems = &ui::countPill(balances, "GemsPill", "GemsIcon", "Gems", {0, 0, 0, 100}, icon("gem"), 54, true);
 
     std::array<detectChest*, boxes::kBoxTypeCount> shops{};
     std::array<Object*, boxes::kBoxTypeCount> oddsButtons{};
@@ -229,7 +226,8 @@ void buildShopScreen(Object& root) {
                       HAlign::Left);
             wallet.prices[i] = priceTag(card, price, {400, 250, 400, 100});
         } else {
-            ui::picture(card, "Picture", {(size.x - 250) / 2, 28, 250, 250}, icon(info.picture, 250));
+            // Clear of the Odds control in the corner.
+            ui::picture(card, "Picture", {(size.x - 224) / 2, 40, 224, 224}, icon(info.picture, 224));
             ui::label(card, "Name", {0, 282, size.x, 60}, std::string(info.title), 48, theme::kInk, HAlign::Center, true);
             wallet.prices[i] = priceTag(card, price, {60, 352, size.x - 120, 76});
         }
@@ -240,7 +238,7 @@ void buildShopScreen(Object& root) {
             why.object().setActive(false);
             wallet.videoUnavailable = &why;
         }
-        auto& odds = ui::button(card, "Odds" + std::to_string(i), {size.x - 140, 20, 120, 62}, "Odds", theme::kQuiet,
+        auto& odds = ui::button(card, "Odds" + std::to_string(i), {size.x - 128, 18, 112, 58}, "Odds", theme::kQuiet,
                                 nullptr);
         odds.labelSize = 32;
         odds.cornerRadius = 31;

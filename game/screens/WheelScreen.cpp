@@ -68,7 +68,9 @@ void segmentLabel(Object& disc, std::size_t i, float perItem, std::int32_t code)
         ui::label(seg, "Amount", {0, 10, kW, 60}, "-", 48, theme::kMutedInk, HAlign::Center, true);
         return;
     }
-    ui::label(seg, "Amount", {0, 8, kW, 60}, boxes::rangeText(p->amount), 46, theme::kInk, HAlign::Center, true);
+    // The widest range ("150-199") gets smaller rather than run past its segment.
+    ui::label(seg, "Amount", {0, 8, kW, 60}, boxes::rangeText(p->amount), 46, theme::kInk, HAlign::Center, true)
+        .style.fit = engine::TextFit::Shrink;
     ui::picture(seg, "Icon", {(kW - 96) / 2, 84, 96, 96}, icon(wheel::currencyInfo(p->currency).picture));
 }
 
@@ -170,6 +172,8 @@ void buildWheelScreen(Object& root) {
         colours.push_back(p ? segmentColour(p->currency) : kNoPrize);
     }
     auto& disc = ui::picture(root, "WheelDisc", kDisc, makeWheelDisc(colours, static_cast<int>(kDisc.w)));
+    // The disc is art placed by design: its labels turn with it, and the pointer sits on its rim.
+    disc.object().layout.decoration = true;
     auto& ctrl = disc.object().add<SpinWheel>();
     ctrl.prize.assign(prizes.begin(), prizes.end());
     ctrl.animationCurves = {engine::Curve::cubicOut(), quinticOut(), engine::Curve::backOut(0.6f)};
@@ -177,7 +181,7 @@ void buildWheelScreen(Object& root) {
     ctrl.winClip = sound(Sfx::WheelWin);
     const float perItem = wheel::anglePerItem(prizes.size());
     for (std::size_t i = 0; i < prizes.size(); ++i) segmentLabel(disc.object(), i, perItem, prizes[i]);
-    ui::picture(root, "Pointer", {480, 255, 120, 150}, makeWheelPointer());
+    ui::picture(root, "Pointer", {480, 255, 120, 150}, makeWheelPointer()).object().layout.decoration = true;
 
     // Before the spin: the spin control alone. There is no way out until the prize is paid.
     auto& go = ui::button(root, "Go", {290, 1290, 500, 180}, "SPIN", theme::kGo, [&ctrl] { ctrl.Play(); });

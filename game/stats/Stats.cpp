@@ -217,6 +217,7 @@ void HistoryList::refresh() {
         empty_->rect = {0, 0, content.rect.w, rowHeight};
         auto& t = empty_->add<engine::Text>();
         t.setText(emptyText);
+        t.style.fit = engine::TextFit::ShrinkThenEllipsis;
         t.style.size = textSize;
         t.style.color = engine::Color::rgb(0xB9B8D6);
         t.style.halign = engine::HAlign::Left;

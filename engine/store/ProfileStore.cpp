@@ -342,12 +342,14 @@ struct ProfileStore::Impl {
         }
         const int create = options.create ? O_CREAT : 0;
         int fd = ::open(path.c_str(), O_RDWR | create | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+        int err = errno;
         // A file we may not write (another user's) still takes a lock; SQLite then finds it
         // read-only and the store is refused as unwritable, naming the file.
-        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM) && ::stat(path.c_str(), &st) == 0)
+        if (fd < 0 && (err == EACCES || err == EROFS || err == EPERM) && ::stat(path.c_str(), &st) == 0) {
             fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+            err = errno;
+        }
         if (fd < 0) {
-            const int err = errno;
             if (err == ENOENT && !options.create) throw StoreMissing("there is no profile at " + path);
             if (err == ENOSPC || err == EDQUOT) throw StoreUnwritable(path, "the disk is full");
             if (err == EACCES || err == EROFS || err == EPERM) {

@@ -2,7 +2,10 @@
 // end. tests/reliability/run.sh builds and runs it (and the fuzzers). Goals: 0 lost, 0 half-
 // applied, 0 used with wrong data, 0 crashes.
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/store/OutputFile.h"
 #include "engine/store/ProfileStore.h"
 #include "game/profile/History.h"
 #include "tests/support/FaultVfs.h"
@@ -79,6 +83,38 @@ int runGame(const fs::path& script, const fs::path& profile, int killAfterMs = -
     }
     int status = 0;
     waitpid(pid, &status, 0);
+    if (err) *err = readAll(errFile);
+    if (WIFSIGNALED(status)) return -WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
+// Runs the game with args in folder dir; returns its exit code (-signal when killed).
+int runArgs(const fs::path& dir, const std::vector<std::string>& gameArgs, std::string* out = nullptr,
+            std::string* err = nullptr, const std::string& prefix = "") {
+    const fs::path outFile = work / "run.out", errFile = work / "run.err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        const int o = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(o, 1);
+        dup2(e, 2);
+        std::vector<std::string> args;
+        std::istringstream words(prefix);
+        for (std::string w; words >> w;) args.push_back(w);
+        args.push_back(binary);
+        args.insert(args.end(), gameArgs.begin(), gameArgs.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (out) *out = readAll(outFile);
     if (err) *err = readAll(errFile);
     if (WIFSIGNALED(status)) return -WTERMSIG(status);
     return WEXITSTATUS(status);
@@ -446,26 +482,488 @@ void powerLoss(int trials) {
     }
 }
 
+
+// --- Second round: names, exports, refusals, layout bytes ---
+
+void clearProfile(const fs::path& p) {
+    for (const char* s : {"", "-wal", "-shm", ".lock"}) {
+        std::error_code ec;
+        fs::remove(p.string() + s, ec);
+    }
+}
+
+// Two copies at once, the second through another name of the same file.
+void twoCopiesByOtherNames(int rounds) {
+    const fs::path script = boxesScript(60);
+    struct Name {
+        const char* what;
+        std::function<fs::path(const fs::path&)> make;
+    };
+    const std::vector<Name> names = {
+        {"a hard link", [](const fs::path& p) { fs::path l = work / "hard.db"; fs::remove(l); fs::create_hard_link(p, l); return l; }},
+        {"a symbolic link", [](const fs::path& p) { fs::path l = work / "soft.db"; fs::remove(l); fs::create_symlink(p, l); return l; }},
+        {"path spelt another way (dir/../p.db)", [](const fs::path& p) { fs::create_directories(work / "sub"); return work / "sub" / ".." / p.filename(); }},
+    };
+    for (const Name& n : names) {
+        Row r{std::string("two copies, second through ") + n.what};
+        long refused = 0;
+        for (int t = 0; t < rounds; ++t) {
+            const fs::path profile = work / "named.db";
+            clearProfile(profile);
+            { engine::ProfileStore make(profile.string(), nullptr, game::history::storeOptions()); }
+            const fs::path alias = n.make(profile);
+            int codes[2] = {0, 0};
+            std::thread other([&] { codes[1] = runGame(script, alias); });
+            codes[0] = runGame(script, profile);
+            other.join();
+            ++r.trials;
+            for (int c : codes) {
+                if (c == 2) ++refused;
+                else if (c != 0) ++r.crashes;
+            }
+            engine::ProfileStore store(profile.string(), nullptr, game::history::storeOptions());
+            if (!balancesMatchHistory(store, nullptr)) ++r.lost;
+            if (store.getString("username").empty()) ++r.half;
+        }
+        r.note = std::to_string(refused) + " copies refused (exit 2); balances match the history";
+        rows.push_back(r);
+    }
+}
+
+// A wipe through a symbolic link while another copy plays: refused, so no half profile.
+void wipeThroughLink(int rounds) {
+    Row r{"wipe through a symbolic link while a copy plays"};
+    const fs::path play = boxesScript(400);
+    const fs::path wipe = work / "wipe.txt";
+    writeAll(wipe, "load Scene3\npress DeleteButton\npress ConfirmDeleteButton\n");
+    long refused = 0;
+    for (int t = 0; t < rounds; ++t) {
+        const fs::path profile = work / "wiped.db", link = work / "wiped-link.db";
+        clearProfile(profile);
+        fs::remove(link);
+        fs::create_symlink(profile, link);
+        int playing = 0;
+        std::thread other([&] { playing = runGame(play, profile); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(150 + 40 * t));
+        const int code = runGame(wipe, link);
+        other.join();
+        ++r.trials;
+        if (code == 2) ++refused;
+        else if (code != 0) ++r.crashes;
+        if (playing != 0) ++r.crashes;
+        engine::ProfileStore store(profile.string(), nullptr, game::history::storeOptions());
+        const auto entries = store.entries();
+        const bool any = !entries.empty();
+        // Half: records without the name that makes them a profile.
+        if (any && store.getString("username").empty()) ++r.half;
+        if (!balancesMatchHistory(store, nullptr)) ++r.wrong;
+    }
+    r.note = std::to_string(refused) + " wipes refused (exit 2); no record without a name";
+    rows.push_back(r);
+}
+
+// Names SQLite reads as URIs or as its in-memory database: files that keep the game.
+void uriNames() {
+    Row r{"URI-like profile names (:memory:, file::memory:, file:save.db?mode=memory)"};
+    const fs::path script = boxesScript(5);
+    const fs::path d = work / "uris";
+    fs::remove_all(d);
+    fs::create_directories(d);
+    for (const char* name : {":memory:", "file::memory:", "file:save.db?mode=memory"}) {
+        ++r.trials;
+        const int code = runArgs(d, {"--headless", "--script", script.string(), "--profile", name});
+        if (code != 0) ++r.crashes;
+        try {
+            engine::ProfileStore store((d / name).string(), nullptr, game::history::storeOptions());
+            if (game::history::entries(store).size() != 5) ++r.lost;
+        } catch (const std::exception&) {
+            ++r.lost;
+        }
+    }
+    r.note = fs::exists(d / "save.db") ? "save.db made: read as a URI" : "each a file of that name, 5 boxes kept";
+    if (fs::exists(d / "save.db")) ++r.wrong;
+    rows.push_back(r);
+}
+
+// Export targets that are not regular files are refused and left as they were.
+void exportTargets() {
+    const fs::path d = work / "exports";
+    fs::remove_all(d);
+    fs::create_directories(d);
+    const fs::path profile = d / "p.db";
+    runGame(boxesScript(20), profile);
+    auto state = [](const fs::path& p) {
+        struct stat st{};
+        if (::lstat(p.c_str(), &st) != 0) return std::string("absent");
+        std::string s = std::to_string(st.st_mode) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_rdev);
+        if (S_ISREG(st.st_mode)) s += ":" + readAll(p);
+        if (S_ISLNK(st.st_mode)) s += ":" + fs::read_symlink(p).string();
+        return s;
+    };
+    struct Case {
+        std::string what;
+        std::function<fs::path()> make;
+        int want;
+        bool replaced;  // the name ends as the export
+    };
+    const std::vector<Case> cases = {
+        {"a named pipe", [&] { mkfifo((d / "pipe.csv").c_str(), 0644); return d / "pipe.csv"; }, 1, false},
+        {"a device (mknod 1,3)", [&] {
+             if (::mknod((d / "dev.csv").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return fs::path();
+             return d / "dev.csv";
+         }, 1, false},
+        {"a symbolic link to a file", [&] {
+             writeAll(d / "mine.txt", "mine");
+             fs::create_symlink(d / "mine.txt", d / "link.csv");
+             return d / "link.csv";
+         }, 1, false},
+        {"a dangling symbolic link", [&] { fs::create_symlink(d / "nowhere", d / "dangling.csv"); return d / "dangling.csv"; }, 1, false},
+        {"a symbolic link to /dev/null", [&] { fs::create_symlink("/dev/null", d / "devnull.csv"); return d / "devnull.csv"; }, 1, false},
+        {"a folder", [&] { fs::create_directory(d / "folder.csv"); return d / "folder.csv"; }, 1, false},
+        {"a regular file", [&] { writeAll(d / "old.csv", "old"); return d / "old.csv"; }, 0, true},
+        {"a new name", [&] { return d / "new.csv"; }, 0, true},
+    };
+    for (const Case& c : cases) {
+        Row r{"export onto " + c.what};
+        const fs::path target = c.make();
+        if (target.empty()) {
+            r.note = "skipped (no mknod here)";
+            rows.push_back(r);
+            continue;
+        }
+        const std::string before = state(target);
+        const std::string mineBefore = readAll(d / "mine.txt");
+        std::string err;
+        const int code = runArgs(d, {"--export-history", target.string(), "--profile", profile.string()}, nullptr, &err);
+        r.trials = 1;
+        if (code != c.want) ++r.wrong;
+        if (code < 0) ++r.crashes;
+        const std::string after = state(target);
+        if (c.replaced ? readAll(target).rfind("id,time,kind,", 0) != 0 : after != before) ++r.wrong;
+        if (readAll(d / "mine.txt") != mineBefore || fs::exists(d / "nowhere")) ++r.wrong;
+        for (const auto& e : fs::directory_iterator(d))
+            if (e.path().filename().string().find(".tmp-") != std::string::npos) ++r.wrong;
+        r.note = "exit " + std::to_string(code);
+        if (code != 0) {
+            const auto at = err.find("\": ");
+            r.note += ": " + err.substr(at == std::string::npos ? 0 : at + 3, 70);
+            while (!r.note.empty() && r.note.back() == '\n') r.note.pop_back();
+        }
+        rows.push_back(r);
+    }
+    {
+        Row r{"export to - (standard output)"};
+        std::string out;
+        const int code = runArgs(d, {"--export-history", "-", "--profile", profile.string()}, &out);
+        r.trials = 1;
+        if (code != 0 || out != readAll(d / "new.csv")) ++r.wrong;
+        if (fs::exists(d / "-")) ++r.wrong;
+        r.note = "exit " + std::to_string(code) + ", " + std::to_string(out.size()) + " bytes, same as the file";
+        rows.push_back(r);
+    }
+    {
+        Row r{"export from a profile that does not exist"};
+        for (const fs::path& missing : {d / "none.db", d / "no" / "folder" / "none.db"}) {
+            std::string err;
+            const int code = runArgs(d, {"--export-history", (d / "from-missing.csv").string(), "--profile", missing.string()},
+                                     nullptr, &err);
+            ++r.trials;
+            if (code != 1) ++r.wrong;
+            if (fs::exists(missing) || fs::exists(d / "no") || fs::exists(d / "from-missing.csv")) ++r.wrong;
+            r.note = "exit " + std::to_string(code) + ", nothing made";
+        }
+        rows.push_back(r);
+    }
+    {
+        // Exports killed midway (before their rename), then one more: no temporary is left.
+        Row r{"export killed midway, then another"};
+        long left = 0;
+        for (int t = 0; t < 20; ++t) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                engine::OutputFile f((d / "killed.csv").string());
+                f.write(std::string(100000, 'x'));
+                raise(SIGKILL);
+            }
+            waitpid(pid, nullptr, 0);
+            ++r.trials;
+        }
+        for (const auto& e : fs::directory_iterator(d))
+            left += e.path().filename().string().rfind("killed.csv.tmp-", 0) == 0;
+        const int code = runArgs(d, {"--export-history", (d / "killed.csv").string(), "--profile", profile.string()});
+        long after = 0;
+        for (const auto& e : fs::directory_iterator(d))
+            after += e.path().filename().string().rfind("killed.csv.tmp-", 0) == 0;
+        if (code != 0 || after != 0) ++r.wrong;
+        r.note = std::to_string(left) + " temporaries left by the kills, " + std::to_string(after) + " after the next export";
+        rows.push_back(r);
+    }
+}
+
+// The lock: no lock file to follow, remove or replace.
+void lockFile(int rounds) {
+    {
+        Row r{"dangling p.db.lock symbolic link"};
+        const fs::path p = work / "locked.db";
+        clearProfile(p);
+        fs::create_symlink(work / "elsewhere" / "made", p.string() + ".lock");
+        const int code = runGame(boxesScript(3), p);
+        r.trials = 1;
+        if (code != 0) ++r.wrong;
+        if (fs::exists(work / "elsewhere")) ++r.wrong;
+        r.note = "exit " + std::to_string(code) + (fs::exists(work / "elsewhere") ? ", file made elsewhere" : ", nothing made elsewhere");
+        rows.push_back(r);
+        fs::remove(p.string() + ".lock");
+    }
+    {
+        // A lock file of an older game that is a folder: nothing of this one's.
+        Row r{"p.db.lock is a folder"};
+        const fs::path p = work / "locked.db";
+        clearProfile(p);
+        fs::create_directories(p.string() + ".lock");
+        const int code = runGame(boxesScript(3), p);
+        r.trials = 1;
+        if (code != 0) ++r.wrong;
+        r.note = "exit " + std::to_string(code) + ": plays, the folder is not its lock";
+        rows.push_back(r);
+        fs::remove_all(p.string() + ".lock");
+    }
+    Row r{"lock file removed or replaced while a copy plays, then a second copy"};
+    long refused = 0;
+    const fs::path play = boxesScript(300);
+    for (int t = 0; t < rounds; ++t) {
+        const fs::path p = work / "locked.db";
+        clearProfile(p);
+        { engine::ProfileStore make(p.string(), nullptr, game::history::storeOptions()); }
+        int first = 0;
+        std::thread other([&] { first = runGame(play, p); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::error_code ec;
+        fs::remove(p.string() + ".lock", ec);
+        if (t % 2) writeAll(p.string() + ".lock", "replaced");
+        const int second = runGame(play, p);
+        other.join();
+        ++r.trials;
+        if (second == 2) ++refused;
+        if (first != 0 || (second != 0 && second != 2)) ++r.crashes;
+        engine::ProfileStore store(p.string(), nullptr, game::history::storeOptions());
+        if (!balancesMatchHistory(store, nullptr)) ++r.lost;
+    }
+    r.note = std::to_string(refused) + " second copies refused; balances match the history";
+    rows.push_back(r);
+}
+
+// Each refusal names the file and the cause in words, not in SQLite's codes.
+void plainRefusals() {
+    const fs::path script = work / "hub.txt";
+    writeAll(script, "screen\n");
+    const bool root = geteuid() == 0;
+    struct Case {
+        std::string what;
+        std::function<fs::path()> setup;
+        std::string file;  // named in the message, after the folder
+        std::string cause;
+        std::string asUser;
+    };
+    auto fresh = [&](const char* name) {
+        const fs::path d = work / name;
+        fs::remove_all(d);
+        fs::create_directories(d);
+        fs::permissions(d, fs::perms::all);
+        const fs::path p = d / "p.db";
+        runGame(script, p);
+        return p;
+    };
+    std::vector<Case> cases = {
+        {"-wal is a folder", [&] { auto p = fresh("walfolder"); fs::create_directory(p.string() + "-wal"); return p; }, "p.db-wal", "it is a folder, not a file", ""},
+        {"profile is a named pipe", [&] { fs::create_directories(work / "fifo"); fs::remove(work / "fifo/p.db"); mkfifo((work / "fifo/p.db").c_str(), 0644); return work / "fifo/p.db"; }, "p.db", "it is not a regular file (a named pipe)", ""},
+        {"profile is a folder", [&] { fs::create_directories(work / "isdir/p.db"); return work / "isdir/p.db"; }, "p.db", "it is a folder, not a file", ""},
+        {"profile is a symbolic link loop", [&] { fs::create_directories(work / "loop"); fs::remove(work / "loop/p.db"); fs::create_symlink("p.db", work / "loop/p.db"); return work / "loop/p.db"; }, "p.db", "it is a symbolic link that leads round in a loop", ""},
+    };
+    if (root) {
+        const std::string nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+        cases.push_back({"read-only folder, new profile", [&] {
+                             const fs::path d = work / "rofolder";
+                             fs::remove_all(d);
+                             fs::create_directories(d);
+                             fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                             return d / "p.db";
+                         }, "rofolder", "the folder cannot be written", nobody});
+        cases.push_back({"read-only folder, existing profile", [&] {
+                             auto p = fresh("rofolder2");
+                             chown(p.c_str(), 65534, 65534);
+                             fs::permissions(p.parent_path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                             return p;
+                         }, "rofolder2", "the folder cannot be written", nobody});
+        cases.push_back({"full disk (64 KB file system)", [&] {
+                             const fs::path d = work / "tiny2";
+                             fs::create_directories(d);
+                             umount(d.c_str());
+                             if (mount("tmpfs", d.c_str(), "tmpfs", 0, "size=64k") != 0) return fs::path();
+                             writeAll(d / "filler", std::string(60 * 1024, 'f'));
+                             return d / "p.db";
+                         }, "p.db", "the disk is full", ""});
+        cases.push_back({"full disk with a profile there (200 KB file system)", [&] {
+                             const fs::path d = work / "tiny3";
+                             fs::create_directories(d);
+                             umount(d.c_str());
+                             if (mount("tmpfs", d.c_str(), "tmpfs", 0, "size=200k") != 0) return fs::path();
+                             runGame(script, d / "p.db");
+                             // Fill what is left, so the -wal and -shm cannot grow.
+                             std::ofstream fill(d / "filler", std::ios::binary);
+                             const std::string block(4096, 'f');
+                             while (fill.write(block.data(), block.size())) {}
+                             return d / "p.db";
+                         }, "p.db", "the disk is full", ""});
+    }
+    for (const Case& c : cases) {
+        Row r{"refusal in words: " + c.what};
+        const fs::path p = c.setup();
+        if (p.empty()) {
+            r.note = "skipped (no mount)";
+            rows.push_back(r);
+            continue;
+        }
+        std::string err;
+        const int code = runGame(script, p, -1, c.asUser, &err);
+        r.trials = 1;
+        const bool named = err.find(c.file) != std::string::npos && err.find(c.cause) != std::string::npos;
+        if (code != 2 || !named || err.find("(code ") != std::string::npos) ++r.wrong;
+        if (code < 0 || code > 2) ++r.crashes;
+        const auto at = err.find("saved to ");
+        r.note = "exit " + std::to_string(code) + ": " + err.substr(at == std::string::npos ? 0 : at + 9, 110);
+        while (!r.note.empty() && r.note.back() == '\n') r.note.pop_back();
+        rows.push_back(r);
+    }
+    for (const char* m : {"tiny2", "tiny3"}) umount((work / m).c_str());
+    // Through the fault VFS: the disk fills at each write of the open in turn.
+    Row r{"full disk at open (VFS shim), each write in turn"};
+    fault_vfs::install();
+    for (long after = 0; after < 30; ++after) {
+        const fs::path p = work / "vfsfull.db";
+        clearProfile(p);
+        fault_vfs::failWritesAfter(after);
+        ++r.trials;
+        try {
+            engine::ProfileStore store(p.string(), nullptr, fault_vfs::options());
+            store.setString("k", "v");
+            store.commitGroup();
+        } catch (const engine::StoreUnwritable& e) {
+            if (e.cause != "the disk is full") ++r.wrong;
+        } catch (const engine::CommitFailed& e) {
+            if (e.cause != "the disk is full") ++r.wrong;
+        } catch (const std::exception&) {
+            ++r.wrong;
+        }
+        fault_vfs::failWritesAfter(-1);
+        fault_vfs::crash();
+        fault_vfs::applyPowerLoss(1);
+    }
+    r.note = "every failure says \"the disk is full\"";
+    rows.push_back(r);
+}
+
+// Bytes 60-63 (the layout number) damaged: set aside as damage, never refused as a newer game.
+void layoutBytes(int trials, std::mt19937& gen) {
+    const fs::path base = work / "layout-base.db";
+    clearProfile(base);
+    {
+        engine::ProfileStore store(base.string(), nullptr, game::history::storeOptions());
+        for (int i = 0; i < 50; ++i) store.setString("key." + std::to_string(i), "value");
+        store.flush();
+    }
+    const std::string sound = readAll(base);
+    const int current = (static_cast<unsigned char>(sound[60]) << 24) | (static_cast<unsigned char>(sound[61]) << 16) |
+                        (static_cast<unsigned char>(sound[62]) << 8) | static_cast<unsigned char>(sound[63]);
+    Row r{"damaged layout bytes 60-63 (154, 500605187, lowered, random)"};
+    long setAside = 0, refusedAsNewer = 0;
+    std::vector<std::uint32_t> numbers = {154, 500605187, static_cast<std::uint32_t>(current - 1), 0,
+                                          static_cast<std::uint32_t>(current + 1)};
+    for (int t = 0; t < trials; ++t) {
+        std::uint32_t n = gen();
+        if (t % 3 == 0) n = static_cast<std::uint32_t>(current) ^ (1u << (gen() % 32));  // one flipped bit
+        if (n != static_cast<std::uint32_t>(current)) numbers.push_back(n);
+    }
+    for (std::uint32_t n : numbers) {
+        std::string b = sound;
+        for (int i = 0; i < 4; ++i) b[60 + i] = static_cast<char>((n >> (8 * (3 - i))) & 0xff);
+        const fs::path p = work / "layout.db";
+        for (const auto& e : fs::directory_iterator(work))
+            if (e.path().filename().string().rfind("layout.db", 0) == 0) fs::remove(e.path());
+        writeAll(p, b);
+        ++r.trials;
+        try {
+            engine::ProfileStore store(p.string(), nullptr, game::history::storeOptions());
+            if (store.setAsidePath()) ++setAside;
+            else ++r.wrong;
+        } catch (const std::exception& e) {
+            if (std::string(e.what()).find("newer version") != std::string::npos) ++refusedAsNewer;
+            ++r.wrong;
+        }
+    }
+    r.note = std::to_string(setAside) + " set aside as damage, " + std::to_string(refusedAsNewer) + " taken for a newer game";
+    rows.push_back(r);
+
+    Row newer{"a real newer layout (header and its copy alike)"};
+    {
+        const fs::path p = work / "newer.db";
+        clearProfile(p);
+        writeAll(p, sound);
+        sqlite3* db = nullptr;
+        sqlite3_open(p.c_str(), &db);
+        const std::string sql = "PRAGMA user_version = " + std::to_string(current + 1) + "; UPDATE layouts SET version = " +
+                                std::to_string(current + 1) + " WHERE name = '(store)'";
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        const std::string before = readAll(p);
+        newer.trials = 1;
+        try {
+            engine::ProfileStore store(p.string(), nullptr, game::history::storeOptions());
+            ++newer.wrong;
+        } catch (const std::exception& e) {
+            if (std::string(e.what()).find("newer version") == std::string::npos) ++newer.wrong;
+        }
+        if (readAll(p) != before) ++newer.wrong;
+        newer.note = "refused, file left as it was";
+    }
+    rows.push_back(newer);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool quick = argc > 2 && std::string(argv[2]) == "--quick";
+    bool quick = false, secondOnly = false;
+    for (int i = 2; i < argc; ++i) {
+        quick = quick || std::string(argv[i]) == "--quick";
+        secondOnly = secondOnly || std::string(argv[i]) == "--names-and-exports";  // the later cases alone
+    }
     if (argc < 2) {
-        std::cerr << "usage: vantor_reliability GAME_BINARY [--quick]\n";
+        std::cerr << "usage: vantor_reliability GAME_BINARY [--quick] [--names-and-exports]\n";
         return 2;
     }
-    binary = argv[1];
+    binary = fs::absolute(argv[1]).string();  // runs start in folders of their own
     work = fs::temp_directory_path() / ("vantor-reliability-" + std::to_string(getpid()));
     fs::create_directories(work);
     std::mt19937 gen(2026);
     const int scale = quick ? 1 : 10;
-    killTrials(30 * scale, gen);
-    killStoreTrials(30 * scale, gen);
-    damagedFiles(100 * scale, gen);
-    twoCopies(10);
-    unwritable();
-    fullDuringPlay();
-    powerLoss(100 * scale);
+    if (!secondOnly) {
+        killTrials(30 * scale, gen);
+        killStoreTrials(30 * scale, gen);
+        damagedFiles(100 * scale, gen);
+        twoCopies(10);
+        unwritable();
+        fullDuringPlay();
+        powerLoss(100 * scale);
+    }
+    twoCopiesByOtherNames(quick ? 3 : 10);
+    wipeThroughLink(quick ? 2 : 8);
+    uriNames();
+    exportTargets();
+    lockFile(quick ? 2 : 10);
+    plainRefusals();
+    layoutBytes(quick ? 30 : 300, gen);
 
     std::printf("| case | trials | lost | half-applied | wrong data | crashes | note |\n|---|---|---|---|---|---|---|\n");
     bool ok = true;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The reliability trials (long; CI does not run them): ./tests/reliability/run.sh [--quick] [FUZZ_SECONDS]
 # Kill -9 during play, damaged files by kind, two copies, unwritable stores, a disk filling,
-# power cuts through a VFS shim, then every fuzz target. Prints one table of figures.
+# power cuts through a VFS shim; other names of one profile, URI-like names, export targets,
+# the lock, refusals in words, damaged layout bytes; then every fuzz target. Prints one table.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 quick=""

@@ -28,6 +28,36 @@
 
 namespace app {
 
+namespace {
+// The system's message box draws one line per line of text, however long: a refusal that
+// names a deep path would run off its sides.
+std::string wrapped(const std::string& text, std::size_t width = 64) {
+    std::string out, line;
+    std::size_t at = 0;
+    auto flush = [&] {
+        if (!out.empty()) out += '\n';
+        out += line;
+        line.clear();
+    };
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(at, end - at);
+        at = end + 1;
+        while (word.size() > width) {  // a long path, broken where it must be
+            if (!line.empty()) flush();
+            line = word.substr(0, width);
+            flush();
+            word.erase(0, width);
+        }
+        if (!line.empty() && line.size() + 1 + word.size() > width) flush();
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) flush();
+    return out;
+}
+}  // namespace
+
 int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.help) {
         out << usage() << "\n" << Driver::helpText();
@@ -67,7 +97,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     // be lost. The player is told why in a message box (standard error headless).
     auto refuse = [&](const std::string& text) {
         err << kAppName << ": " << text << "\n";
-        if (!options.headless) engine::showErrorBox(kAppName, text);
+        if (!options.headless) engine::showErrorBox(kAppName, wrapped(text));
         return 2;
     };
     auto openStore = [&] {

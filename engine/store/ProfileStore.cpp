@@ -456,7 +456,7 @@ struct ProfileStore::Impl {
 
     [[noreturn]] void unwritable(int rc) const {
         const int sysErrno = db ? sqlite3_system_errno(db) : 0;
-        auto [file, cause] = whyUnwritable(path, rc, sysErrno);
+        auto [file, cause] = whyUnwritable(filePath(), rc, sysErrno);
         throw StoreUnwritable(file, cause, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     }
 
@@ -632,8 +632,9 @@ struct ProfileStore::Impl {
     void openUnguarded() {
         if (path != ":memory:") {
             // SQLite would report a -wal that is a folder as a cache size it cannot set.
+            const std::string file = filePath();
             for (const char* side : kSidecars) {
-                const std::string f = path + side;
+                const std::string f = file + side;
                 struct stat st{};
                 if (::lstat(f.c_str(), &st) != 0) continue;
                 if (S_ISLNK(st.st_mode)) {
@@ -697,21 +698,24 @@ struct ProfileStore::Impl {
         check(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr), "open");
     }
 
-    // Moves the file and its sidecars to <path>.damaged-<time>[-n]; returns the new name.
+    // Moves the file and its sidecars to <file>.damaged-<time>[-n]; returns the new name. The
+    // file is the one a symbolic link leads to, where SQLite keeps its -wal: the link stays,
+    // and the fresh store is made through it.
     std::string moveAside() {
+        const std::string file = filePath();
         char stamp[32];
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
 
-        const std::string base = path + ".damaged-" + stamp;
+        const std::string base = file + ".damaged-" + stamp;
         std::string target = base;
         for (int n = 2;; ++n) {
             bool taken = existsNoThrow(target);
             for (const char* side : kSidecars) taken = taken || existsNoThrow(target + side);
             if (!taken) break;
-            if (n > 1000) throw StoreError("profile store: no free name to move " + path + " aside");
+            if (n > 1000) throw StoreError("profile store: no free name to move " + file + " aside");
             target = base + "-" + std::to_string(n);
         }
 
@@ -720,12 +724,21 @@ struct ProfileStore::Impl {
             fs::rename(from, to, ec);
             if (ec) throw StoreError("profile store: cannot move " + from + " aside: " + ec.message());
         };
-        move(path, target);
+        move(file, target);
         // A stale -wal left beside the fresh file would be replayed into it, so these must go too.
         for (const char* side : kSidecars) {
-            if (existsNoThrow(path + side)) move(path + side, target + side);
+            if (existsNoThrow(file + side)) move(file + side, target + side);
         }
         return target;
+    }
+
+    // The file the path names, through any symbolic links: SQLite keeps the -wal and -shm
+    // beside it, not beside the link.
+    std::string filePath() const {
+        std::error_code ec;
+        if (!fs::is_symlink(path, ec)) return path;
+        const fs::path real = fs::canonical(path, ec);
+        return ec ? path : real.string();
     }
 
     void bindKey(sqlite3_stmt* s, std::string_view key) const {

@@ -98,6 +98,28 @@ TEST_F(ProfileNamesTest, ALockFileLinkIsNeverFollowed) {
     EXPECT_TRUE(fs::is_symlink(dbPath + ".lock"));
 }
 
+// Damage found through a symbolic link sets aside the file it leads to, with the -wal SQLite
+// keeps beside that file; the link stays and the fresh profile is made through it.
+TEST_F(ProfileNamesTest, DamageThroughALinkSetsAsideTheFileItLeadsTo) {
+    fs::create_directories(dir.file("real"));
+    const std::string real = dir.file("real/profile.db"), link = dir.file("link.db");
+    writeFile(real, std::string(600, 'x'));
+    writeFile(real + "-wal", "stale");
+    fs::create_symlink(real, link);
+    {
+        ProfileStore store(link, &log);
+        ASSERT_TRUE(store.setAsidePath().has_value());
+        EXPECT_EQ(fs::path(*store.setAsidePath()).parent_path(), fs::path(dir.file("real")));
+        EXPECT_EQ(readFile(*store.setAsidePath()), std::string(600, 'x'));
+        EXPECT_EQ(readFile(*store.setAsidePath() + "-wal"), "stale");
+        store.setString("k", "fresh");
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_FALSE(fs::exists(real + "-wal.damaged"));
+    ProfileStore again(real, nullptr);
+    EXPECT_EQ(again.getString("k"), "fresh");
+}
+
 // A name SQLite would read as a URI or as its in-memory database is a file of that name.
 TEST_F(ProfileNamesTest, ProfilePathsAreFileNamesNeverUris) {
     const std::vector<std::string> names = {"file:save.db?mode=memory", "file::memory:", "file:save.db",
@@ -155,6 +177,13 @@ TEST_F(ProfileNamesTest, FilesInTheWayAreRefusedByNameAndCause) {
              fs::create_directory(p + "-wal");
          },
          "-wal", "it is a folder, not a file"},
+        {"-wal beside the file a link leads to is a folder",
+         [&](const std::string& p) {
+             sound(p + ".real");
+             fs::create_directory(p + ".real-wal");
+             fs::create_symlink(p + ".real", p);
+         },
+         ".real-wal", "it is a folder, not a file"},
         {"-wal is a named pipe",
          [&](const std::string& p) {
              sound(p);

@@ -44,25 +44,43 @@ std::unique_ptr<engine::Object> shortcut(const char* name, const char* label, co
     return o;
 }
 
-// A volume row: its name, a step down, the bar, a step up and the value.
-void volumeRow(engine::Object& root, const std::string& name, const char* caption, float y, SoundChannel channel) {
-    auto& ctl = ui::node(root, name, {40, y, 1000, 90}).add<VolumeControl>();
+// A volume row: its name, a step down, the bar, a step up and the value, in a row of the card.
+void volumeRow(engine::Object& parent, const std::string& name, const char* caption, SoundChannel channel) {
+    auto& ctl = ui::node(parent, name, {0, 0, 1000, 90}).add<VolumeControl>();
     ctl.channel = channel;
     engine::Object& row = ctl.object();
-    ui::label(row, "Caption", {40, 0, 190, 90}, caption, 42, theme::kInk, HAlign::Left);
-    auto step = [&](const char* n, const char* text, float x, std::int32_t delta) {
-        auto& b = ui::button(row, n, {x, 5, 90, 80}, text, theme::kQuiet, [&ctl, delta] { ctl.step(delta); });
+    auto& stack = row.add<engine::StackLayout>();
+    stack.direction = engine::StackLayout::Direction::Horizontal;
+    stack.padding = {40, 5, 25, 5};
+    stack.spacing = 20;
+    stack.align = engine::StackAlign::Center;
+    ui::fittedLabel(row, "Caption", caption, 42, theme::kInk, HAlign::Left).object().rect = {0, 0, 170, 80};
+    auto step = [&](const char* n, const char* text, std::int32_t delta) {
+        auto& b = ui::button(row, n, {0, 0, 90, 80}, text, theme::kQuiet, [&ctl, delta] { ctl.step(delta); });
         b.labelSize = 52;
         b.cornerRadius = 40;
     };
-    step("Down", "-", 230, -1);
+    step("Down", "-", -1);
     auto& bar = row.createChild("Bar");
-    bar.rect = {345, 30, 380, 30};
+    bar.rect = {0, 0, 300, 30};
+    bar.layout.expand = 1;
     ctl.bar = &bar.add<engine::Slider>();
     ctl.bar->fill = theme::kGold;
     ctl.bar->cornerRadius = 15;
-    step("Up", "+", 745, +1);
-    ctl.value = &ui::label(row, "Value", {845, 0, 130, 90}, "", 38, theme::kMutedInk, HAlign::Right);
+    step("Up", "+", +1);
+    ctl.value = &ui::fittedLabel(row, "Value", "", 38, theme::kMutedInk, HAlign::Right);
+    ctl.value->object().rect = {0, 0, 110, 80};
+}
+
+// A card: its panel under a column of its lines, with a title on top.
+engine::Object& card(engine::Object& parent, const char* panelName, const char* titleName, const char* title,
+                     float height) {
+    engine::Object& c = ui::layers(parent, {0, 0, 1000, height});
+    ui::panel(c, panelName, {}, theme::kCard, 36);
+    engine::Object& lines = ui::column(c, {}, 6, {40, 16, 40, 16});
+    if (titleName)
+        ui::fittedLabel(lines, titleName, title, 46, theme::kInk, HAlign::Left, true).object().rect = {0, 0, 0, 60};
+    return lines;
 }
 
 }  // namespace
@@ -74,44 +92,55 @@ void registerAboutTemplates(engine::Engine& engine) {
 }
 
 void buildAboutScreen(engine::Object& root) {
+    using engine::StackAlign;
     ui::backdrop(root);
     addMusic(root);  // heard while its volume is set
     auto& scene = root.add<ChangeScene>();
 
-    ui::label(root, "Title", {40, 60, 1000, 120}, "Vantor Boxes", 92, theme::kGold, HAlign::Center, true);
-    ui::label(root, "Version", {40, 180, 1000, 60}, std::string("Version ") + kGameVersion, 40, theme::kMutedInk);
+    // One column from the title down; the licences take what the rest leaves.
+    engine::Object& page = ui::column(root, {40, 60, 1000, 1690}, 18);
+    ui::fittedLabel(page, "Title", "Vantor Boxes", 92, theme::kGold, HAlign::Center, true).object().rect = {0, 0, 0, 110};
+    ui::fittedLabel(page, "Version", std::string("Version ") + kGameVersion, 40, theme::kMutedInk).object().rect = {
+        0, 0, 0, 56};
 
-    ui::panel(root, "CreditsCard", {40, 270, 1000, 250}, theme::kCard, 36);
-    ui::label(root, "CreditsTitle", {80, 290, 920, 60}, "Credits", 46, theme::kInk, HAlign::Left, true);
-    ui::label(root, "Credits", {80, 355, 920, 150}, kCredits, 36, theme::kMutedInk, HAlign::Left).style.wrap = true;
+    engine::Object& credits = card(page, "CreditsCard", "CreditsTitle", "Credits", 250);
+    ui::label(credits, "Credits", {0, 0, 0, 150}, kCredits, 36, theme::kMutedInk, HAlign::Left).style.wrap = true;
 
-    ui::panel(root, "LicencesCard", {40, 540, 1000, 440}, theme::kCard, 36);
-    ui::label(root, "LicencesTitle", {80, 560, 920, 60}, "Licences", 46, theme::kInk, HAlign::Left, true);
-    ui::label(root, "Licences", {80, 625, 920, 340}, kLicences, 32, theme::kMutedInk, HAlign::Left).style.wrap = true;
+    engine::Object& licences = card(page, "LicencesCard", "LicencesTitle", "Licences", 440);
+    licences.parent()->layout.expand = 1;
+    auto& licenceText = ui::label(licences, "Licences", {0, 0, 0, 330}, kLicences, 32, theme::kMutedInk, HAlign::Left);
+    licenceText.style.wrap = true;
+    licenceText.style.valign = engine::VAlign::Top;
+    licenceText.object().layout.expand = 1;
 
     // Links.
-    auto link = [&](const char* name, const char* text, float x, const char* address) {
-        auto& b = ui::button(root, name, {x, 1005, 490, 120}, text, theme::kQuiet, nullptr);
+    engine::Object& links = ui::row(page, {0, 0, 1000, 120}, 20, {}, StackAlign::Fill);
+    auto link = [&](const char* name, const char* text, const char* address) {
+        auto& b = ui::button(links, name, {0, 0, 0, 120}, text, theme::kQuiet, nullptr);
+        b.object().layout.expand = 1;
         b.labelSize = 42;
         auto& opener = b.object().add<AbrirUrl>();
         opener.URL = address;
         b.addPressHandler([&opener] { opener.AbrirPagina(); });
     };
-    link("PrivacyLink", "Privacy policy", 40, kPrivacyPolicyAddress);
-    link("WebsiteLink", "Website", 550, kWebsiteAddress);
+    link("PrivacyLink", "Privacy policy", kPrivacyPolicyAddress);
+    link("WebsiteLink", "Website", kWebsiteAddress);
 
     // Sound: on or off, and the two volumes, all kept in the profile.
-    ui::panel(root, "SoundCard", {40, 1145, 1000, 310}, theme::kCard, 36);
-    ui::label(root, "SoundTitle", {80, 1160, 600, 70}, "Sound", 46, theme::kInk, HAlign::Left, true);
-    ui::muteButton(root, {920, 1155, 90, 90});
-    volumeRow(root, "MusicVolume", "Music", 1250, SoundChannel::Music);
-    volumeRow(root, "EffectsVolume", "Effects", 1350, SoundChannel::Effects);
+    engine::Object& sound = card(page, "SoundCard", nullptr, nullptr, 310);
+    sound.get<engine::StackLayout>()->padding = {0, 10, 0, 10};
+    engine::Object& soundHead = ui::row(sound, {0, 0, 0, 90}, 20, {40, 0, 30, 0});
+    ui::fittedLabel(soundHead, "SoundTitle", "Sound", 46, theme::kInk, HAlign::Left, true).object().layout.expand = 1;
+    ui::muteButton(soundHead, {0, 0, 90, 90});
+    volumeRow(sound, "MusicVolume", "Music", SoundChannel::Music);
+    volumeRow(sound, "EffectsVolume", "Effects", SoundChannel::Effects);
 
     // The grid filler's row of shortcuts: copies of the two templates whose flags read "0".
     auto& holder = ui::node(root, "ShortcutTemplates", {});
     holder.setActive(false);
     // Room for both copies side by side; the stack places whichever the filler made.
-    auto& row = ui::node(root, "Shortcuts", {100, 1475, 880, 120});
+    auto& row = ui::node(page, "Shortcuts", {0, 0, 880, 120});
+    row.layout.x = engine::Place::Center;
     auto& filler = row.add<PopulateGrid>();
     for (const char* t : {kShortcutShopTemplate, kShortcutCollectionTemplate})
         if (engine::Object* made = holder.instantiateChild(t)) filler.plantillas.push_back(made->get<engine::Button>());
@@ -119,17 +148,21 @@ void buildAboutScreen(engine::Object& root) {
     stack.direction = engine::StackLayout::Direction::Horizontal;
     stack.spacing = 40.0f;
 
-    // Motion: backdrops and decoration still, the reveal and the wheel short.
-    ui::panel(root, "MotionCard", {40, 1615, 620, 120}, theme::kCard, 36);
-    ui::label(root, "MotionTitle", {70, 1615, 330, 120}, "Reduce motion", 38, theme::kInk, HAlign::Left, true);
-    auto& motion = ui::button(root, "ReduceMotion", {420, 1630, 220, 90}, "Off", theme::kQuiet, nullptr);
+    // Motion: backdrops and decoration still, the reveal and the wheel short; beside it, clear
+    // of the banner's strip at the bottom, which would take its presses, the way back.
+    engine::Object& foot = ui::row(page, {0, 0, 1000, 120}, 20, {}, StackAlign::Fill);
+    engine::Object& motionCard = ui::layers(foot, {0, 0, 620, 120});
+    ui::panel(motionCard, "MotionCard", {}, theme::kCard, 36);
+    engine::Object& motionRow = ui::row(motionCard, {}, 16, {30, 15, 20, 15});
+    ui::fittedLabel(motionRow, "MotionTitle", "Reduce motion", 38, theme::kInk, HAlign::Left, true).object().layout.expand =
+        1;
+    auto& motion = ui::button(motionRow, "ReduceMotion", {0, 0, 220, 90}, "Off", theme::kQuiet, nullptr);
     motion.labelSize = 44;
     motion.cornerRadius = 45;
     motion.object().add<MotionToggle>();
-
-    // Beside it, clear of the banner's strip at the bottom, which would take its presses.
-    auto& back = ui::button(root, "BackButton", {680, 1615, 360, 120}, "Back", theme::kPrimary,
+    auto& back = ui::button(foot, "BackButton", {0, 0, 360, 120}, "Back", theme::kPrimary,
                             [&scene] { scene.btn_change_scene(kHubScreen); });
+    back.object().layout.expand = 1;
     back.backControl = true;
     back.padShortcut = engine::PadButton::Start;
 }

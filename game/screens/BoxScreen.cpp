@@ -49,7 +49,9 @@ std::string upper(std::string_view s) {
 engine::Text& shadowedLabel(Object& parent, const std::string& name, Rect r, const std::string& text,
                             float size, Color c) {
     ui::label(parent, name + "Shadow", {r.x, r.y + size * 0.06f, r.w, r.h}, text, size, Color{0, 0, 0, 120},
-              HAlign::Center, true);
+              HAlign::Center, true)
+        .object()
+        .layout.decoration = true;
     return ui::label(parent, name, r, text, size, c, HAlign::Center, true);
 }
 
@@ -70,7 +72,8 @@ void rarityTag(Object& parent, DrawGroup g, Rect r) {
 Object& groupBanner(Object& root, const boxes::GroupTable& t) {
     Object& banner = layer(root, std::string(t.groupObject));
     ui::buildOnShow(banner, [&t](Object& b) {
-        ui::picture(b, "Ribbon", {90, 150, 900, 225}, art::rarityRibbon(t.group), false);
+        ui::picture(b, "Ribbon", {90, 150, 900, 225}, art::rarityRibbon(t.group), false).object().layout.decoration =
+            true;  // the banner the rarity's name is written on
         // The band is the upper part of the ribbon; the tails hang below it.
         shadowedLabel(b, "RarityName", {160, 165, 760, 160}, upper(rarityName(t.group)), 88, theme::kInk);
     });
@@ -82,6 +85,7 @@ const RosterEntry& entryOf(const boxes::GroupMember& m) { return roster()[*roste
 void fillUnlockClip(Object& clip, const boxes::GroupMember& m, DrawGroup g) {
     const RosterEntry& e = entryOf(m);
     auto& burst = ui::picture(clip, "Burst", around(kStage, 980, 980), art::revealBurst(g), false);
+    burst.object().layout.decoration = true;
     auto& pic = ui::picture(clip, "Portrait", around(kStage, 560, 560), portrait(e.key));
     Object& caption = ui::node(clip, "Caption", kFull);
     shadowedLabel(caption, "Name", {40, 1080, 1000, 110}, std::string(e.displayName), 96, theme::kInk);
@@ -125,6 +129,7 @@ void fillCharacterCard(Object& card, const boxes::GroupMember& m, DrawGroup g) {
     ui::label(card, "Heading", {0, 230, 1080, 110}, "POWER UP!", 84, theme::kGold, HAlign::Center, true);
     auto& glow = ui::picture(card, "Glow", around(kStage, 760, 760), art::softGlow(), false);
     glow.color = rarityColor(g).withAlpha(170);
+    glow.object().layout.decoration = true;
     ui::picture(card, "Portrait", around(kStage, 540, 540), portrait(e.key));
     shadowedLabel(card, "Name", {40, 1080, 1000, 110}, std::string(e.displayName), 92, theme::kInk);
     rarityTag(card, g, {380, 1192, 320, 66});
@@ -154,9 +159,12 @@ Object& rewardStage(Object& root, const std::string& name, const char* heading, 
     ui::label(stage, "Heading", {0, 250, 1080, 110}, heading, 84, theme::kGold, HAlign::Center, true);
     auto& glow = ui::picture(stage, "Glow", around(kStage, 720, 720), art::softGlow(), false);
     glow.color = glowColor;
+    glow.object().layout.decoration = true;
     ui::picture(stage, "Icon", around(kStage, 480, 480), icon(iconName));
     ui::label(stage, amountName + "Shadow", {0, 1050, 1080, 170}, "", 150, Color{0, 0, 0, 120}, HAlign::Center,
-              true);
+              true)
+        .object()
+        .layout.decoration = true;
     amount = &ui::label(stage, amountName, {0, 1040, 1080, 170}, "", 150, theme::kInk, HAlign::Center, true);
     return stage;
 }
@@ -228,14 +236,18 @@ void buildBoxScreen(Object& root) {
     director.progress =
         &ui::label(*loot.img_power_points, "PowerProgress", {40, 360, 1000, 90}, "", 58, theme::kInk, HAlign::Center, true);
     // Built when their stage first shows; the director waits a frame for them.
-    ui::buildOnShow(ui::node(*loot.img_coins, "Pour", kFull), [&director](Object& pour) {
+    Object& pourLayer = ui::node(*loot.img_coins, "Pour", kFull);
+    pourLayer.layout.decoration = true;  // coins falling over the stage, on purpose
+    ui::buildOnShow(pourLayer, [&director](Object& pour) {
         for (int i = 0; i < 12; ++i) {
             auto& c = ui::picture(pour, "Drop" + std::to_string(i), around(kStage, 90, 90), icon("coin", 90));
             c.object().setActive(false);
             director.coinDrops.push_back(&c);
         }
     });
-    ui::buildOnShow(ui::node(*loot.img_gems, "Glints", kFull), [&director](Object& glints) {
+    Object& glintLayer = ui::node(*loot.img_gems, "Glints", kFull);
+    glintLayer.layout.decoration = true;  // sparkles over the gems, on purpose
+    ui::buildOnShow(glintLayer, [&director](Object& glints) {
         const std::array<engine::Vec2, 6> glintAt = {{{-170, -150}, {190, -110}, {-200, 90}, {160, 170}, {20, -230}, {-40, 220}}};
         for (std::size_t i = 0; i < glintAt.size(); ++i) {
             auto& g = ui::picture(glints, "Glint" + std::to_string(i),
@@ -250,17 +262,22 @@ void buildBoxScreen(Object& root) {
 
     // The box opening, over everything drawn so far until it has burst.
     Object& opening = ui::node(root, "Opening", kFull);
+    opening.layout.overlay = true;  // a layer over the whole stage while it plays
     opening.setActive(false);
     director.opening = &opening;
     director.curtain = &ui::picture(opening, "Curtain", kFull, icon("background"), false);
     director.curtain->color = Color{};
+    director.curtain->object().layout.decoration = true;
     auto& beams = ui::picture(opening, "Beams", around(kStage, 1900, 1900), icon("rays"), false);
     beams.object().add<RotarFondo>().RotationSpeed = 45.0f;
+    beams.object().layout.decoration = true;
     director.beams = &beams;
     director.glow = &ui::picture(opening, "BoxGlow", around(kStage, 820, 820), art::softGlow(), false);
+    director.glow->object().layout.decoration = true;
     director.box = &ui::picture(opening, "BigBox", around(kStage, kBigBox, kBigBox), nullptr);
     for (int i = 0; i < 27; ++i) {
         auto& p = ui::picture(opening, "Spark" + std::to_string(i), around(kStage, 80, 80), icon("sparkle1"), false);
+        p.object().layout.decoration = true;
         director.particles.push_back(&p);
     }
     director.flash = &ui::panel(opening, "Flash", kFull, Color{255, 255, 255, 0});

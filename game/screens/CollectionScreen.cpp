@@ -41,8 +41,10 @@ Object& makeCell(Object& content, const RosterEntry& entry, engine::Slider*& bar
 
     Object& locked = ui::node(cell, "Bloqueado", {0, 0, kCellW, kCellH});
     ui::panel(locked, "Shade", {16, 16, 208, 200}, Color::rgb(0x000000, 110), 20);
-    ui::picture(locked, "Silhouette", {20, 16, kPortraitShown, kPortraitShown}, portrait(entry.key, kPortraitShown)).color =
-        kSilhouette;
+    auto& silhouette =
+        ui::picture(locked, "Silhouette", {20, 16, kPortraitShown, kPortraitShown}, portrait(entry.key, kPortraitShown));
+    silhouette.color = kSilhouette;
+    silhouette.object().layout.decoration = true;  // the shape under the question mark
     ui::label(locked, "Lock", {20, 86, 200, 60}, "?", 72, theme::kMutedInk, HAlign::Center, true);
 
     Object& unlocked = ui::node(cell, "Desbloqueado", {0, 0, kCellW, kCellH});
@@ -93,6 +95,7 @@ void buildCollectionScreen(Object& root) {
     // Under the count, what the rest of this collection takes on average.
     auto& toComplete = root.add<boxes::CompletionLabel>();
     toComplete.text = &ui::label(root, "ToComplete", {250, 142, 800, 46}, "", 32, theme::kMutedInk, HAlign::Right);
+    toComplete.text->style.fit = engine::TextFit::ShrinkThenEllipsis;
     toComplete.types = {boxes::BoxType::Coin};
 
     // Filters: what to show, then one per rarity in its colour.
@@ -160,6 +163,7 @@ void buildCollectionScreen(Object& root) {
 
     // Over the foot of the grid: where a locked Vantor comes from. It takes no press.
     Object& hint = ui::node(root, "LockedHint", {60, 1560, 960, 160});
+    hint.layout.overlay = true;  // a notice over the grid for a few seconds
     hint.setActive(false);
     ui::panel(hint, "Card", {0, 0, 960, 160}, Color::rgb(0x0B0920, 235), 36);
     ui::picture(hint, "Icon", {30, 35, 90, 90}, icon("box_free", 90));

@@ -52,8 +52,9 @@ void buildProfileScreen(engine::Object& root) {
                         {"Ottavo", {220, 500, 270, 270}},
                         {"Ysolde", {590, 500, 270, 270}},
                         {"Kaktor", {370, 450, 340, 340}}};
+    // Art placed by design, each portrait over its neighbour.
     for (const Pose& p : fan)
-        ui::picture(root, std::string("Showcase") + p.key, p.r, portrait(p.key));
+        ui::picture(root, std::string("Showcase") + p.key, p.r, portrait(p.key)).object().layout.decoration = true;
 
     ui::panel(root, "Card", {80, 880, 920, 700}, theme::kCard, 48);
     ui::label(root, "Heading", {120, 920, 840, 90}, "Create your profile", 64, theme::kInk,

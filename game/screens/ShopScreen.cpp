@@ -249,6 +249,7 @@ void buildShopScreen(Object& root) {
 
     // What a press that bought nothing says, over the cards for a few seconds.
     Object& say = ui::node(root, "ShopNotice", {90, 850, 900, 170});
+    say.layout.overlay = true;  // over the cards for a few seconds
     auto& sayBack = say.add<engine::Image>();
     sayBack.color = Color::rgb(0x0E0C22, 238);
     sayBack.cornerRadius = 40;

@@ -74,6 +74,7 @@ void buildStatsScreen(Object& root) {
     // What the rest of this player's collection takes.
     auto& toComplete = summary.add<boxes::CompletionLabel>();
     toComplete.text = &ui::label(summary, "ToComplete", {40, 170, 940, 52}, "", 30, theme::kMutedInk, HAlign::Left);
+    toComplete.text->style.fit = engine::TextFit::ShrinkThenEllipsis;
     toComplete.types = {boxes::BoxType::Coin};
 
     // Every box and spin, newest first, in a list that scrolls.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "tests/support/PlayGame.h"
@@ -21,6 +24,61 @@ TEST(PadRoadTest, AControllerAloneWalksFromTheHubToASheetAndBack) {
     EXPECT_TRUE(std::filesystem::exists(dir.path / "pad_road_sheet.png"));
     // The last word is the hub's.
     EXPECT_EQ(played.out.substr(played.out.rfind("screen ")), "screen Scene3\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The shoulders step between the collection's filters (stopping at either end) and between the
+// owned Vantors on a sheet; Start opens the About screen from the hub and closes it again.
+TEST(PadRoadTest, ShouldersStepFiltersAndVantorsAndStartOpensAndClosesAbout) {
+    testing_support::ScratchDir dir{"pad-steps"};
+    const std::string script = R"(press AcceptButton
+type NameInput Ana
+press SaveButton
+set Fenwe2 1
+set Fenwe3 1
+set Varna2 1
+set Varna3 1
+pad start
+screen
+pad start
+screen
+load Collection
+pad lb
+shown CellNimbra
+pad rb
+shown CellNimbra
+pad rb
+shown CellVarna
+pad lb
+pad lb
+shown CellNimbra
+set VantorSeleccionado Varna
+load VerVantor
+text NombreVantor
+pad rb
+text NombreVantor
+pad lb
+text NombreVantor
+)";
+    const auto file = dir.path / "steps.txt";
+    std::ofstream(file) << script;
+    const auto played = testing_support::playScript(dir.path, file);
+    ASSERT_EQ(played.code, 0) << played.err << played.out;
+    std::vector<std::string> lines;
+    std::istringstream in(played.out);
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind("screen ", 0) == 0 || l.rfind("Cell", 0) == 0 || l.rfind("NombreVantor", 0) == 0) lines.push_back(l);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "screen About", "screen Scene3",
+                         "CellNimbra shown",   // All is the first filter: nothing before it
+                         "CellNimbra hidden",  // Owned
+                         "CellVarna hidden",   // Locked
+                         "CellNimbra shown",   // back to All
+                         "NombreVantor: Varna", "NombreVantor: Fenwe", "NombreVantor: Varna"}))
+        << played.out;
 }
 
 }  // namespace

@@ -95,9 +95,12 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     std::unique_ptr<engine::ProfileStore> store;
     // A profile that is in use or cannot be saved to is never played on: every press would
     // be lost. The player is told why in a message box (standard error headless).
+    // An export is a command-line run: its refusals go to standard error only, never a box
+    // that waits for a click.
+    const bool window = options.exportHistory.empty() && !options.headless;
     auto refuse = [&](const std::string& text) {
         err << kAppName << ": " << text << "\n";
-        if (!options.headless) engine::showErrorBox(kAppName, wrapped(text));
+        if (window) engine::showErrorBox(kAppName, wrapped(text));
         return 2;
     };
     auto openStore = [&] {
@@ -109,7 +112,6 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     // The window opens while the store does: the store's checks wait on the disk, the window
     // and its renderer on the processor, and the window stays hidden until its first frame, so
     // a profile that is refused never shows one.
-    const bool window = options.exportHistory.empty() && !options.headless;
     std::future<std::unique_ptr<engine::ProfileStore>> opening;
     if (window) opening = std::async(std::launch::async | std::launch::deferred, openStore);
     engine::WindowOptions windowOptions;

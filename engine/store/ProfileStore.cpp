@@ -103,6 +103,8 @@ void entrySumSql(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // The cause of a failed write, in words for the player.
 std::string causeOf(int rc, int sysErrno) {
     const int primary = rc & 0xff;
+    // SQLite stops writing to a file that lost its name: another copy would make a new one.
+    if (rc == SQLITE_READONLY_DBMOVED) return "the profile file was moved or deleted while the game ran";
     if (primary == SQLITE_FULL || sysErrno == ENOSPC || sysErrno == EDQUOT) return "the disk is full";
     if (sysErrno == EROFS) return "the disk is read-only";
     if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_CANTOPEN ||
@@ -780,8 +782,24 @@ struct ProfileStore::Impl {
         sqlite3_step(rollback);
     }
 
+    // The name no longer leads to the file locked (deleted, renamed or replaced while playing):
+    // saves would go on into a file nobody opens again, while another copy may start afresh
+    // under the name.
+    bool lostItsName() const {
+        if (lockFd < 0) return false;
+        struct stat held{}, named{};
+        if (::fstat(lockFd, &held) != 0) return false;
+        if (held.st_nlink == 0) return true;
+        if (::stat(path.c_str(), &named) != 0) return errno == ENOENT;
+        return held.st_dev != named.st_dev || held.st_ino != named.st_ino;
+    }
+
     void commitGroup() {
         if (!inGroup()) return;
+        if (lostItsName()) {
+            rollbackGroup();
+            throw CommitFailed(causeOf(SQLITE_READONLY_DBMOVED, 0), "the profile file lost its name");
+        }
         Use u(commit);
         const int rc = sqlite3_step(commit);
         if (rc == SQLITE_DONE) return;

@@ -87,6 +87,32 @@ TEST_F(ProfileNamesTest, EveryNameOfOneProfileMeetsTheSameLock) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(dbPath + ".lock")));
 }
 
+// The profile deleted or renamed from under a running copy: its saves stop and say why, where
+// they would go on into a file no name leads to while a second copy started on a fresh one.
+TEST_F(ProfileNamesTest, AProfileRemovedFromUnderAPlayingCopyStopsItsSaves) {
+    for (const bool renamed : {false, true}) {
+        SCOPED_TRACE(renamed ? "renamed" : "deleted");
+        ProfileStore store(dbPath, nullptr);
+        store.setString("coins", "1");
+        store.commitGroup();
+        if (renamed) {
+            fs::rename(dbPath, dbPath + ".moved");
+        } else {
+            fs::remove(dbPath);
+        }
+        try {
+            store.setString("coins", "2");
+            store.commitGroup();
+            ADD_FAILURE() << "saved into a file without its name";
+        } catch (const engine::CommitFailed& e) {
+            EXPECT_EQ(e.cause, "the profile file was moved or deleted while the game ran");
+        }
+        ProfileStore second(dbPath, nullptr);  // a new profile under the name: nothing shared
+        EXPECT_EQ(second.getString("coins"), "");
+        for (const char* side : {"", "-wal", "-shm", ".moved", ".moved-wal", ".moved-shm"}) fs::remove(dbPath + side);
+    }
+}
+
 // A lock file from an older game, even a dangling link, is left as it is and makes nothing.
 TEST_F(ProfileNamesTest, ALockFileLinkIsNeverFollowed) {
     fs::create_symlink(dir.file("elsewhere/made-by-the-game"), dbPath + ".lock");

@@ -103,8 +103,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             const std::string& v = value("a box type");
             if (v == "all") {
                 allBoxes = true;
-            } else if (v.size() == 1 && v[0] >= '0' && v[0] <= '4') {
-                o.simulateBoxes.push_back(v);
+            } else if (const auto type = game::boxTypeFromChest(v)) {
+                o.simulateBoxes.push_back(*type);
             } else {
                 throw std::invalid_argument("--box needs a box type from 0 to 4 or \"all\", not \"" + v + "\"");
             }

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/profile/BoxType.h"
+
 namespace app {
 
 struct Options {
@@ -17,7 +19,7 @@ struct Options {
     std::optional<double> adsLatency;            // its seconds from a load to the answer
     // The odds simulator: boxes (or with `complete`, collections) of each type, no window.
     std::optional<std::uint64_t> simulate;
-    std::vector<std::string> simulateBoxes;  // box types as stored under "Chest"; empty: all
+    std::vector<game::BoxType> simulateBoxes;  // empty: all
     std::optional<unsigned> threads;         // default: every core
     bool csv = false;
     bool complete = false;

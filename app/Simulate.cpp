@@ -86,7 +86,7 @@ private:
 
 std::string boxName(BoxType t) {
     const BoxInfo& b = boxInfo(t);
-    return std::string(b.title) + " (box type " + std::string(b.chest) + ")";
+    return std::string(b.title) + " (box type " + game::chestText(b.type) + ")";
 }
 
 std::string groupName(game::DrawGroup g) {
@@ -231,7 +231,7 @@ struct Csv {
 };
 
 void csvBox(std::ostream& out, const BoxTally& t) {
-    Csv csv{out, std::string(boxInfo(t.type).chest)};
+    Csv csv{out, game::chestText(t.type)};
     csv.table("rarity", rarityCheck(t, *boxInfo(t.type).roll));
     for (const GroupTable& g : groupTables())
         csv.table("characters:" + std::string(game::drawGroupLabel(g.group)), memberCheck(t, g));
@@ -260,7 +260,7 @@ int runSimulation(const Options& o, std::ostream& out, std::ostream& err, bool p
     for (const BoxInfo& b : boxTypes())
         if (o.wheel && !o.boxesNamed) {
             break;
-        } else if (o.simulateBoxes.empty() || std::find(o.simulateBoxes.begin(), o.simulateBoxes.end(), b.chest) !=
+        } else if (o.simulateBoxes.empty() || std::find(o.simulateBoxes.begin(), o.simulateBoxes.end(), b.type) !=
                                            o.simulateBoxes.end())
             s.types.push_back(b.type);
     s.seed = o.seed ? *o.seed : std::random_device{}();
@@ -288,9 +288,9 @@ int runSimulation(const Options& o, std::ostream& out, std::ostream& err, bool p
         if (result.wheel) csvWheel(out, *result.wheel);
         for (const CompletionTally& c : result.completions) {
             const double estimate = boxesToComplete(c.type, OwnedSet{}).boxes;
-            out << boxInfo(c.type).chest << ",complete,mean_boxes," << exact(estimate) << "," << exact(c.mean()) << ","
+            out << game::chestText(c.type) << ",complete,mean_boxes," << exact(estimate) << "," << exact(c.mean()) << ","
                 << exact(c.mean() - estimate) << "," << c.collections << ",,,\n";
-            out << boxInfo(c.type).chest << ",complete,standard_error,," << exact(c.standardError()) << ",,"
+            out << game::chestText(c.type) << ",complete,standard_error,," << exact(c.standardError()) << ",,"
                 << c.collections << ",,,\n";
         }
         return 0;

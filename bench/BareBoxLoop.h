@@ -15,7 +15,7 @@ inline void bareBoxLoop(engine::Random& random, std::uint64_t n) {
     using namespace game::boxes;
     int type = 0;
     for (std::uint64_t i = 0; i < n; ++i) {
-        const BoxInfo& box = *findBox(boxTypes()[static_cast<std::size_t>(type)].chest);
+        const BoxInfo& box = *findBox(static_cast<BoxType>(type));
         type = (type + 1) % 5;
         const int d = random.range(0, 100);
         const GroupTable& group = groupTable(*rollOutcome(*box.roll, d));

@@ -53,17 +53,17 @@ const RollTable kCoinBoxRoll{"coin box", kRollDraw, kCoinBoxBands};
 // ---- box types
 
 const std::array<BoxInfo, kBoxTypeCount> kBoxes = {{
-    // type, chest, log line, roll, power points, coins, gems, tickets, title, picture
-    {BoxType::Basic, "0", "Cofre basico", &kStandardRoll, {10, 30}, {10, 30}, {1, 4}, {1, 2},
+    // type, log line, roll, power points, coins, gems, tickets, title, picture
+    {BoxType::Basic, "Cofre basico", &kStandardRoll, {10, 30}, {10, 30}, {1, 4}, {1, 2},
      "Free Box", "box_free"},
-    {BoxType::Ad, "1", "Cofre AD", &kStandardRoll, {30, 100}, {50, 200}, {5, 20}, {4, 10},
+    {BoxType::Ad, "Cofre AD", &kStandardRoll, {30, 100}, {50, 200}, {5, 20}, {4, 10},
      "Video Box", "box_ad"},
-    {BoxType::Coin, "2", "Cofre Coin", &kCoinBoxRoll, {10, 60}, {10, 100}, {1, 10}, {1, 5},
+    {BoxType::Coin, "Cofre Coin", &kCoinBoxRoll, {10, 60}, {10, 100}, {1, 10}, {1, 5},
      "Coin Box", "box_coins"},
-    {BoxType::Gems80, "3", "Cofre 80 gemas", &kStandardRoll, {15, 80}, {50, 150}, {1, 15},
+    {BoxType::Gems80, "Cofre 80 gemas", &kStandardRoll, {15, 80}, {50, 150}, {1, 15},
      {1, 10}, "Master Box", "box_gems80"},
     // Ten tickets lie outside the ticket roll, so this box never wins them.
-    {BoxType::Gems40, "4", "Cofre 40 gemas", &kStandardRoll, {15, 80}, {50, 150}, {1, 15},
+    {BoxType::Gems40, "Cofre 40 gemas", &kStandardRoll, {15, 80}, {50, 150}, {1, 15},
      {10, 10}, "Gem Box", "box_gems40"},
 }};
 
@@ -155,13 +155,13 @@ static_assert(kTrophy.size() + kRare.size() + kSuperRare.size() + kEpic.size() +
               kRosterSize);
 
 const std::array<GroupTable, kDrawGroupCount> kGroups = {{
-    {G::PowerPoints, "PowerPoints", {0, 108}, "VantorsTrophy", kTrophy},
-    {G::Super, "CalidadSuper", {0, 100}, "VantorsRare", kRare},
-    {G::SuperRaro, "CalidadSuperRaro", {0, 100}, "VantorsSuperRare", kSuperRare},
-    {G::Epico, "CalidadEpico", {0, 144}, "VantorsEpic", kEpic},
-    {G::Mitico, "CalidadMitico", {0, 129}, "VantorsMythic", kMythic},
-    {G::Legendario, "CalidadLegendario", {0, 129}, "VantorsLegendary", kLegendary},
-    {G::Chromatic, "CalidadChromatic", {0, 449}, "VantorsChromatic", kChromatic},
+    {G::PowerPoints, {0, 108}, "VantorsTrophy", kTrophy},
+    {G::Super, {0, 100}, "VantorsRare", kRare},
+    {G::SuperRaro, {0, 100}, "VantorsSuperRare", kSuperRare},
+    {G::Epico, {0, 144}, "VantorsEpic", kEpic},
+    {G::Mitico, {0, 129}, "VantorsMythic", kMythic},
+    {G::Legendario, {0, 129}, "VantorsLegendary", kLegendary},
+    {G::Chromatic, {0, 449}, "VantorsChromatic", kChromatic},
 }};
 
 }  // namespace
@@ -187,10 +187,9 @@ std::optional<DrawGroup> rollOutcome(const RollTable& table, int d) {
 std::span<const BoxInfo> boxTypes() { return kBoxes; }
 const BoxInfo& boxInfo(BoxType type) { return kBoxes[static_cast<std::size_t>(type)]; }
 
-const BoxInfo* findBox(std::string_view chest) {
-    for (const BoxInfo& b : kBoxes)
-        if (b.chest == chest) return &b;
-    return nullptr;
+const BoxInfo* findBox(std::optional<BoxType> type) {
+    if (!type || static_cast<std::size_t>(*type) >= kBoxes.size()) return nullptr;
+    return &kBoxes[static_cast<std::size_t>(*type)];
 }
 
 std::span<const GroupTable> groupTables() { return kGroups; }

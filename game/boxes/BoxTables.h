@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "game/profile/BoxType.h"
 #include "game/profile/Roster.h"
 
 // Every number of box opening, as data: the rarity rolls, the group draws, the amounts and the
@@ -61,12 +62,11 @@ std::optional<DrawGroup> rollOutcome(const RollTable& table, int d);
 
 // ---- The box types --------------------------------------------------------------------------
 
-enum class BoxType { Basic, Ad, Coin, Gems80, Gems40 };
-inline constexpr std::size_t kBoxTypeCount = 5;
+using game::BoxType;
+using game::kBoxTypeCount;
 
 struct BoxInfo {
-    BoxType type;
-    std::string_view chest;    // the text stored under "Chest"
+    BoxType type;              // stored as chestText(type)
     std::string_view logLine;  // written when the roll reads this type
     const RollTable* roll;
     DrawRange powerPoints;
@@ -80,8 +80,8 @@ struct BoxInfo {
 // In the order the box types are tested: "0" to "4".
 std::span<const BoxInfo> boxTypes();
 const BoxInfo& boxInfo(BoxType type);
-// Compared as exact text: "02" or " 2" is no box type. Null when unrecognised.
-const BoxInfo* findBox(std::string_view chest);
+// Null for no type, or one the table does not know.
+const BoxInfo* findBox(std::optional<BoxType> type);
 
 // Tickets are won when a draw from this range equals the box's ticket amount.
 inline constexpr DrawRange kTicketRoll{1, 10};
@@ -100,7 +100,6 @@ struct GroupMember {
 
 struct GroupTable {
     DrawGroup group;
-    std::string_view drawOperation;  // the controller's name for this draw
     DrawRange draw;
     std::string_view groupObject;
     std::span<const GroupMember> members;  // in table order, tried top down

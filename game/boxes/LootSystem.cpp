@@ -36,32 +36,18 @@ void LootSystem::onStart() {
     Spawnner();
 }
 
-std::string LootSystem::CalidadVantor() {
+std::optional<DrawGroup> LootSystem::rollGroup() {
     const BoxInfo* box = chestBox();
-    auto group = boxes::rollRarity(box, engine().random());
-    if (!box) return "";
-    engine().log().write(box->logLine);
-    return group ? std::string(drawGroupLabel(*group)) : std::string();
+    const std::optional<DrawGroup> group = boxes::rollRarity(box, engine().random());
+    if (box) engine().log().write(box->logLine);
+    // The outcome by its label; an empty line when there is none.
+    engine().log().write(group ? drawGroupLabel(*group) : std::string_view());
+    return group;
 }
 
 void LootSystem::Spawnner() {
-    static constexpr std::array<DrawOperation, kDrawGroupCount> kDraws = {
-        &LootSystem::PowerPoints,      &LootSystem::CalidadSuper,      &LootSystem::CalidadSuperRaro,
-        &LootSystem::CalidadEpico,     &LootSystem::CalidadMitico,     &LootSystem::CalidadLegendario,
-        &LootSystem::CalidadChromatic,
-    };
-    const std::string label = CalidadVantor();
-    engine().log().write(label);
-    if (auto group = drawGroupFromLabel(label)) (this->*kDraws[static_cast<std::size_t>(*group)])();
+    if (const auto group = rollGroup()) drawFrom(*group);
 }
-
-engine::Object* LootSystem::PowerPoints() { return drawFrom(DrawGroup::PowerPoints); }
-engine::Object* LootSystem::CalidadSuper() { return drawFrom(DrawGroup::Super); }
-engine::Object* LootSystem::CalidadSuperRaro() { return drawFrom(DrawGroup::SuperRaro); }
-engine::Object* LootSystem::CalidadEpico() { return drawFrom(DrawGroup::Epico); }
-engine::Object* LootSystem::CalidadMitico() { return drawFrom(DrawGroup::Mitico); }
-engine::Object* LootSystem::CalidadLegendario() { return drawFrom(DrawGroup::Legendario); }
-engine::Object* LootSystem::CalidadChromatic() { return drawFrom(DrawGroup::Chromatic); }
 
 engine::Object* LootSystem::drawFrom(DrawGroup g) {
     auto& store = engine().store();
@@ -91,7 +77,7 @@ engine::Object* LootSystem::drawFrom(DrawGroup g) {
     credit_.group = g;
     credit_.isNew = nuevoVantor != 0;
     credit_.points = nuevoVantor != 0 ? 0 : n;
-    drawnChest_ = OpenedBox::of(object()).chest();
+    drawnType_ = chestBox()->type;
     drawnKey_ = std::string(member.rosterKey);
     drawnGroup_ = g;
     pointsSaved_ = false;
@@ -135,7 +121,7 @@ void LootSystem::savePoints() {
     auto& store = engine().store();
     for (const auto& [key, value] : pointsWrites_) store.setString(key, value);
     historyRow = history::recordBox(store, clockOf(engine()),
-                                    {drawnChest_, drawnGroup_, drawnKey_, credit_.isNew, credit_.points});
+                                    {drawnType_, drawnGroup_, drawnKey_, credit_.isNew, credit_.points});
     store.commitGroup();
     pointsSaved_ = true;
 }

@@ -75,18 +75,10 @@ public:
     const BoxCredit& credit() const { return credit_; }
 
 private:
-    using DrawOperation = engine::Object* (LootSystem::*)();
-
-    std::string CalidadVantor();
+    // The rarity roll for this screen's box type, logged; none when the type is not recognised.
+    std::optional<DrawGroup> rollGroup();
     void Spawnner();
-    engine::Object* PowerPoints();
-    engine::Object* CalidadSuper();
-    engine::Object* CalidadSuperRaro();
-    engine::Object* CalidadEpico();
-    engine::Object* CalidadMitico();
-    engine::Object* CalidadLegendario();
-    engine::Object* CalidadChromatic();
-    // The one scheme behind the seven draws.
+    // Draws a character of the group, shows it and records it.
     engine::Object* drawFrom(DrawGroup g);
 
     std::int32_t GenerarMonedas();
@@ -117,7 +109,7 @@ private:
     // The last stage's ticket draw, kept so that a retry after a failed save draws nothing new.
     std::optional<boxes::TicketDraw> ticketDraw_;
     // The draw as the history records it, written with the character's record.
-    std::string drawnChest_;
+    BoxType drawnType_{};
     std::string drawnKey_;
     DrawGroup drawnGroup_{};
 };

@@ -11,17 +11,14 @@ OpenedBox& OpenedBox::of(engine::Object& o) {
     return o.add<OpenedBox>();
 }
 
-const std::string& OpenedBox::chest() {
-    if (!chest_) {
-        chest_ = engine().store().getString(keys::kChest, "");
-        box_ = boxes::findBox(*chest_);
+std::optional<BoxType> OpenedBox::type() {
+    if (!read_) {
+        type_ = boxTypeFromChest(engine().store().getString(keys::kChest, ""));
+        read_ = true;
     }
-    return *chest_;
+    return type_;
 }
 
-const boxes::BoxInfo* OpenedBox::box() {
-    chest();
-    return box_;
-}
+const boxes::BoxInfo* OpenedBox::box() { return boxes::findBox(type()); }
 
 }  // namespace game

@@ -1,6 +1,5 @@
 #pragma once
 #include <optional>
-#include <string>
 
 #include "engine/scene/Component.h"
 #include "game/boxes/BoxTables.h"
@@ -19,14 +18,14 @@ public:
     // The one of this object, made on first use.
     static OpenedBox& of(engine::Object& o);
 
-    // "Chest" as stored (empty when missing), read on first use.
-    const std::string& chest();
-    // Its entry in the box table; null for a box type the table does not know.
+    // The box type "Chest" names, read on first use; none when it names no box type.
+    std::optional<BoxType> type();
+    // Its entry in the box table; null when there is no type.
     const boxes::BoxInfo* box();
 
 private:
-    std::optional<std::string> chest_;
-    const boxes::BoxInfo* box_ = nullptr;
+    bool read_ = false;
+    std::optional<BoxType> type_;
 };
 
 }  // namespace game

@@ -66,11 +66,11 @@ void detectChest::DetectarChest() {
         engine().log().write("\"" + std::string(keys::kBoxPresses) + "\" held \"" + pressText +
                              "\", which is not a count; it starts again from 0");
     }
-    const boxes::BoxInfo* box = soldBox();
-    const boxes::PaidWith paidWith = box ? boxes::shopPrice(box->type).paidWith : boxes::PaidWith::Nothing;
+    const bool known = boxes::findBox(box) != nullptr;
+    const boxes::PaidWith paidWith = known ? boxes::shopPrice(box).paidWith : boxes::PaidWith::Nothing;
     const bool fromBalance = paidWith == boxes::PaidWith::Coins || paidWith == boxes::PaidWith::Gems;
     std::optional<std::int32_t> balance;
-    if (fromBalance) balance = readCount(store, boxes::shopPrice(box->type).balanceKey);
+    if (fromBalance) balance = readCount(store, boxes::shopPrice(box).balanceKey);
 
     // The press counts before the price is looked at, so failed purchases count too.
     const std::int32_t n = presses + 1;
@@ -79,19 +79,17 @@ void detectChest::DetectarChest() {
         store.setString(keys::kBoxPresses, "0");
         AdsController::instance(engine()).ShowInterstitial();
     }
-    engine().log().write(std::to_string(chest));
+    engine().log().write(chestText(box));
     if (paidWith == boxes::PaidWith::RewardedVideo) {
         ShowRewardVideo();  // bought in the reward handler
     } else if (fromBalance) {
-        buy(box->type, *balance);
+        buy(box, *balance);
     } else {
-        // The basic box, and any number the table does not know, opens free under its own number.
-        store.setString(keys::kChest, std::to_string(chest));
+        // The basic box, and any type the table does not know, opens free under its own number.
+        store.setString(keys::kChest, chestText(box));
         engine().loadScreen(kBoxScreen);
     }
 }
-
-const boxes::BoxInfo* detectChest::soldBox() const { return boxes::findBox(std::to_string(chest)); }
 
 void detectChest::buy(BoxType type, std::int32_t balance) {
     const boxes::ShopPrice& price = boxes::shopPrice(type);
@@ -101,7 +99,7 @@ void detectChest::buy(BoxType type, std::int32_t balance) {
         return;
     }
     if (type == BoxType::Gems80) engine().log().write("entro");
-    store.setString(keys::kChest, boxes::boxInfo(type).chest);
+    store.setString(keys::kChest, chestText(type));
     store.setString(price.balanceKey, std::to_string(balance - price.amount));
     engine().loadScreen(kBoxScreen);
 }
@@ -122,7 +120,7 @@ void detectChest::ShowRewardVideo() {
 
 void detectChest::HandleRewardBasedVideoRewarded(const engine::ads::Reward&) {
     rewarded_ = true;
-    engine().store().setString(keys::kChest, boxes::boxInfo(BoxType::Ad).chest);
+    engine().store().setString(keys::kChest, chestText(BoxType::Ad));
     engine().loadScreen(kBoxScreen);
 }
 

@@ -50,7 +50,7 @@ private:
 class detectChest : public engine::Component {
 public:
     // Screen design.
-    int chest = 0;                   // the box type this button sells
+    boxes::BoxType box = boxes::BoxType::Basic;  // the box type this button sells
     std::string appId;               // the shop's application identifier
     std::string rewardedVideoUnitId;  // the shop's rewarded-video ad unit
     // Taken when it begins; null without an ad network.
@@ -78,8 +78,6 @@ private:
     // otherwise the notice says what is missing.
     void buy(boxes::BoxType type, std::int32_t balance);
     void tell(std::string line);
-    // The box table's entry for this button's number; null for a number it does not know.
-    const boxes::BoxInfo* soldBox() const;
 
     bool shownVideo_ = false;  // this button put the video now on screen
     bool rewarded_ = false;    // and it earned its reward

@@ -3,18 +3,17 @@
 #include <array>
 
 #include "engine/core/Engine.h"
-#include "game/boxes/BoxTables.h"
 #include "game/boxes/OpenedBox.h"
 
 namespace game {
 
 void visibilidadCofre::onCreate() {
-    const boxes::BoxInfo* box = OpenedBox::of(object()).box();
-    if (!box) return;
+    const std::optional<BoxType> type = OpenedBox::of(object()).type();
+    if (!type) return;
     // In box type order, "0" to "4".
-    const std::array<engine::Object*, boxes::kBoxTypeCount> graphics = {cofreFree, cofreAd, cofre600,
-                                                                       cofreMaster, cofreCaja};
-    graphics[static_cast<std::size_t>(box->type)]->setActive(true);
+    const std::array<engine::Object*, kBoxTypeCount> graphics = {cofreFree, cofreAd, cofre600, cofreMaster,
+                                                                 cofreCaja};
+    graphics[static_cast<std::size_t>(*type)]->setActive(true);
 }
 
 }  // namespace game

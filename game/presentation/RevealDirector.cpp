@@ -8,6 +8,7 @@
 #include "engine/scene/Tween.h"
 #include "engine/ui/Widgets.h"
 #include "game/boxes/LootSystem.h"
+#include "game/boxes/OpenedBox.h"
 #include "game/content/Rarity.h"
 #include "game/content/Sounds.h"
 #include "game/presentation/UnlockReveal.h"
@@ -89,11 +90,11 @@ void RevealDirector::onStart() {
     showProgress();
     // The box of this box type, big: painted at that size when the design gives it, else the
     // small graphic stands in.
-    for (std::size_t i = 0; i < chestObjects.size(); ++i) {
-        engine::Object* c = chestObjects[i];
-        if (!c || !c->shown() || !box) continue;
+    if (const auto type = OpenedBox::of(loot->object()).type(); type && box) {
+        const auto i = static_cast<std::size_t>(*type);
+        engine::Object* c = i < chestObjects.size() ? chestObjects[i] : nullptr;
         if (i < bigBoxes.size() && bigBoxes[i]) box->picture = bigBoxes[i];
-        else if (auto* pic = c->getInChildren<engine::Image>()) box->picture = pic->picture;
+        else if (auto* pic = c ? c->getInChildren<engine::Image>() : nullptr) box->picture = pic->picture;
     }
     opening->setActive(true);
     if (box) boxRect_ = box->object().rect;

@@ -60,10 +60,7 @@ std::string csvField(const std::string& s) {
 std::string optionalText(const std::optional<std::int64_t>& n) { return n ? std::to_string(*n) : std::string(); }
 
 // The store keeps the outcome label; a reader gets the word the game shows for it.
-std::string shownRarity(const std::string& label) {
-    const auto g = drawGroupFromLabel(label);
-    return g ? std::string(rarityName(*g)) : label;
-}
+std::string shownRarity(const Entry& e) { return e.group ? std::string(rarityName(*e.group)) : e.rarity; }
 
 }  // namespace
 
@@ -75,7 +72,7 @@ engine::StoreOptions storeOptions() {
 
 std::int64_t recordBox(engine::ProfileStore& store, const Clock& clock, const BoxDrawn& b) {
     const std::array<Cell, 7> p{text(clock.utcText()),
-                                text(b.chest),
+                                text(chestText(b.box)),
                                 text(drawGroupLabel(b.rarity)),
                                 text(b.rosterKey),
                                 number(b.isNew ? 1 : 0),
@@ -114,6 +111,8 @@ std::vector<Entry> entries(engine::ProfileStore& store) {
         e.kind = textOf(r[2]);
         e.box = textOf(r[3]);
         e.rarity = textOf(r[4]);
+        e.boxType = boxTypeFromChest(e.box);
+        e.group = drawGroupFromLabel(e.rarity);
         e.vantor = textOf(r[5]);
         if (auto n = numberOf(r[6])) e.isNew = *n != 0;
         e.points = numberOf(r[7]);
@@ -135,7 +134,7 @@ std::string csvText(const std::vector<Entry>& rows) {
                                             e.time,
                                             e.kind,
                                             e.box,
-                                            shownRarity(e.rarity),
+                                            shownRarity(e),
                                             e.vantor,
                                             e.isNew ? (*e.isNew ? "1" : "0") : "",
                                             optionalText(e.points),

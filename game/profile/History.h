@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/store/ProfileStore.h"
+#include "game/profile/BoxType.h"
 #include "game/profile/Clock.h"
 #include "game/profile/Roster.h"
 
@@ -20,7 +21,7 @@ namespace game::history {
 engine::StoreOptions storeOptions();
 
 struct BoxDrawn {
-    std::string_view chest;      // the box type, as stored under "Chest"
+    BoxType box;
     DrawGroup rarity;
     std::string_view rosterKey;
     bool isNew = false;
@@ -45,8 +46,11 @@ struct Entry {
     std::string time;   // UTC, 2026-12-23T14:05:09Z
     std::string kind;   // "box" or "wheel"
     // A box: what the draw gave, and each credit once it is made.
-    std::string box;
-    std::string rarity;  // outcome label
+    std::string box;     // as stored: the box type's number
+    std::string rarity;  // as stored: the outcome label
+    // The two read back, once; none when the stored text names no box type or no group.
+    std::optional<BoxType> boxType;
+    std::optional<DrawGroup> group;
     std::string vantor;  // roster key
     std::optional<bool> isNew;
     std::optional<std::int64_t> points, coins, gems, tickets;

@@ -212,7 +212,7 @@ void buildShopScreen(Object& root) {
                                nullptr);
         box.cornerRadius = 44;
         auto& shop = box.object().add<detectChest>();
-        shop.chest = static_cast<int>(i);
+        shop.box = info.type;
         shop.appId = kShopAppId;
         shop.rewardedVideoUnitId = kShopRewardedVideoUnit;
         box.addPressHandler([&shop] { shop.DetectarChest(); });

@@ -21,10 +21,12 @@ std::string displayName(const std::string& key) {
     return e ? std::string(e->displayName) : key;
 }
 
-std::string boxTitle(const std::string& chest) {
-    const boxes::BoxInfo* b = boxes::findBox(chest);
-    return b ? std::string(b->title) : "Box " + chest;
+std::string boxTitle(const history::Entry& e) {
+    const boxes::BoxInfo* b = boxes::findBox(e.boxType);
+    return b ? std::string(b->title) : "Box " + e.box;
 }
+
+std::string rarityText(const history::Entry& e) { return e.group ? std::string(rarityName(*e.group)) : e.rarity; }
 
 // Small expectations keep two decimals, so that a rare rarity does not read 0.0.
 std::string expectedText(double v) {
@@ -35,12 +37,11 @@ std::string expectedText(double v) {
 
 // Rarer first: a higher tier, then a smaller chance of that character from that box.
 bool rarerThan(const history::Entry& a, const history::Entry& b) {
-    const auto ga = drawGroupFromLabel(a.rarity), gb = drawGroupFromLabel(b.rarity);
-    if (!ga || !gb) return ga.has_value();
-    if (rarityTier(*ga) != rarityTier(*gb)) return rarityTier(*ga) > rarityTier(*gb);
-    const boxes::BoxInfo *ba = boxes::findBox(a.box), *bb = boxes::findBox(b.box);
-    if (!ba || !bb) return false;
-    return boxes::characterChance(ba->type, a.vantor).value() < boxes::characterChance(bb->type, b.vantor).value();
+    if (!a.group || !b.group) return a.group.has_value();
+    if (rarityTier(*a.group) != rarityTier(*b.group)) return rarityTier(*a.group) > rarityTier(*b.group);
+    if (!a.boxType || !b.boxType) return false;
+    return boxes::characterChance(*a.boxType, a.vantor).value() <
+           boxes::characterChance(*b.boxType, b.vantor).value();
 }
 
 // "12 coins", "1 ticket": an amount of one of the balances, in words.
@@ -85,15 +86,13 @@ Summary summarize(const std::vector<history::Entry>& rows) {
             if (e.prize == keys::kTickets) s.tickets += amount;
             continue;
         }
-        const boxes::BoxInfo* box = boxes::findBox(e.box);
-        const auto group = drawGroupFromLabel(e.rarity);
-        if (!box || !group) continue;
+        if (!e.boxType || !e.group) continue;
         ++s.boxes;
-        ++s.boxesByType[static_cast<std::size_t>(box->type)];
-        ++s.observed[static_cast<std::size_t>(*group)];
+        ++s.boxesByType[static_cast<std::size_t>(*e.boxType)];
+        ++s.observed[static_cast<std::size_t>(*e.group)];
         for (std::size_t g = 0; g < kDrawGroupCount; ++g)
-            s.expected[g] += boxes::groupChance(box->type, static_cast<DrawGroup>(g)).value();
-        if (rarityTier(*group) >= rarityTier(DrawGroup::Legendario)) {
+            s.expected[g] += boxes::groupChance(*e.boxType, static_cast<DrawGroup>(g)).value();
+        if (rarityTier(*e.group) >= rarityTier(DrawGroup::Legendario)) {
             s.sinceLegendary = 0;
             s.everLegendary = true;
         } else {
@@ -108,16 +107,13 @@ Summary summarize(const std::vector<history::Entry>& rows) {
 }
 
 std::string pullText(const history::Entry& e) {
-    const auto g = drawGroupFromLabel(e.rarity);
-    return displayName(e.vantor) + " (" + (g ? std::string(rarityName(*g)) : e.rarity) + ") from a " +
-           boxTitle(e.box);
+    return displayName(e.vantor) + " (" + rarityText(e) + ") from a " + boxTitle(e);
 }
 
 std::string historyWhat(const history::Entry& e) {
     if (e.kind == "wheel")
         return "Wheel \xC2\xB7 " + (e.prize.empty() ? std::string("no prize") : amountText(e.amount.value_or(0), e.prize));
-    const auto g = drawGroupFromLabel(e.rarity);
-    return boxTitle(e.box) + " \xC2\xB7 " + (g ? std::string(rarityName(*g)) : e.rarity) + " \xC2\xB7 " +
+    return boxTitle(e) + " \xC2\xB7 " + rarityText(e) + " \xC2\xB7 " +
            displayName(e.vantor) + (e.isNew.value_or(false) ? " (new)" : " +" + std::to_string(e.points.value_or(0)) + " points");
 }
 

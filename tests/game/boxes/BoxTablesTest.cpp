@@ -30,7 +30,7 @@ TEST(BoxTablesTest, EveryRosterCharacterIsInTheGroupTheRosterNames) {
 
 TEST(BoxTablesTest, ChancesAreExactAndWhole) {
     for (const BoxInfo& box : boxTypes()) {
-        SCOPED_TRACE(std::string(box.chest));
+        SCOPED_TRACE(game::chestText(box.type));
         Fraction groups{0, 1}, characters{0, 1};
         for (const GroupTable& t : groupTables()) {
             groups = groups + groupChance(box.type, t.group);
@@ -54,14 +54,23 @@ TEST(BoxTablesTest, TicketChanceIsOneInNineExceptTheFortyGemBox) {
     EXPECT_EQ(ticketChance(BoxType::Gems40), (Fraction{0, 1}));
 }
 
-TEST(BoxTablesTest, BoxTypesAreExactTexts) {
-    for (const char* chest : {"0", "1", "2", "3", "4"}) {
-        ASSERT_NE(findBox(chest), nullptr) << chest;
-        EXPECT_EQ(findBox(chest)->chest, chest);
+TEST(BoxTablesTest, BoxTypesAreStoredAsExactTexts) {
+    const char* texts[] = {"0", "1", "2", "3", "4"};
+    ASSERT_EQ(boxTypes().size(), std::size(texts));
+    for (std::size_t i = 0; i < boxTypes().size(); ++i) {
+        const BoxType type = boxTypes()[i].type;
+        EXPECT_EQ(static_cast<std::size_t>(type), i) << "the table is in box type order";
+        EXPECT_EQ(game::chestText(type), texts[i]);
+        EXPECT_EQ(game::boxTypeFromChest(texts[i]), type);
+        EXPECT_EQ(findBox(type), &boxTypes()[i]);
     }
-    for (const char* chest : {"", "5", "02", " 2", "2 ", "-0", "+1"}) EXPECT_EQ(findBox(chest), nullptr) << chest;
-    EXPECT_EQ(findBox("2")->roll, &coinBoxRoll());
-    EXPECT_EQ(findBox("4")->roll, &standardRoll());
+    for (const char* chest : {"", "5", "02", " 2", "2 ", "-0", "+1"})
+        EXPECT_EQ(game::boxTypeFromChest(chest), std::nullopt) << chest;
+    EXPECT_EQ(findBox(std::nullopt), nullptr);
+    EXPECT_EQ(findBox(static_cast<BoxType>(7)), nullptr);
+    EXPECT_EQ(game::chestText(static_cast<BoxType>(7)), "7") << "a type the tables do not know is written as it is";
+    EXPECT_EQ(findBox(game::boxTypeFromChest("2"))->roll, &coinBoxRoll());
+    EXPECT_EQ(findBox(game::boxTypeFromChest("4"))->roll, &standardRoll());
 }
 
 TEST(OwnershipTest, OwnedWhenPointsOrLevelIsNeitherZeroNorEmpty) {

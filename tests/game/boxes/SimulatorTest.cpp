@@ -37,7 +37,7 @@ TEST(Simulator, AtAFixedSeedEveryTableFits) {
         SCOPED_TRACE(std::string(boxInfo(t.type).title));
         EXPECT_EQ(t.boxes, 300'000u);
         EXPECT_GT(rarityCheck(t, *boxInfo(t.type).roll).fit.pValue, 0.001);
-        for (const GroupTable& g : groupTables()) EXPECT_GT(memberCheck(t, g).fit.pValue, 0.001) << g.drawOperation;
+        for (const GroupTable& g : groupTables()) EXPECT_GT(memberCheck(t, g).fit.pValue, 0.001) << game::drawGroupLabel(g.group);
         for (const AmountTally* a : {&t.coins, &t.gems, &t.points, &t.tickets}) {
             const AmountCheck c = amountCheck("amount", *a);
             EXPECT_GT(c.fit.pValue, 0.001) << rangeText(a->range);
@@ -78,7 +78,7 @@ TEST(Simulator, AWrongTableIsCaught) {
     std::vector<GroupMember> even(trophy.members.begin(), trophy.members.end());
     even[10].last = 98;
     even[11].first = 99;
-    EXPECT_LT(memberCheck(t, GroupTable{DrawGroup::PowerPoints, "wrong", {0, 108}, "", even}).fit.pValue, 0.001);
+    EXPECT_LT(memberCheck(t, GroupTable{DrawGroup::PowerPoints, {0, 108}, "", even}).fit.pValue, 0.001);
 }
 
 // The tallies that say whether two runs came out the same.
@@ -117,7 +117,7 @@ TEST_F(SameDraws, AsTheBoxScreen) {
     for (const BoxInfo& box : boxTypes()) {
         SCOPED_TRACE(std::string(box.title));
         std::vector<Draw> screen, simulator;
-        store().setString("Chest", std::string(box.chest));
+        store().setString("Chest", game::chestText(box.type));
         store().commitGroup();
         e().random().seed(31337);
         e().random().observer = [&](int a, int b, int v) { screen.emplace_back(a, b, v); };

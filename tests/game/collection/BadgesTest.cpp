@@ -28,7 +28,7 @@ struct BadgesTest : testing_support::GameFixture {
     void win(const char* key, game::DrawGroup g) {
         store().setString(recordKey(key, Field::PowerPoints), "1");
         store().setString(recordKey(key, Field::Level), "1");
-        game::history::recordBox(store(), clock, {"0", g, key, true});
+        game::history::recordBox(store(), clock, {game::BoxType::Basic, g, key, true});
         store().commitGroup();
     }
 };
@@ -36,12 +36,12 @@ struct BadgesTest : testing_support::GameFixture {
 TEST_F(BadgesTest, NewFromTheBoxThatWonItUntilItsSheetIsOpened) {
     win("Fenwe", game::DrawGroup::Super);
     win("Dravik", game::DrawGroup::PowerPoints);
-    game::history::recordBox(store(), clock, {"0", game::DrawGroup::Super, "Fenwe", false, 12});
+    game::history::recordBox(store(), clock, {game::BoxType::Basic, game::DrawGroup::Super, "Fenwe", false, 12});
     EXPECT_EQ(game::newVantors(store()), (std::set<std::string, std::less<>>{"Dravik", "Fenwe"}));
     game::markSeen(store(), "Fenwe");
     EXPECT_EQ(game::newVantors(store()), (std::set<std::string, std::less<>>{"Dravik"}));
     // Points for it later do not make it new again; a Vantor locked again and won anew is.
-    game::history::recordBox(store(), clock, {"0", game::DrawGroup::Super, "Fenwe", false, 5});
+    game::history::recordBox(store(), clock, {game::BoxType::Basic, game::DrawGroup::Super, "Fenwe", false, 5});
     EXPECT_EQ(game::newVantors(store()).count("Fenwe"), 0u);
     store().setString(recordKey("Dravik", Field::PowerPoints), "0");
     store().setString(recordKey("Dravik", Field::Level), "0");

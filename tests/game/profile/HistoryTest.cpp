@@ -201,7 +201,7 @@ TEST(HistoryMigration, AProfileFromBeforeKeepsEveryKey) {
 TEST(HistoryExport, CsvByTheRulesToATemporaryFileRenamed) {
     testing_support::ScratchDir dir{"history-export"};
     testing_support::TestEngine t;
-    game::history::BoxDrawn box{"2", game::DrawGroup::Epico, "Kessa", false, 25};
+    game::history::BoxDrawn box{game::BoxType::Coin, game::DrawGroup::Epico, "Kessa", false, 25};
     // Each row is dated by the game's clock.
     game::Clock clock;
     clock.set(*game::Clock::parseUtc("2027-01-02T10:00:00Z"));

@@ -34,7 +34,7 @@ bool nearest(const ShownChance& c) {
 
 TEST(OddsTest, EveryFigureIsTheTablesChanceAndTheyAddUpToExactlyOne) {
     for (const BoxInfo& box : boxTypes()) {
-        SCOPED_TRACE(std::string(box.chest));
+        SCOPED_TRACE(game::chestText(box.type));
         const BoxOdds odds = boxOdds(box.type);
         ASSERT_EQ(odds.rarities.size(), game::kDrawGroupCount);
         Fraction rarities{0, 1}, characters{0, 1};
@@ -139,7 +139,7 @@ struct OddsPanelTest : testing_support::AdsGameFixture {
 
 TEST_F(OddsPanelTest, EachPanelListsItsBoxsOddsAndClosesLikeABackControl) {
     for (const BoxInfo& box : boxTypes()) {
-        const std::string n = std::string(box.chest);
+        const std::string n = game::chestText(box.type);
         const std::string panel = "OddsPanel" + n;
         SCOPED_TRACE(panel);
         ASSERT_FALSE(the(panel).shown());

@@ -157,7 +157,7 @@ TEST_F(ShopTest, TheBasicBoxAndAnyOtherTypeAreFreeAndStoredAsTheyAre) {
     e().registerScreen("OddShop", [](engine::Object& root) {
         auto& b = root.createChild("Box7").add<engine::Button>();
         auto& shop = b.object().add<game::detectChest>();
-        shop.chest = 7;
+        shop.box = static_cast<game::BoxType>(7);  // a type the tables do not know
         b.addPressHandler([&shop] { shop.DetectarChest(); });
     });
     startGame();
@@ -372,7 +372,7 @@ TEST_F(ShopTest, TheShopShowsEveryBoxWithItsPriceAndTheBalances) {
         SCOPED_TRACE(box);
         auto* shop = the(box).get<game::detectChest>();
         ASSERT_NE(shop, nullptr);
-        EXPECT_EQ(shop->chest, i);
+        EXPECT_EQ(shop->box, static_cast<game::BoxType>(i));
         EXPECT_EQ(the(box + "/Picture").get<engine::Image>()->picture->name(), graphics[i]);
         EXPECT_EQ(textOf(box + "/Price"), prices[i]);
         const auto& price = game::boxes::kShopPrices[static_cast<std::size_t>(i)];

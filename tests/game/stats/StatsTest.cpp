@@ -26,6 +26,8 @@ Entry box(const char* chest, const char* rarity, const char* vantor, long coins,
     e.kind = "box";
     e.box = chest;
     e.rarity = rarity;
+    e.boxType = game::boxTypeFromChest(chest);
+    e.group = game::drawGroupFromLabel(rarity);
     e.vantor = vantor;
     e.isNew = true;
     e.coins = coins;
@@ -213,7 +215,7 @@ TEST_F(StatsScreenTest, ALongHistoryBuildsOnlyTheRowsInView) {
     game::seedProfile(store(), "Ana");
     constexpr int kRows = 5000;
     for (int i = 0; i < kRows; ++i) {
-        const auto row = game::history::recordBox(store(), game::Clock{}, {"2", game::DrawGroup::Epico, "Kessa", false, i});
+        const auto row = game::history::recordBox(store(), game::Clock{}, {game::BoxType::Coin, game::DrawGroup::Epico, "Kessa", false, i});
         game::history::recordCoins(store(), row, i);
     }
     store().commitGroup();

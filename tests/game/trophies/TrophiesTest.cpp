@@ -36,7 +36,7 @@ struct TrophiesTest : testing_support::GameFixture {
         store().setString(game::keys::recordKey(key, game::keys::Field::Level), level);
     }
     void boxes(int n) {
-        for (int i = 0; i < n; ++i) game::history::recordBox(store(), clock, {"0", game::DrawGroup::PowerPoints, "Dravik"});
+        for (int i = 0; i < n; ++i) game::history::recordBox(store(), clock, {game::BoxType::Basic, game::DrawGroup::PowerPoints, "Dravik"});
     }
     std::vector<std::string> award(Moment m) {
         std::vector<std::string> ids;
@@ -201,9 +201,9 @@ TEST(TrophyLayout, AnOlderProfileGetsTheNewTablesAndKeepsEverything) {
         engine::ProfileStore store(path, nullptr, old);
         game::seedProfile(store, "Ana");
         game::Clock clock;
-        game::history::recordBox(store, clock, {"0", game::DrawGroup::PowerPoints, "Dravik", true});
-        game::history::recordBox(store, clock, {"0", game::DrawGroup::PowerPoints, "Dravik", false, 3});
-        game::history::recordBox(store, clock, {"2", game::DrawGroup::Epico, "Kessa", true});
+        game::history::recordBox(store, clock, {game::BoxType::Basic, game::DrawGroup::PowerPoints, "Dravik", true});
+        game::history::recordBox(store, clock, {game::BoxType::Basic, game::DrawGroup::PowerPoints, "Dravik", false, 3});
+        game::history::recordBox(store, clock, {game::BoxType::Coin, game::DrawGroup::Epico, "Kessa", true});
         store.commitGroup();
     }
     engine::ProfileStore store(path, nullptr, game::history::storeOptions());

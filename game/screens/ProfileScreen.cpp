@@ -37,10 +37,11 @@ void buildProfileScreen(engine::Object& root) {
     // Without an ad network (tests of other screens) there is nothing to advertise with.
     if (auto* e = root.engine(); e && e->service<engine::ads::AdNetwork>()) placeAdsController(root);
 
-    ui::label(root, "Title", {40, 190, 1000, 160}, "VANTOR BOXES", 108, theme::kGold, HAlign::Center,
-              true);
-    ui::label(root, "Tagline", {40, 350, 1000, 70}, "Open boxes. Collect all 53 Vantors.", 46,
-              theme::kMutedInk);
+    engine::Object& head = ui::column(root, {40, 190, 1000, 230}, 0);
+    ui::fittedLabel(head, "Title", "VANTOR BOXES", 108, theme::kGold, HAlign::Center, true).object().rect = {0, 0, 0,
+                                                                                                           160};
+    ui::fittedLabel(head, "Tagline", "Open boxes. Collect all 53 Vantors.", 46, theme::kMutedInk).object().rect = {
+        0, 0, 0, 70};
 
     // A fan of characters from several rarities as a welcome; the middle one drawn last, on top.
     struct Pose {
@@ -56,22 +57,28 @@ void buildProfileScreen(engine::Object& root) {
     for (const Pose& p : fan)
         ui::picture(root, std::string("Showcase") + p.key, p.r, portrait(p.key)).object().layout.decoration = true;
 
-    ui::panel(root, "Card", {80, 880, 920, 700}, theme::kCard, 48);
-    ui::label(root, "Heading", {120, 920, 840, 90}, "Create your profile", 64, theme::kInk,
-              HAlign::Center, true);
-    ui::label(root, "Hint", {120, 1010, 840, 60}, "Choose a name of at least 3 characters", 40,
-              theme::kMutedInk);
+    // The card: what to do, the field, the way on and what was wrong with the name, one under
+    // another.
+    engine::Object& card = ui::layers(root, {80, 880, 920, 700});
+    ui::panel(card, "Card", {}, theme::kCard, 48);
+    engine::Object& lines = ui::column(card, {}, 20, {60, 40, 60, 30});
+    ui::fittedLabel(lines, "Heading", "Create your profile", 64, theme::kInk, HAlign::Center, true).object().rect = {
+        0, 0, 0, 90};
+    ui::fittedLabel(lines, "Hint", "Choose a name of at least 3 characters", 40, theme::kMutedInk).object().rect = {
+        0, 0, 0, 60};
 
-    auto& input = ui::node(root, "NameInput", {140, 1110, 800, 150}).add<engine::TextInput>();
+    auto& input = ui::node(lines, "NameInput", {0, 0, 800, 150}).add<engine::TextInput>();
     input.placeholder = "Your name";
     input.style.size = 60;
     input.style.color = engine::Color::rgb(0x1B1838);
 
-    auto& save = ui::button(root, "SaveButton", {140, 1300, 800, 160}, "Save", theme::kGo,
+    auto& save = ui::button(lines, "SaveButton", {0, 0, 800, 160}, "Save", theme::kGo,
                             [&ctrl] { ctrl.GuardarName(); });
     save.labelSize = 64;
 
-    auto& info = ui::label(root, "Info", {100, 1480, 880, 80}, "", 44, theme::kWarn);
+    auto& info = ui::label(lines, "Info", {0, 0, 0, 80}, "", 44, theme::kWarn);
+    info.style.fit = engine::TextFit::ShrinkThenEllipsis;
+    info.object().layout.expand = 1;
 
     ctrl.username = &input;
     ctrl.Info = &info;

@@ -631,6 +631,29 @@ struct ProfileStore::Impl {
         if (rc != SQLITE_DONE) failAt("check entries", rc);
     }
 
+    // SQLite finds a -wal by the name a file is opened by. A copy of the game killed while it
+    // played under one hard link leaves its last saves in that name's -wal: opened by another
+    // name the profile would read without them, and that -wal would later be replayed over
+    // newer saves. Other names in the same folder are looked for; one with a -wal is named.
+    void unsavedUnderAnotherName(const std::string& file) const {
+        struct stat self{};
+        if (::stat(file.c_str(), &self) != 0 || self.st_nlink < 2) return;
+        const fs::path folder = folderOf(file);
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(folder, ec)) {
+            const std::string other = e.path().string();
+            struct stat st{}, wal{};
+            if (::lstat(other.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (st.st_dev != self.st_dev || st.st_ino != self.st_ino) continue;
+            if (fs::path(other).filename() == fs::path(file).filename()) continue;
+            if (::stat((other + "-wal").c_str(), &wal) == 0 && wal.st_size > 0) {
+                throw StoreUnwritable(file, "its latest saves wait in " + other +
+                                                "-wal, under another name of the same file: start the game once "
+                                                "with the profile " + other);
+            }
+        }
+    }
+
     void openUnguarded() {
         if (path != ":memory:") {
             // SQLite would report a -wal that is a folder as a cache size it cannot set.
@@ -647,6 +670,7 @@ struct ProfileStore::Impl {
                 }
                 if (const std::string why = notAFile(st.st_mode); !why.empty()) throw StoreUnwritable(f, why);
             }
+            unsavedUnderAnotherName(file);
             if (auto why = headerDamage(path)) throw Damaged{*why};
         }
         // No SQLITE_OPEN_URI, and a name that can never read as one (sqliteName).

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <filesystem>
@@ -111,6 +114,39 @@ TEST_F(ProfileNamesTest, AProfileRemovedFromUnderAPlayingCopyStopsItsSaves) {
         EXPECT_EQ(second.getString("coins"), "");
         for (const char* side : {"", "-wal", "-shm", ".moved", ".moved-wal", ".moved-shm"}) fs::remove(dbPath + side);
     }
+}
+
+// A copy killed while it played under one hard link leaves its last saves in that name's -wal:
+// another name of the file in the same folder is refused with the name to use, not opened
+// without them.
+TEST_F(ProfileNamesTest, SavesLeftUnderAnotherHardLinkAreNotSkipped) {
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        ProfileStore held(dbPath, nullptr);
+        held.setString("coins", "1");
+        held.commitGroup();
+        held.setString("coins", "2");
+        held.commitGroup();
+        raise(SIGKILL);
+        _exit(3);
+    }
+    waitpid(pid, nullptr, 0);
+    ASSERT_GT(fs::file_size(dbPath + "-wal"), 0u);
+    fs::create_hard_link(dbPath, dir.file("other.db"));
+    try {
+        ProfileStore other(dir.file("other.db"), nullptr);
+        ADD_FAILURE() << "opened without the saves in " << dbPath << "-wal";
+    } catch (const engine::StoreUnwritable& e) {
+        EXPECT_EQ(e.file, dir.file("other.db"));
+        EXPECT_NE(e.cause.find(dbPath + "-wal"), std::string::npos) << e.cause;
+    }
+    {
+        ProfileStore first(dbPath, nullptr);
+        EXPECT_EQ(first.getString("coins"), "2");
+    }  // folded into the file at close
+    ProfileStore other(dir.file("other.db"), nullptr);
+    EXPECT_EQ(other.getString("coins"), "2");
 }
 
 // A lock file from an older game, even a dangling link, is left as it is and makes nothing.

@@ -150,7 +150,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     }
     if (!options.exportHistory.empty()) {
         try {
-            game::history::exportCsv(*store, options.exportHistory, &out);
+            game::history::exportCsv(*store, options.exportHistory, &out, &log);
             store->commitGroup();
         } catch (const std::exception& e) {
             err << "vantor-boxes: " << e.what() << "\n";

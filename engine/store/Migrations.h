@@ -9,7 +9,9 @@ namespace engine {
 struct Migration {
     int version;      // user_version once this step is applied
     const char* what;  // for the log
-    const char* sql;   // may call entry_sum(key, kind, value), the entry checksum
+    // May call entry_sum(key, kind, value), the entry checksum, and row_sum(a, b, ...), a
+    // checksum of the values given (every statement on the store may).
+    const char* sql;
 };
 
 std::span<const Migration> migrations();

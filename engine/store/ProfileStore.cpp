@@ -100,6 +100,26 @@ void entrySumSql(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, entrySum(key, sqlite3_value_int(argv[1]), value));
 }
 
+// row_sum(a, b, ...): the checksum of a row of the application's own tables, over every value
+// given with its type and length, so a flipped bit or bytes moved between columns change it.
+void rowSumSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    std::uint32_t c = 0xffffffffu;
+    for (int i = 0; i < argc; ++i) {
+        const int type = sqlite3_value_type(argv[i]);
+        std::string head = std::to_string(type) + ":";
+        if (type == SQLITE_INTEGER) {
+            head += std::to_string(sqlite3_value_int64(argv[i]));
+        } else if (type != SQLITE_NULL) {
+            const std::string v(valueText(argv[i]));
+            head += std::to_string(v.size()) + ":";
+            c = crc(c, head);
+            head = v;
+        }
+        c = crc(crc(c, head), ";");
+    }
+    sqlite3_result_int64(ctx, static_cast<std::int64_t>(c ^ 0xffffffffu));
+}
+
 // The cause of a failed write, in words for the player.
 std::string causeOf(int rc, int sysErrno) {
     const int primary = rc & 0xff;
@@ -689,6 +709,9 @@ struct ProfileStore::Impl {
         check(sqlite3_create_function(db, "entry_sum", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                       entrySumSql, nullptr, nullptr),
               "open");
+        check(sqlite3_create_function(db, "row_sum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, rowSumSql,
+                                      nullptr, nullptr),
+              "open");
 
         // The integrity check below reads every page once, and play reads a few: a large page
         // cache would only hold a big profile in memory (2 MB by default). The first read of
@@ -1071,6 +1094,8 @@ bool ProfileStore::inGroup() const { return impl_->inGroup(); }
 int ProfileStore::schemaVersion() const { return impl_->version; }
 
 const std::string& ProfileStore::path() const { return impl_->path; }
+
+Log* ProfileStore::log() const { return impl_->log; }
 
 const std::optional<std::string>& ProfileStore::setAsidePath() const { return impl_->setAside; }
 

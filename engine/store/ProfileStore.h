@@ -118,6 +118,8 @@ public:
     int schemaVersion() const;
 
     const std::string& path() const;
+    // The log the store writes to (null when none), for what the application finds in its tables.
+    Log* log() const;
     // The name the damaged file was moved to at open, if it was.
     const std::optional<std::string>& setAsidePath() const;
 

@@ -2,10 +2,12 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/store/ProfileStore.h"
 #include "game/profile/BoxType.h"
 #include "game/profile/Clock.h"
@@ -60,15 +62,58 @@ struct Entry {
     std::optional<std::int64_t> amount;
 };
 
+// Every reader gets only rows that match their checksum: a damaged row is written to log
+// (when given) and left out, never shown as data.
+
 // Oldest first.
-std::vector<Entry> entries(engine::ProfileStore& store);
+std::vector<Entry> entries(engine::ProfileStore& store, engine::Log* log = nullptr);
+// Pages by key: up to n rows newest first with an id below beforeId; oldest first above afterId;
+// newest first after skipping the newest `skip` rows (a jump into the list).
+std::vector<Entry> newestBefore(engine::ProfileStore& store, std::int64_t beforeId, std::size_t n,
+                                engine::Log* log = nullptr);
+std::vector<Entry> oldestAfter(engine::ProfileStore& store, std::int64_t afterId, std::size_t n,
+                               engine::Log* log = nullptr);
+std::vector<Entry> newestFrom(engine::ProfileStore& store, std::int64_t skip, std::size_t n,
+                              engine::Log* log = nullptr);
+std::optional<Entry> entry(engine::ProfileStore& store, std::int64_t id, engine::Log* log = nullptr);
+
+// What the whole history holds, kept up to date with each credit: boxes by type and rarity (the
+// texts stored), spins, and the sums credited by boxes and spins.
+struct Count {
+    std::string box;
+    std::string rarity;
+    std::int64_t n = 0;
+};
+struct Totals {
+    std::vector<Count> boxes;
+    std::int64_t spins = 0;
+    std::int64_t coins = 0, gems = 0, tickets = 0;
+};
+Totals totals(engine::ProfileStore& store);
+// The last box that gave one of these rarities.
+std::optional<std::int64_t> lastBoxOf(engine::ProfileStore& store, std::span<const DrawGroup> rarities);
+// The boxes after row id, by type and rarity.
+std::vector<Count> boxesAfter(engine::ProfileStore& store, std::int64_t id);
+// Each box type and Vantor that gave this rarity, with its first row.
+struct Pull {
+    std::string box;
+    std::string vantor;
+    std::int64_t id = 0;
+};
+std::vector<Pull> firstPulls(engine::ProfileStore& store, DrawGroup rarity);
 
 // The history as CSV (RFC 4180: a header row, CRLF line ends, fields quoted where they must be;
 // rarities by the names the game shows),
-// written to a temporary file beside path and renamed over it at the end, so that a failure
-// never leaves half a file (engine::OutputFile: only a regular file is replaced; "-" is
-// standardOutput). Throws std::runtime_error saying what could not be written and why.
-void exportCsv(engine::ProfileStore& store, const std::string& path, std::ostream* standardOutput = nullptr);
+// written a page of rows at a time to a temporary file beside path and renamed over it at the
+// end, so that a failure never leaves half a file and a long history is never all in memory
+// (engine::OutputFile: only a regular file is replaced; "-" is standardOutput). Rows that do not
+// match their checksum are left out and written to log. Throws std::runtime_error saying what
+// could not be written and why.
+void exportCsv(engine::ProfileStore& store, const std::string& path, std::ostream* standardOutput = nullptr,
+               engine::Log* log = nullptr);
 std::string csvText(const std::vector<Entry>& rows);
+// The header row, and the rows without it.
+std::string csvHeader();
+void appendCsvRows(std::string& out, const std::vector<Entry>& rows);
 
 }  // namespace game::history

@@ -106,6 +106,64 @@ Summary summarize(const std::vector<history::Entry>& rows) {
     return s;
 }
 
+Summary summarize(engine::ProfileStore& store, engine::Log* log) {
+    Summary s;
+    const history::Totals t = history::totals(store);
+    auto countIn = [&](const std::vector<history::Count>& counts, auto&& f) {
+        for (const history::Count& c : counts) {
+            const boxes::BoxInfo* box = boxes::findBox(boxTypeFromChest(c.box));
+            const auto group = drawGroupFromLabel(c.rarity);
+            if (box && group && c.n > 0) f(*box, *group, c.n);
+        }
+    };
+    countIn(t.boxes, [&](const boxes::BoxInfo& box, DrawGroup group, std::int64_t n) {
+        s.boxes += n;
+        s.boxesByType[static_cast<std::size_t>(box.type)] += n;
+        s.observed[static_cast<std::size_t>(group)] += n;
+        for (std::size_t g = 0; g < kDrawGroupCount; ++g)
+            s.expected[g] += static_cast<double>(n) * boxes::groupChance(box.type, static_cast<DrawGroup>(g)).value();
+    });
+    s.spins = t.spins;
+    s.coins = t.coins;
+    s.gems = t.gems;
+    s.tickets = t.tickets;
+
+    std::vector<DrawGroup> legendary;
+    int top = -1;
+    for (std::size_t g = 0; g < kDrawGroupCount; ++g) {
+        const auto group = static_cast<DrawGroup>(g);
+        if (rarityTier(group) >= rarityTier(DrawGroup::Legendario)) legendary.push_back(group);
+        if (s.observed[g] > 0) top = std::max(top, rarityTier(group));
+    }
+    if (const auto last = history::lastBoxOf(store, legendary)) {
+        s.everLegendary = true;
+        countIn(history::boxesAfter(store, *last), [&](const boxes::BoxInfo&, DrawGroup, std::int64_t n) { s.sinceLegendary += n; });
+    } else {
+        s.sinceLegendary = s.boxes;
+    }
+    // The rarest pull: of the rarities of the highest tier pulled, the first box of the rarest
+    // Vantor from its box.
+    std::optional<history::Entry> best;
+    for (std::size_t g = 0; g < kDrawGroupCount && top >= 0; ++g) {
+        const auto group = static_cast<DrawGroup>(g);
+        if (s.observed[g] == 0 || rarityTier(group) != top) continue;
+        for (const history::Pull& p : history::firstPulls(store, group)) {
+            history::Entry e;
+            e.kind = "box";
+            e.box = p.box;
+            e.rarity = std::string(drawGroupLabel(group));
+            e.boxType = boxTypeFromChest(e.box);
+            e.group = group;
+            e.vantor = p.vantor;
+            e.id = p.id;
+            if (!e.boxType) continue;
+            if (!best || rarerThan(e, *best) || (!rarerThan(*best, e) && e.id < best->id)) best = std::move(e);
+        }
+    }
+    if (best) s.bestPull = history::entry(store, best->id, log);
+    return s;
+}
+
 std::string pullText(const history::Entry& e) {
     return displayName(e.vantor) + " (" + rarityText(e) + ") from a " + boxTitle(e);
 }
@@ -131,8 +189,8 @@ std::string historyPaid(const history::Entry& e) {
 }
 
 void StatsScreen::onStart() {
-    const std::vector<history::Entry> rows = history::entries(engine().store());
-    const Summary s = summarize(rows);
+    const Summary s = summarize(engine().store(), &engine().log());
+    const std::int64_t entries = s.boxes + s.spins;
 
     for (std::size_t i = 0; i < boxCounts.size(); ++i) boxCounts[i]->setText(boxes::groupedDigits(s.boxesByType[i]));
     totalBoxes->setText(boxes::groupedDigits(s.boxes) + (s.boxes == 1 ? " box opened" : " boxes opened"));
@@ -164,20 +222,60 @@ void StatsScreen::onStart() {
                     amount(s.tickets, "ticket", "tickets"));
 
     if (historyCount)
-        historyCount->setText(rows.empty() ? std::string()
-                                           : boxes::groupedDigits(static_cast<std::int64_t>(rows.size())) +
-                                                 (rows.size() == 1 ? " entry" : " entries"));
-    if (history) history->setRows({rows.rbegin(), rows.rend()});
+        historyCount->setText(entries == 0 ? std::string()
+                                           : boxes::groupedDigits(entries) + (entries == 1 ? " entry" : " entries"));
+    if (history) history->setSource(engine().store(), static_cast<std::size_t>(entries), &engine().log());
+}
+
+void HistoryList::reset(std::size_t count) {
+    count_ = count;
+    pages_.clear();
+    for (std::size_t& s : showing_) s = std::string::npos;
+    if (view && view->content) {
+        view->content->rect.h = std::max(rowHeight, rowHeight * static_cast<float>(count_));
+        view->scrollTo(0.0f);
+    }
+    refresh();
 }
 
 void HistoryList::setRows(std::vector<history::Entry> rows) {
     rows_ = std::move(rows);
-    for (std::size_t& s : showing_) s = std::string::npos;
-    if (view && view->content) {
-        view->content->rect.h = std::max(rowHeight, rowHeight * static_cast<float>(rows_.size()));
-        view->scrollTo(0.0f);
+    store_ = nullptr;
+    reset(rows_.size());
+}
+
+void HistoryList::setSource(engine::ProfileStore& store, std::size_t count, engine::Log* log) {
+    rows_.clear();
+    store_ = &store;
+    log_ = log;
+    reset(count);
+}
+
+const std::vector<history::Entry>& HistoryList::page(std::size_t k) {
+    if (auto it = pages_.find(k); it != pages_.end()) return it->second;
+    // From a neighbouring page by key; a jump skips to it.
+    std::vector<history::Entry> rows;
+    auto before = k > 0 ? pages_.find(k - 1) : pages_.end();
+    auto after = pages_.find(k + 1);
+    if (before != pages_.end() && !before->second.empty()) {
+        rows = history::newestBefore(*store_, before->second.back().id, kPage, log_);
+    } else if (after != pages_.end() && !after->second.empty()) {
+        rows = history::oldestAfter(*store_, after->second.front().id, kPage, log_);
+        std::reverse(rows.begin(), rows.end());
+    } else {
+        rows = history::newestFrom(*store_, static_cast<std::int64_t>(k * kPage), kPage, log_);
     }
-    refresh();
+    // Only the pages around the view stay.
+    std::erase_if(pages_, [k](const auto& p) { return p.first + 2 < k || p.first > k + 2; });
+    return pages_.emplace(k, std::move(rows)).first->second;
+}
+
+const history::Entry* HistoryList::rowAt(std::size_t pos) {
+    if (pos >= count_) return nullptr;
+    if (!store_) return pos < rows_.size() ? &rows_[pos] : nullptr;
+    const std::vector<history::Entry>& p = page(pos / kPage);
+    const std::size_t i = pos % kPage;
+    return i < p.size() ? &p[i] : nullptr;
 }
 
 std::size_t HistoryList::firstInView() const {
@@ -208,7 +306,7 @@ engine::Object& HistoryList::makeRow() {
 void HistoryList::refresh() {
     if (!view || !view->content || rowHeight <= 0.0f) return;
     engine::Object& content = *view->content;
-    if (rows_.empty() && !empty_ && !emptyText.empty()) {
+    if (count_ == 0 && !empty_ && !emptyText.empty()) {
         empty_ = &content.createChild("Empty");
         empty_->rect = {0, 0, content.rect.w, rowHeight};
         auto& t = empty_->add<engine::Text>();
@@ -218,23 +316,24 @@ void HistoryList::refresh() {
         t.style.color = engine::Color::rgb(0xB9B8D6);
         t.style.halign = engine::HAlign::Left;
     }
-    if (empty_) empty_->setActive(rows_.empty());
+    if (empty_) empty_->setActive(count_ == 0);
     // The rows that touch the viewport; each pooled row takes the list position that falls to
     // it, so a row that stays in view keeps its object and its texts.
     const std::size_t first = firstInView();
     const std::size_t inView = static_cast<std::size_t>(std::ceil(view->object().rect.h / rowHeight)) + 1;
-    const std::size_t wanted = std::min(inView, rows_.size());
+    const std::size_t wanted = std::min(inView, count_);
     while (pool_.size() < wanted) makeRow();
     for (std::size_t i = 0; i < pool_.size(); ++i) {
         // The pooled row for list position p is p modulo the pool: scrolling by one row moves
         // only the row that left the view to the other end.
         std::size_t pos = first + ((i + pool_.size() - first % pool_.size()) % pool_.size());
         engine::Object& row = *pool_[i];
-        const bool on = pos < rows_.size();
-        row.setActive(on);
-        if (!on || showing_[i] == pos) continue;
-        showing_[i] = pos;
-        const history::Entry& e = rows_[pos];
+        if (showing_[i] == pos && pos < count_) continue;
+        const history::Entry* at = rowAt(pos);
+        row.setActive(at != nullptr);
+        showing_[i] = at ? pos : std::string::npos;
+        if (!at) continue;
+        const history::Entry& e = *at;
         row.setName("Row" + std::to_string(e.id));
         row.rect = {0, rowHeight * static_cast<float>(pos), content.rect.w, rowHeight};
         row.child(0)->get<engine::Text>()->setText(historyWhat(e));

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ struct Summary {
 };
 
 Summary summarize(const std::vector<history::Entry>& rows);
+// The same from the store's totals, kept with each credit, and a few look-ups by key: what it
+// costs does not grow with the history.
+Summary summarize(engine::ProfileStore& store, engine::Log* log = nullptr);
 
 // "Major Tavo (Chromatic) from a Coin Box".
 std::string pullText(const history::Entry& e);
@@ -59,7 +63,11 @@ public:
 
     // Newest first.
     void setRows(std::vector<history::Entry> rows);
-    std::size_t rowCount() const { return rows_.size(); }
+    // The store's history, newest first, count rows of it: the rows near the view are read a
+    // page at a time by key as it scrolls, so however long the history only a few pages are
+    // in memory.
+    void setSource(engine::ProfileStore& store, std::size_t count, engine::Log* log = nullptr);
+    std::size_t rowCount() const { return count_; }
     // The row objects made so far.
     std::size_t builtRows() const { return pool_.size(); }
     // The first row in view, by position in the list.
@@ -68,9 +76,18 @@ public:
     void onUpdate() override;
 
 private:
+    static constexpr std::size_t kPage = 64;
     void refresh();
     engine::Object& makeRow();
+    void reset(std::size_t count);
+    // The row at list position pos, or null when there is none (left out as damaged).
+    const history::Entry* rowAt(std::size_t pos);
+    const std::vector<history::Entry>& page(std::size_t k);
     std::vector<history::Entry> rows_;
+    std::size_t count_ = 0;
+    engine::ProfileStore* store_ = nullptr;
+    engine::Log* log_ = nullptr;
+    std::map<std::size_t, std::vector<history::Entry>> pages_;
     std::vector<engine::Object*> pool_;
     std::vector<std::size_t> showing_;  // the list position each pooled row shows, or npos
     engine::Object* empty_ = nullptr;

@@ -14,6 +14,7 @@
 #include "game/profile/Keys.h"
 #include "game/profile/Profile.h"
 #include "game/screens/Screens.h"
+#include "game/stats/Stats.h"
 #include "tests/support/BoxReveal.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/PlayGame.h"
@@ -167,6 +168,110 @@ TEST_F(CutRoad, KilledInsideTheThirdTapKeepsNeitherTheGemsNorTheirRecord) {
 }
 
 // A profile made by the game before the history existed.
+TEST_F(HistoryTest, TheTotalsKeptWithEachCreditSayWhatTheRowsSay) {
+    e().random().seed(77);
+    for (int i = 0; i < 30; ++i) openBox(t, std::to_string(i % 5), i == 29 ? 2 : 3);  // the last one cut short
+    const game::stats::Summary fromRows = game::stats::summarize(game::history::entries(store()));
+    const game::stats::Summary kept = game::stats::summarize(store());
+    EXPECT_EQ(kept.boxes, 30);
+    EXPECT_EQ(kept.boxes, fromRows.boxes);
+    EXPECT_EQ(kept.boxesByType, fromRows.boxesByType);
+    EXPECT_EQ(kept.observed, fromRows.observed);
+    for (std::size_t g = 0; g < kept.expected.size(); ++g) EXPECT_NEAR(kept.expected[g], fromRows.expected[g], 1e-9);
+    EXPECT_EQ(kept.sinceLegendary, fromRows.sinceLegendary);
+    EXPECT_EQ(kept.everLegendary, fromRows.everLegendary);
+    ASSERT_EQ(kept.bestPull.has_value(), fromRows.bestPull.has_value());
+    if (kept.bestPull) {
+        EXPECT_EQ(kept.bestPull->id, fromRows.bestPull->id);
+    }
+    EXPECT_EQ(kept.coins, fromRows.coins);
+    EXPECT_EQ(kept.gems, fromRows.gems);
+    EXPECT_EQ(kept.tickets, fromRows.tickets);
+    EXPECT_EQ(kept.coins, count(store(), "coins"));
+}
+
+TEST_F(HistoryTest, ADamagedRowIsLeftOutAndLoggedNeverShown) {
+    e().random().seed(5);
+    for (int i = 0; i < 4; ++i) openBox(t, "0");
+    // A flipped bit: the row no longer matches its checksum.
+    store().execute("UPDATE history SET coins = coins + 1024 WHERE id = 2");
+    store().commitGroup();
+    t.log.clearCaptured();
+    const auto rows = game::history::entries(store(), &t.log);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const Entry& r : rows) EXPECT_NE(r.id, 2);
+    EXPECT_EQ(t.log.count("history row 2 of :memory: does not match its checksum; left out"), 1u);
+    EXPECT_EQ(game::history::newestBefore(store(), 4, 10).size(), 2u) << "rows 3 and 1";
+    EXPECT_FALSE(game::history::entry(store(), 2).has_value());
+
+    testing_support::ScratchDir dir{"history-damaged"};
+    const fs::path out = dir.path / "h.csv";
+    game::history::exportCsv(store(), out.string(), nullptr, &t.log);
+    const std::string csv = testing_support::slurp(out);
+    EXPECT_EQ(csv.find("\r\n2,"), std::string::npos);
+    EXPECT_NE(csv.find("\r\n3,"), std::string::npos);
+
+    press("StatsButton");
+    EXPECT_EQ(e().findAll("HistoryContent/Row2").size(), 0u);
+    EXPECT_EQ(e().findAll("HistoryContent/Row3").size(), 1u);
+}
+
+TEST_F(HistoryTest, AnAmountThatWouldTakeATotalPastItsRangeIsLeftOutOfItAndLogged) {
+    e().random().seed(5);
+    openBox(t, "0");
+    constexpr std::int64_t kNearTheTop = 9223372036854775800;
+    store().execute("UPDATE history_totals SET coins = 9223372036854775800");
+    store().commitGroup();
+    const long coins = count(store(), "coins");
+    t.log.clearCaptured();
+    openBox(t, "0");
+    const auto rows = game::history::entries(store());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(count(store(), "coins"), coins + *rows.back().coins) << "the credit and its row go on";
+    EXPECT_EQ(game::history::totals(store()).coins, kNearTheTop);
+    EXPECT_EQ(t.log.count("history total of coins in :memory: would leave its range; " +
+                          std::to_string(*rows.back().coins) + " left out of it"),
+              1u);
+}
+
+TEST(HistoryMigration, RowsFromBeforeTheTotalsAreSealedAndCounted) {
+    testing_support::ScratchDir dir{"history-totals"};
+    const std::string path = (dir.path / "p.db").string();
+    static constexpr engine::Migration kBefore[] = {
+        {1, "box and wheel history",
+         "CREATE TABLE history(id INTEGER PRIMARY KEY, time TEXT NOT NULL, kind TEXT NOT NULL, box TEXT, rarity TEXT,"
+         " vantor TEXT, new INTEGER, points INTEGER, coins INTEGER, gems INTEGER, tickets INTEGER,"
+         " prize_code INTEGER, prize TEXT, amount INTEGER)"},
+    };
+    static constexpr const char* kTables[] = {"history"};
+    {
+        engine::StoreOptions old;
+        old.layouts.push_back({"history", kBefore, kTables});
+        engine::ProfileStore store(path, nullptr, old);
+        store.execute("INSERT INTO history(time, kind, box, rarity, vantor, new, coins, gems, tickets) VALUES"
+                      "('2026-12-23T14:05:09Z', 'box', '2', 'Legendario', 'Mechta', 1, 50, 3, 2),"
+                      "('2026-12-23T14:06:09Z', 'box', '0', 'PowerPoints', 'Zett', 1, 10, 1, 0),"
+                      "('2026-12-23T14:07:09Z', 'wheel', NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+        store.execute("UPDATE history SET prize_code = 20, prize = 'gems', amount = 5 WHERE id = 3");
+        store.commitGroup();
+    }
+    engine::ProfileStore store(path, nullptr, game::history::storeOptions());
+    EXPECT_EQ(game::history::entries(store).size(), 3u) << "every row sealed as it was";
+    const game::stats::Summary s = game::stats::summarize(store);
+    EXPECT_EQ(s.boxes, 2);
+    EXPECT_EQ(s.spins, 1);
+    EXPECT_EQ(s.coins, 60);
+    EXPECT_EQ(s.gems, 9);
+    EXPECT_EQ(s.tickets, 2);
+    EXPECT_EQ(s.sinceLegendary, 1);
+    ASSERT_TRUE(s.bestPull.has_value());
+    EXPECT_EQ(s.bestPull->vantor, "Mechta");
+    // And the store's wipe empties the totals with the rows.
+    store.wipe();
+    EXPECT_EQ(game::stats::summarize(store).boxes, 0);
+    EXPECT_EQ(game::history::totals(store).coins, 0);
+}
+
 TEST(HistoryMigration, AProfileFromBeforeKeepsEveryKey) {
     testing_support::ScratchDir dir{"history-fixture"};
     const fs::path fixtures = fs::path(VANTOR_SOURCE_DIR) / "tests/fixtures";

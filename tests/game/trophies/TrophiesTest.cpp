@@ -200,10 +200,11 @@ TEST(TrophyLayout, AnOlderProfileGetsTheNewTablesAndKeepsEverything) {
         old.layouts.push_back({"history", kFirst, kTables});
         engine::ProfileStore store(path, nullptr, old);
         game::seedProfile(store, "Ana");
-        game::Clock clock;
-        game::history::recordBox(store, clock, {game::BoxType::Basic, game::DrawGroup::PowerPoints, "Dravik", true});
-        game::history::recordBox(store, clock, {game::BoxType::Basic, game::DrawGroup::PowerPoints, "Dravik", false, 3});
-        game::history::recordBox(store, clock, {game::BoxType::Coin, game::DrawGroup::Epico, "Kessa", true});
+        // The rows as that version wrote them.
+        for (const char* row : {"'0', 'PowerPoints', 'Dravik', 1, NULL", "'0', 'PowerPoints', 'Dravik', 0, 3",
+                                "'2', 'Epico', 'Kessa', 1, NULL"})
+            store.execute(std::string("INSERT INTO history(time, kind, box, rarity, vantor, new, points) "
+                                      "VALUES('2026-12-23T14:05:09Z', 'box', ") + row + ")");
         store.commitGroup();
     }
     engine::ProfileStore store(path, nullptr, game::history::storeOptions());

@@ -67,80 +67,80 @@ const std::array<BoxInfo, kBoxTypeCount> kBoxes = {{
      {10, 10}, "Gem Box", "box_gems40"},
 }};
 
-// ---- groups: roster key, band, character object, unlock-clip object
+// ---- groups: roster key, band
 
 constexpr std::array<GroupMember, 12> kTrophy = {{
-    {"Varna", 0, 8, "Varna", "ClipVarna"},
-    {"Nimbra", 9, 17, "Nimbra", "ClipNimbra"},
-    {"Dravik", 18, 26, "Dravik", "ClipDravik"},
-    {"Grusk", 27, 35, "Grusk", "ClipGrusk"},
-    {"Wenna", 36, 44, "Wenna", "ClipWenna"},
-    {"Quillon", 45, 53, "Quilon", "ClipQuilon"},
-    {"Fusari", 54, 62, "Fusari", "ClipFusar"},
-    {"Teodan", 63, 71, "Teodan", "ClipTeodan"},
-    {"Clemko", 72, 80, "Clemko", "ClipClemko"},
-    {"Zett", 81, 89, "Zett", "ClipZett"},
-    {"Lirae", 90, 99, "Lirae", "ClipLirae"},
-    {"Skidd", 100, 107, "Skidd", "ClipSkidd"},
+    {"Varna", 0, 8},
+    {"Nimbra", 9, 17},
+    {"Dravik", 18, 26},
+    {"Grusk", 27, 35},
+    {"Wenna", 36, 44},
+    {"Quillon", 45, 53},
+    {"Fusari", 54, 62},
+    {"Teodan", 63, 71},
+    {"Clemko", 72, 80},
+    {"Zett", 81, 89},
+    {"Lirae", 90, 99},
+    {"Skidd", 100, 107},
 }};
 
 constexpr std::array<GroupMember, 4> kRare = {{
-    {"Brakka", 0, 24, "Brakka", "ClipBrakka"},
-    {"Sotto", 25, 49, "Sotto", "ClipSotto"},
-    {"Mandu", 50, 74, "Mandu", "ClipMandu"},
-    {"Fenwe", 75, 99, "Fenwe", "ClipFenwe"},
+    {"Brakka", 0, 24},
+    {"Sotto", 25, 49},
+    {"Mandu", 50, 74},
+    {"Fenwe", 75, 99},
 }};
 
 constexpr std::array<GroupMember, 5> kSuperRare = {{
-    {"Ottavo", 0, 19, "Ottavo", "ClipOttavo"},
-    {"Hubric", 20, 39, "Hubric", "ClipHubric"},
-    {"Calvia", 40, 59, "Calvia", "ClipCalvia"},
-    {"Dusko", 60, 79, "Dusko", "ClipDusko"},
-    {"Perrin", 80, 99, "Perrin", "ClipPerrin"},
+    {"Ottavo", 0, 19},
+    {"Hubric", 20, 39},
+    {"Calvia", 40, 59},
+    {"Dusko", 60, 79},
+    {"Perrin", 80, 99},
 }};
 
 constexpr std::array<GroupMember, 9> kEpic = {{
-    {"Ysolde", 0, 16, "Ysolde", "ClipYsolde"},
-    {"Gretha", 17, 33, "Gretha", "ClipGretha"},
-    {"Holvar", 34, 50, "Holvar", "ClipHolvar"},
-    {"Kessa", 51, 67, "Kessa", "ClipKessa"},
-    {"Ninwe", 68, 84, "Ninwe", "ClipNinwe"},
-    {"Ulmira", 85, 99, "Ulmira", "ClipUlmira"},
-    {"Rovik", 100, 114, "Rovik", "ClipRovik"},
-    {"Tamsk", 115, 129, "Tamsk", "ClipTamsk"},
-    {"Weldan", 130, 143, "Weldan", "ClipWeldan"},
+    {"Ysolde", 0, 16},
+    {"Gretha", 17, 33},
+    {"Holvar", 34, 50},
+    {"Kessa", 51, 67},
+    {"Ninwe", 68, 84},
+    {"Ulmira", 85, 99},
+    {"Rovik", 100, 114},
+    {"Tamsk", 115, 129},
+    {"Weldan", 130, 143},
 }};
 
 constexpr std::array<GroupMember, 8> kMythic = {{
-    {"Skarn", 0, 16, "Skarn", "ClipSkarn"},
-    {"Oriel", 17, 33, "Oriel", "ClipOriel"},
-    {"Faziel", 34, 50, "Faziel", "ClipFaziel"},
-    {"Juvra", 51, 67, "Juvra", "ClipJuvra"},
-    {"Quorr", 68, 84, "Quorr", "ClipQuorr"},
-    {"Verdel", 85, 99, "Verdel", "ClipVerdel"},
-    {"Amsel", 100, 114, "Amsel", "ClipAmsel"},
-    {"Blubo", 115, 128, "Blubo", "ClipBlubo"},
+    {"Skarn", 0, 16},
+    {"Oriel", 17, 33},
+    {"Faziel", 34, 50},
+    {"Juvra", 51, 67},
+    {"Quorr", 68, 84},
+    {"Verdel", 85, 99},
+    {"Amsel", 100, 114},
+    {"Blubo", 115, 128},
 }};
 
 constexpr std::array<GroupMember, 6> kLegendary = {{
-    {"Kaktor", 0, 24, "Kaktor", "ClipKaktor"},
-    {"Raszek", 25, 49, "Raszek", "ClipRaszek"},
-    {"Velmir", 50, 74, "Velmir", "ClipVelmir"},
-    {"Dunira", 75, 99, "Dunira", "ClipDunira"},
-    {"Pyrra", 100, 114, "Pyrra", "ClipPyrra"},
-    {"Mechta", 115, 128, "Mechta", "ClipMechta"},
+    {"Kaktor", 0, 24},
+    {"Raszek", 25, 49},
+    {"Velmir", 50, 74},
+    {"Dunira", 75, 99},
+    {"Pyrra", 100, 114},
+    {"Mechta", 115, 128},
 }};
 
 constexpr std::array<GroupMember, 9> kChromatic = {{
-    {"Borin", 0, 50, "Borin", "ClipBorin"},
-    {"Voltan", 51, 99, "Voltan", "ClipVoltan"},
-    {"Taxine", 100, 149, "Taxine", "ClipTaxine"},
-    {"Glacio", 150, 199, "Glacio", "ClipGlacio"},
-    {"MajorTavo", 200, 249, "MajorTavo", "ClipMajorTavo"},
-    {"Sparka", 250, 299, "Sparka", "ClipSparka"},
-    {"Bojer", 300, 349, "Bojer", "ClipBojer"},
-    {"Cindro", 350, 399, "Cindro", "ClipCindro"},
-    {"Divara", 400, 448, "Divara", "ClipDivara"},
+    {"Borin", 0, 50},
+    {"Voltan", 51, 99},
+    {"Taxine", 100, 149},
+    {"Glacio", 150, 199},
+    {"MajorTavo", 200, 249},
+    {"Sparka", 250, 299},
+    {"Bojer", 300, 349},
+    {"Cindro", 350, 399},
+    {"Divara", 400, 448},
 }};
 
 static_assert(coversExactly(kTrophy, DrawRange{0, 108}));
@@ -190,6 +190,33 @@ const BoxInfo& boxInfo(BoxType type) { return kBoxes[static_cast<std::size_t>(ty
 const BoxInfo* findBox(std::optional<BoxType> type) {
     if (!type || static_cast<std::size_t>(*type) >= kBoxes.size()) return nullptr;
     return &kBoxes[static_cast<std::size_t>(*type)];
+}
+
+// The design's objects are named by the roster key but for these two, spelt so from the start.
+struct OddSpelling {
+    std::string_view rosterKey;
+    std::string_view characterObject;
+    std::string_view clipObject;
+};
+constexpr std::array<OddSpelling, 2> kOddSpellings = {{
+    {"Quillon", "Quilon", "ClipQuilon"},
+    {"Fusari", "Fusari", "ClipFusar"},
+}};
+
+const OddSpelling* oddSpelling(std::string_view key) {
+    for (const OddSpelling& o : kOddSpellings)
+        if (o.rosterKey == key) return &o;
+    return nullptr;
+}
+
+std::string characterObject(const GroupMember& m) {
+    const OddSpelling* odd = oddSpelling(m.rosterKey);
+    return std::string(odd ? odd->characterObject : m.rosterKey);
+}
+
+std::string clipObject(const GroupMember& m) {
+    const OddSpelling* odd = oddSpelling(m.rosterKey);
+    return odd ? std::string(odd->clipObject) : "Clip" + std::string(m.rosterKey);
 }
 
 std::span<const GroupTable> groupTables() { return kGroups; }

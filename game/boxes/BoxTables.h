@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "game/profile/BoxType.h"
@@ -92,8 +93,6 @@ struct GroupMember {
     std::string_view rosterKey;
     int first;  // band of the character roll, both bounds included
     int last;
-    std::string_view characterObject;  // shown when an owned character gets points
-    std::string_view clipObject;       // shown when the character is new
     constexpr bool contains(int d) const { return d >= first && d <= last; }
     constexpr int size() const { return last - first + 1; }
 };
@@ -104,6 +103,11 @@ struct GroupTable {
     std::string_view groupObject;
     std::span<const GroupMember> members;  // in table order, tried top down
 };
+
+// The box screen's two objects of a member: shown when an owned character gets points ("Varna"),
+// and when it is new ("ClipVarna"); named by the roster key but for the design's odd spellings.
+std::string characterObject(const GroupMember& m);
+std::string clipObject(const GroupMember& m);
 
 // In DrawGroup order, the order the group objects are declared and hidden in.
 std::span<const GroupTable> groupTables();

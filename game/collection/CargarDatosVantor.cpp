@@ -9,7 +9,6 @@
 #include "game/collection/LevelUpBurst.h"
 #include "game/collection/MostrarVantor.h"
 #include "game/content/Rarity.h"
-#include "game/hub/CargarDatos.h"
 #include "game/profile/Counts.h"
 #include "game/profile/Keys.h"
 #include "game/profile/Levels.h"
@@ -48,13 +47,10 @@ void CargarDatosVantor::onCreate() {
         maxLevel_ = true;
         engine().log().write("ya eres nvel maximo");
     }
-    for (const engine::PictureRef& pic : pictures) {
-        if (!pic) continue;
-        splitString = splitPictureName(pic->name());
-        if (pictureMatches(pic->name(), nombre)) {
-            if (auto* img = Pj->get<engine::Image>()) img->picture = pic;
-            Pj->setActive(true);
-        }
+    for (const PortraitSlot& slot : pictures) {
+        if (!slot.picture || slot.key != key_) continue;
+        if (auto* img = Pj->get<engine::Image>()) img->picture = slot.picture;
+        Pj->setActive(true);
     }
 }
 
@@ -164,10 +160,10 @@ void CargarDatosVantor::btn_change_scene(const std::string& scene_name) { engine
 int CargarDatosVantor::ownedNeighbour(int direction) const {
     auto here = gridIndex(key_);
     if (!here) return -1;
-    const int n = static_cast<int>(kGridOrder.size());
+    const int n = static_cast<int>(gridOrder().size());
     for (int step = 1; step < n; ++step) {
         int i = ((*here + direction * step) % n + n) % n;
-        if (isOwned(engine().store(), kGridOrder[static_cast<std::size_t>(i)])) return i;
+        if (isOwned(engine().store(), gridOrder()[static_cast<std::size_t>(i)])) return i;
     }
     return -1;
 }

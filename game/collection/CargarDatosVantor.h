@@ -8,6 +8,7 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Geometry.h"
 #include "engine/ui/Picture.h"
+#include "game/content/Portraits.h"
 #include "game/profile/Roster.h"
 
 namespace engine {
@@ -25,13 +26,12 @@ namespace game {
 class CargarDatosVantor : public engine::Component {
 public:
     // Controller state: the record as read at creation.
-    std::vector<std::string> splitString;
     std::string nombre, tipo, points, lvl, offense, defense, utility, super, leyenda;
     std::string coins;
 
     // Screen design.
     engine::Object* Pj = nullptr;
-    std::array<engine::PictureRef, kRosterSize> pictures;  // in kSheetPictureOrder
+    std::array<PortraitSlot, kRosterSize> pictures;  // in sheetPictureOrder()
     engine::Text* NombreVantor = nullptr;
     engine::Text* TipoVantor = nullptr;
     engine::Text* LeyendaVantor = nullptr;

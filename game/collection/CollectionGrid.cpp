@@ -49,9 +49,9 @@ void CollectionGrid::onStart() {
     const auto& store = engine().store();
     owned_.assign(cells.size(), false);
     groups_.assign(cells.size(), DrawGroup::PowerPoints);
-    for (std::size_t i = 0; i < cells.size() && i < kGridOrder.size(); ++i) {
-        owned_[i] = isOwned(store, kGridOrder[i]);
-        if (const RosterEntry* e = findRosterEntry(kGridOrder[i])) groups_[i] = e->group;
+    for (std::size_t i = 0; i < cells.size() && i < gridOrder().size(); ++i) {
+        owned_[i] = isOwned(store, gridOrder()[i]);
+        if (const RosterEntry* e = findRosterEntry(gridOrder()[i])) groups_[i] = e->group;
     }
     apply();
 }

@@ -14,7 +14,7 @@ namespace game {
 
 namespace {
 
-std::string_view gridKey(std::size_t i) { return i < kGridOrder.size() ? kGridOrder[i] : std::string_view{}; }
+std::string_view gridKey(std::size_t i) { return i < gridOrder().size() ? gridOrder()[i] : std::string_view{}; }
 
 void changeScene(engine::Engine& e, const std::string& scene_name) {
     e.log().write("Cambiando Scena");
@@ -35,8 +35,8 @@ void markBarFull(engine::Slider& bar) {
 }
 
 bool openCharacterSheet(engine::Engine& e, int numero) {
-    if (numero < 0 || static_cast<std::size_t>(numero) >= kGridOrder.size()) return false;
-    std::string_view key = kGridOrder[static_cast<std::size_t>(numero)];
+    if (numero < 0 || static_cast<std::size_t>(numero) >= gridOrder().size()) return false;
+    std::string_view key = gridOrder()[static_cast<std::size_t>(numero)];
     if (!isOwned(e.store(), key)) return false;
     e.store().setString(keys::kSelectedVantor, std::string(key));
     changeScene(e, kSheetScreen);
@@ -54,8 +54,8 @@ void MostrarVantor::badgePass() {
     const auto& store = engine().store();
     const auto fresh = newVantors(store);
     const std::string coins = store.getString(keys::kCoins, "");
-    for (std::size_t k = 0; k < kGridOrder.size(); ++k) {
-        std::string_view key = kGridOrder[k];
+    for (std::size_t k = 0; k < gridOrder().size(); ++k) {
+        std::string_view key = gridOrder()[k];
         if (k < NewBadges.size() && NewBadges[k]) NewBadges[k]->setActive(fresh.count(key) > 0);
         if (k < UpgradeBadges.size() && UpgradeBadges[k]) {
             const std::string level = store.getString(keys::recordKey(key, keys::Field::Level), "");
@@ -81,8 +81,8 @@ void MostrarVantor::lockPass() {
 void MostrarVantor::progressPass() {
     const auto& store = engine().store();
     auto field = [&](std::string_view key, keys::Field f) { return store.getString(keys::recordKey(key, f), ""); };
-    for (std::size_t k = 0; k < kGridOrder.size() && k < cells.size(); ++k) {
-        std::string_view key = kGridOrder[k];
+    for (std::size_t k = 0; k < gridOrder().size() && k < cells.size(); ++k) {
+        std::string_view key = gridOrder()[k];
         nombre = field(key, keys::Field::DisplayName);
         tipo = field(key, keys::Field::ClassLabel);
         points = field(key, keys::Field::PowerPoints);

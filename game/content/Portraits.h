@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,5 +29,18 @@ engine::PictureRef portrait(std::string_view key, int shown = 0);
 std::vector<engine::PictureRef> portraits(std::span<const std::string_view> keys, int shown = 0);
 // All of them, in roster order.
 std::vector<engine::PictureRef> allPortraits();
+
+// A screen's picture of one character, found by its roster key.
+struct PortraitSlot {
+    std::string_view key;
+    engine::PictureRef picture;
+};
+// The shared portraits of these keys, each with its key, in this order.
+template <std::size_t N>
+std::array<PortraitSlot, N> portraitSlots(const std::array<std::string_view, N>& keys, int shown = 0) {
+    std::array<PortraitSlot, N> out;
+    for (std::size_t i = 0; i < N; ++i) out[i] = PortraitSlot{keys[i], portrait(keys[i], shown)};
+    return out;
+}
 
 }  // namespace game

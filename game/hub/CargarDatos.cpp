@@ -20,11 +20,6 @@ std::vector<std::string> splitPictureName(std::string_view s) {
     return out;
 }
 
-bool pictureMatches(std::string_view pictureName, std::string_view displayName) {
-    // A display name with a space ("Major Tavo") can only match the whole picture name.
-    return pictureName == displayName || pictureName.substr(0, pictureName.find(' ')) == displayName;
-}
-
 void CargarDatos::onStart() {
     auto& store = engine().store();
     auto& log = engine().log();
@@ -36,16 +31,17 @@ void CargarDatos::onStart() {
     std::string key = store.getString(keys::kChosenVantor, "");
     if (!key.empty()) {
         nombre = store.getString(keys::recordKey(key, keys::Field::DisplayName), "");
+        // Every picture is tested and logged in the hub's order; the chosen one is found by its key.
         for (std::size_t i = 0; i < pictures.size(); ++i) {
-            if (!pictures[i]) continue;
-            const std::string& pictureName = pictures[i]->name();
-            splitString = splitPictureName(pictureName);
+            const PortraitSlot& slot = pictures[i];
+            if (!slot.picture) continue;
+            splitString = splitPictureName(slot.picture->name());
             const std::string& piece = splitString.front();
             log.write(std::to_string(i) + "-" + piece);
             log.write(nombre + "-" + piece);
-            if (pictureMatches(pictureName, nombre)) {
+            if (slot.key == key) {
                 log.write("aca");
-                if (auto* img = Pj->get<engine::Image>()) img->picture = pictures[i];
+                if (auto* img = Pj->get<engine::Image>()) img->picture = slot.picture;
                 Pj->setActive(true);
             }
         }

@@ -6,6 +6,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/ui/Picture.h"
+#include "game/content/Portraits.h"
 #include "game/profile/Roster.h"
 #include "game/profile/ScreenOrders.h"
 
@@ -16,9 +17,6 @@ class Object;
 
 namespace game {
 
-// The picture of a character: its name is the display name, or begins with the display name
-// followed by a space.
-bool pictureMatches(std::string_view pictureName, std::string_view displayName);
 // The pieces of a picture name, split at every space; the first is what the test logs.
 std::vector<std::string> splitPictureName(std::string_view name);
 
@@ -32,7 +30,7 @@ public:
     engine::Text* tickets = nullptr;
     engine::Text* coins = nullptr;
     engine::Text* gems = nullptr;
-    std::array<engine::PictureRef, kRosterSize> pictures;  // in kHubPictureOrder
+    std::array<PortraitSlot, kRosterSize> pictures;  // in hubPictureOrder()
     engine::Object* Pj = nullptr;
 
     // Controller state.

@@ -13,6 +13,13 @@ inline constexpr std::size_t kDrawGroupCount = 7;
 std::string_view drawGroupLabel(DrawGroup g);
 std::optional<DrawGroup> drawGroupFromLabel(std::string_view label);
 
+// Where a character stands in each screen's own order, from 0.
+struct ScreenPlaces {
+    int grid;          // the collection grid's cells, bars and labels, and Selector's numbers
+    int hubPicture;    // the hub's picture slots, the order they are tested and logged in
+    int sheetPicture;  // the character sheet's picture slots
+};
+
 struct RosterEntry {
     std::string_view key;          // prefix of the record keys; ASCII letters only
     std::string_view displayName;  // record field 0; pictures are matched against it
@@ -23,6 +30,7 @@ struct RosterEntry {
     DrawGroup group;
     std::string_view superMove;    // field 7: upper case, 1 to 4 words, at most 18 characters
     std::string_view description;  // field 8: 1 to 3 sentences, at most 209 characters
+    ScreenPlaces places;
 };
 
 inline constexpr std::size_t kRosterSize = 53;

@@ -116,7 +116,7 @@ public:
 };
 
 Object& unlockClip(Object& parent, const boxes::GroupMember& m, DrawGroup g) {
-    Object& clip = layer(parent, std::string(m.clipObject));
+    Object& clip = layer(parent, boxes::clipObject(m));
     // Here from the start, so that the director can time it.
     auto& reveal = clip.add<BuiltUnlockReveal>();
     reveal.member = &m;
@@ -136,7 +136,7 @@ void fillCharacterCard(Object& card, const boxes::GroupMember& m, DrawGroup g) {
 }
 
 Object& characterCard(Object& parent, const boxes::GroupMember& m, DrawGroup g) {
-    Object& card = layer(parent, std::string(m.characterObject));
+    Object& card = layer(parent, boxes::characterObject(m));
     ui::buildOnShow(card, [&m, g](Object& o) { fillCharacterCard(o, m, g); });
     return card;
 }

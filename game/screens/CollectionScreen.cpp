@@ -136,10 +136,10 @@ void buildCollectionScreen(Object& root) {
     view.content = &content;
     view.lineStep = kCellH + kSpacing;
     grid.scroll = &view;
-    for (std::size_t k = 0; k < kGridOrder.size(); ++k) {
+    for (std::size_t k = 0; k < gridOrder().size(); ++k) {
         engine::Slider* bar = nullptr;
         engine::Text* barText = nullptr;
-        Object& cell = makeCell(content, *findRosterEntry(kGridOrder[k]), bar, barText);
+        Object& cell = makeCell(content, *findRosterEntry(gridOrder()[k]), bar, barText);
         // Badges say what they mean in words, whatever their colour.
         Object& fresh = ui::node(cell, "NewBadge", {146, 8, 88, 42});
         fresh.setActive(false);

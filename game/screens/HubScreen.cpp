@@ -64,8 +64,7 @@ void buildHubScreen(engine::Object& root) {
     ui::fittedLabel(collectedLines, "CollectedCaption", "Collected", 32, theme::kMutedInk).object().rect.h = 44;
     root.add<CollectedLabel>().label = &ui::fittedLabel(collectedLines, "Collected", "", 54, theme::kGold,
                                                         HAlign::Center, true);
-    const auto& order = kHubPictureOrder;
-    for (std::size_t i = 0; i < order.size(); ++i) ctrl.pictures[i] = portrait(order[i]);
+    ctrl.pictures = portraitSlots(hubPictureOrder());
 
     // Where to go: two rows, the shop the widest.
     engine::Object& goRow = ui::row(root, {90, 1250, 900, 170}, 30, {}, StackAlign::Fill);

@@ -44,8 +44,7 @@ void buildSheetScreen(Object& root) {
     auto& pj = ui::picture(root, "Pj", {280, 195, 520, 520}, nullptr);
     pj.object().setActive(false);
     ctrl.Pj = &pj.object();
-    const auto pics = portraits(kSheetPictureOrder);
-    for (std::size_t i = 0; i < pics.size(); ++i) ctrl.pictures[i] = pics[i];
+    ctrl.pictures = portraitSlots(sheetPictureOrder());
     // The rarity, by its name in its colour, at the foot of the pedestal.
     ctrl.RarityPill = &ui::panel(root, "RarityPill", {370, 720, 340, 56}, theme::kPill, 28);
     ctrl.RarityVantor = &ui::label(root, "RarityVantor", {370, 720, 340, 56}, "", 38, theme::kInk, HAlign::Center, true);

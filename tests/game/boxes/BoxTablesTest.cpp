@@ -14,18 +14,38 @@ using namespace game::boxes;
 using game::DrawGroup;
 
 TEST(BoxTablesTest, EveryRosterCharacterIsInTheGroupTheRosterNames) {
-    std::set<std::string_view> seen, objects;
+    std::set<std::string_view> seen;
+    std::set<std::string> objects;
     for (const GroupTable& t : groupTables()) {
         for (const GroupMember& m : t.members) {
             const game::RosterEntry* e = game::findRosterEntry(m.rosterKey);
             ASSERT_NE(e, nullptr) << m.rosterKey;
             EXPECT_EQ(e->group, t.group) << m.rosterKey;
             EXPECT_TRUE(seen.insert(m.rosterKey).second) << m.rosterKey << " twice";
-            EXPECT_TRUE(objects.insert(m.characterObject).second) << m.characterObject;
-            EXPECT_TRUE(objects.insert(m.clipObject).second) << m.clipObject;
+            EXPECT_TRUE(objects.insert(characterObject(m)).second) << characterObject(m);
+            EXPECT_TRUE(objects.insert(clipObject(m)).second) << clipObject(m);
         }
     }
     EXPECT_EQ(seen.size(), game::kRosterSize);
+}
+
+TEST(BoxTablesTest, ObjectNamesAreTheKeyButForTheDesignsTwoSpellings) {
+    const auto member = [](std::string_view key) {
+        for (const GroupTable& t : groupTables())
+            for (const GroupMember& m : t.members)
+                if (m.rosterKey == key) return m;
+        return GroupMember{};
+    };
+    struct Case {
+        const char* key;
+        const char* character;
+        const char* clip;
+    };
+    for (const Case& c : {Case{"Varna", "Varna", "ClipVarna"}, Case{"MajorTavo", "MajorTavo", "ClipMajorTavo"},
+                          Case{"Quillon", "Quilon", "ClipQuilon"}, Case{"Fusari", "Fusari", "ClipFusar"}}) {
+        EXPECT_EQ(characterObject(member(c.key)), c.character) << c.key;
+        EXPECT_EQ(clipObject(member(c.key)), c.clip) << c.key;
+    }
 }
 
 TEST(BoxTablesTest, ChancesAreExactAndWhole) {

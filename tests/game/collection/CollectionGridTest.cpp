@@ -37,7 +37,7 @@ TEST_F(CollectionGridTest, CellsFollowTheGridOrderWithTheLooksAtChildOneAndTwo) 
     ASSERT_EQ(ctrl().PointsText.size(), 53u);
     for (std::size_t k = 0; k < 53; ++k) {
         engine::Object& c = *ctrl().cells[k];
-        EXPECT_EQ(c.name(), "Cell" + std::string(game::kGridOrder[k]));
+        EXPECT_EQ(c.name(), "Cell" + std::string(game::gridOrder()[k]));
         EXPECT_EQ(c.child(1)->name(), "Bloqueado");
         EXPECT_EQ(c.child(2)->name(), "Desbloqueado");
         EXPECT_NE(c.child(2)->childNamed("Level")->childNamed("LVL"), nullptr);
@@ -190,7 +190,7 @@ TEST_F(CollectionGridTest, ArrowsMoveTheFocusThroughTheCellsAndScrollItIntoView)
     // Down one row at a time to the last, each cell scrolled into view on the way.
     for (std::size_t row = 1; row * 4 + 2 < 53; ++row) {
         key("Down");
-        EXPECT_EQ(focusedName(), "Cell" + std::string(game::kGridOrder[row * 4 + 2])) << row;
+        EXPECT_EQ(focusedName(), "Cell" + std::string(game::gridOrder()[row * 4 + 2])) << row;
         EXPECT_TRUE(inView()) << row;
     }
     EXPECT_GT(the("GridScroll").get<engine::ScrollView>()->offset(), 0.0f);
@@ -302,7 +302,7 @@ TEST_F(CollectionGridTest, TheEstimateUnderTheCountFollowsTheCollection) {
     EXPECT_EQ(less, b::completionText(b::boxesToComplete(b::BoxType::Coin, b::ownedSet(store()))));
     EXPECT_LT(boxesIn(less), boxesIn(fresh));
 
-    for (auto k : game::kGridOrder) own(std::string(k), "1", "1");
+    for (auto k : game::gridOrder()) own(std::string(k), "1", "1");
     openGrid();
     EXPECT_EQ(textOf("ToComplete"), "Collection complete");
 }
@@ -337,12 +337,12 @@ TEST(LevelTableTest, CostsAndCapsByTheTextOfTheLevel) {
 }
 
 TEST(GridOrderTest, EveryScreenOrderHoldsEveryRosterKeyOnce) {
-    for (const auto* order : {&game::kGridOrder, &game::kSheetPictureOrder, &game::kHubPictureOrder}) {
+    for (const auto* order : {&game::gridOrder(), &game::sheetPictureOrder(), &game::hubPictureOrder()}) {
         std::set<std::string_view> seen(order->begin(), order->end());
         EXPECT_EQ(seen.size(), 53u);
         for (auto k : *order) EXPECT_NE(game::findRosterEntry(k), nullptr) << k;
     }
-    EXPECT_EQ(game::kGridOrder[45], "MajorTavo");
+    EXPECT_EQ(game::gridOrder()[45], "MajorTavo");
     EXPECT_EQ(game::gridIndex("Weldan"), 52);
     EXPECT_FALSE(game::gridIndex("Nobody"));
 }

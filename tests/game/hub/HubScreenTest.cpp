@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "game/content/Icons.h"
+#include "game/content/Portraits.h"
 #include "game/hub/CargarDatos.h"
 #include "game/presentation/MuteButton.h"
 #include "game/profile/Profile.h"
+#include "game/profile/Roster.h"
+#include "game/profile/ScreenOrders.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -82,6 +85,20 @@ TEST_F(HubScreenTest, EveryPictureIsTestedAndLoggedInHubOrder) {
     EXPECT_EQ(tests[105], "Dravik-Weldan");
 }
 
+// The rule the hub and the sheet once found a portrait by: the picture's name is the display
+// name, or begins with it and a space; the last match in the screen's order stays.
+bool pictureMatches(std::string_view pictureName, std::string_view displayName) {
+    return pictureName == displayName || pictureName.substr(0, pictureName.find(' ')) == displayName;
+}
+
+std::string byTheNameRule(const std::array<std::string_view, game::kRosterSize>& order, std::string_view key) {
+    std::string found;
+    for (std::string_view k : order)
+        if (pictureMatches(game::portrait(k)->name(), game::findRosterEntry(key)->displayName))
+            found = game::portrait(k)->name();
+    return found;
+}
+
 TEST(PictureMatchTest, WholeNameOrNameUpToTheFirstSpace) {
     struct Case {
         const char* picture;
@@ -97,7 +114,30 @@ TEST(PictureMatchTest, WholeNameOrNameUpToTheFirstSpace) {
         {"Dravik", "", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(game::pictureMatches(c.picture, c.name), c.match) << c.picture << " / " << c.name;
+        EXPECT_EQ(pictureMatches(c.picture, c.name), c.match) << c.picture << " / " << c.name;
+}
+
+// The hub and the sheet find the portrait by the key: for every character it is the picture
+// the name rule found in their orders.
+TEST_F(HubScreenTest, EveryCharactersPortraitIsTheOneTheNameRuleFound) {
+    for (const game::RosterEntry& entry : game::roster()) {
+        const std::string key(entry.key);
+        SCOPED_TRACE(key);
+        const std::string hubPicture = byTheNameRule(game::hubPictureOrder(), key);
+        const std::string sheetPicture = byTheNameRule(game::sheetPictureOrder(), key);
+        ASSERT_FALSE(hubPicture.empty());
+        store().setString("VantorEscogido", key);
+        store().setString("VantorSeleccionado", key);
+        store().commitGroup();
+        e().loadScreen("Scene3");
+        t.frames(2);
+        ASSERT_TRUE(pj().activeSelf());
+        EXPECT_EQ(pj().get<engine::Image>()->picture->name(), hubPicture);
+        e().loadScreen("VerVantor");
+        t.frames(2);
+        ASSERT_TRUE(pj().activeSelf());
+        EXPECT_EQ(pj().get<engine::Image>()->picture->name(), sheetPicture);
+    }
 }
 
 TEST_F(HubScreenTest, PlayCostsTenTickets) {

@@ -97,7 +97,7 @@ TEST_F(TrophiesTest, EachIsEarnedOnceDatedByTheClockAndCounted) {
 
 TEST_F(TrophiesTest, AMomentChecksWhatItCanMoveAndAVisitChecksEverything) {
     // 25 Vantors owned, one of them at level 5, and a spin: nothing was checked yet.
-    for (std::size_t i = 0; i < 25; ++i) own(game::kGridOrder[i], i == 0 ? "5" : "1");
+    for (std::size_t i = 0; i < 25; ++i) own(game::gridOrder()[i], i == 0 ? "5" : "1");
     game::history::recordSpin(store(), clock, 20, "gems", 2);
     store().commitGroup();
 
@@ -113,10 +113,10 @@ TEST_F(TrophiesTest, AMomentChecksWhatItCanMoveAndAVisitChecksEverything) {
     EXPECT_EQ(store().getString("trophy", ""), std::to_string(trophies::earned(store()).size()));
 
     // A level that does not read is no level; a locked Vantor's level does not count.
-    store().setString(game::keys::recordKey(game::kGridOrder[30], game::keys::Field::Level), "x");
-    store().setString(game::keys::recordKey(game::kGridOrder[40], game::keys::Field::Level), "10");
-    store().setString(game::keys::recordKey(game::kGridOrder[40], game::keys::Field::PowerPoints), "0");
-    store().setString(game::keys::recordKey(game::kGridOrder[40], game::keys::Field::Level), "0");
+    store().setString(game::keys::recordKey(game::gridOrder()[30], game::keys::Field::Level), "x");
+    store().setString(game::keys::recordKey(game::gridOrder()[40], game::keys::Field::Level), "10");
+    store().setString(game::keys::recordKey(game::gridOrder()[40], game::keys::Field::PowerPoints), "0");
+    store().setString(game::keys::recordKey(game::gridOrder()[40], game::keys::Field::Level), "0");
     EXPECT_TRUE(award(Moment::Upgrade).empty());
 }
 

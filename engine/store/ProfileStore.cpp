@@ -845,7 +845,7 @@ struct ProfileStore::Impl {
         if (!inGroup()) return;
         if (lostItsName()) {
             rollbackGroup();
-            throw CommitFailed(causeOf(SQLITE_READONLY_DBMOVED, 0), "the profile file lost its name");
+            throw CommitFailed(causeOf(SQLITE_READONLY_DBMOVED, 0), path + " was moved or deleted while the game ran");
         }
         Use u(commit);
         const int rc = sqlite3_step(commit);

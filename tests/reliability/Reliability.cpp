@@ -562,6 +562,61 @@ void wipeThroughLink(int rounds) {
     rows.push_back(r);
 }
 
+// A copy killed while it plays under one hard link, then a start under the other name: refused
+// with the name to use while that name's -wal holds saves; nothing lost after that start.
+void killedUnderOtherLink(int trials, std::mt19937& gen) {
+    Row r{"kill -9 under one hard link, then a start by the other"};
+    const fs::path play = boxesScript(400), look = work / "look.txt";
+    writeAll(look, "screen\n");
+    long refused = 0;
+    for (int t = 0; t < trials; ++t) {
+        const fs::path a = work / "linked-a.db", b = work / "linked-b.db";
+        clearProfile(a);
+        fs::remove(b);
+        { engine::ProfileStore make(a.string(), nullptr, game::history::storeOptions()); }
+        fs::create_hard_link(a, b);
+        runGame(play, a, std::uniform_int_distribution<int>(100, 900)(gen));
+        std::string err;
+        const int code = runGame(look, b, -1, "", &err);
+        ++r.trials;
+        std::error_code ec;
+        const bool walLeft = fs::exists(a.string() + "-wal") && fs::file_size(a.string() + "-wal", ec) > 0;
+        if (code == 2) ++refused;
+        else if (code != 0) ++r.crashes;
+        if (code == 0 && walLeft) ++r.lost;  // played without the saves waiting under the other name
+        const int first = runGame(look, a);  // the name that holds them
+        if (first != 0) ++r.crashes;
+        engine::ProfileStore store(b.string(), nullptr, game::history::storeOptions());
+        if (store.setAsidePath()) ++r.wrong;
+        if (!balancesMatchHistory(store, nullptr)) ++r.half;
+    }
+    r.note = std::to_string(refused) + " starts by the other name refused while a -wal waited; balances match";
+    rows.push_back(r);
+}
+
+// The profile deleted while a copy plays: that copy's saves stop and say so.
+void deletedWhilePlaying(int trials) {
+    Row r{"profile deleted while a copy plays"};
+    const fs::path play = boxesScript(3000);
+    long stopped = 0;
+    for (int t = 0; t < trials; ++t) {
+        const fs::path p = work / "deleted.db";
+        clearProfile(p);
+        std::string err;
+        int code = 0;
+        std::thread other([&] { code = runGame(play, p, -1, "", &err); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(150 + 40 * t));
+        for (const char* side : {"", "-wal", "-shm"}) fs::remove(p.string() + side);
+        other.join();
+        ++r.trials;
+        if (code < 0) ++r.crashes;
+        if (code == 1 && err.find("moved or deleted while the game ran") != std::string::npos) ++stopped;
+        else ++r.wrong;  // played on into a file nobody will open
+    }
+    r.note = std::to_string(stopped) + " copies told their saves stopped";
+    rows.push_back(r);
+}
+
 // Names SQLite reads as URIs or as its in-memory database: files that keep the game.
 void uriNames() {
     Row r{"URI-like profile names (:memory:, file::memory:, file:save.db?mode=memory)"};
@@ -959,6 +1014,8 @@ int main(int argc, char** argv) {
     }
     twoCopiesByOtherNames(quick ? 3 : 10);
     wipeThroughLink(quick ? 2 : 8);
+    killedUnderOtherLink(quick ? 3 : 20, gen);
+    deletedWhilePlaying(quick ? 2 : 6);
     uriNames();
     exportTargets();
     lockFile(quick ? 2 : 10);

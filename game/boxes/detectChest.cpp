@@ -14,7 +14,15 @@ using boxes::BoxType;
 // ---- the notice ----------------------------------------------------------------------------
 
 namespace {
-engine::Routine hideAfter(engine::Object& o, double seconds) {
+// An advert over the shop (the fourth press's) hides the notice: its seconds run once it is gone.
+bool underPanel(const engine::Engine& e, const engine::Object& o) {
+    // The notice takes no presses, so the card under it is found there; only a panel covers it.
+    const engine::Object* cover = e.coverOf(o);
+    return cover && cover->blocksPointer;
+}
+
+engine::Routine hideAfter(const engine::Engine& e, engine::Object& o, double seconds) {
+    while (underPanel(e, o)) co_await engine::WaitSeconds{0.1};
     co_await engine::WaitSeconds{seconds};
     o.setActive(false);
 }
@@ -24,7 +32,7 @@ void ShopNotice::say(std::string line) {
     if (text) text->setText(std::move(line));
     hide_.cancel();
     object().setActive(true);
-    hide_ = startRoutine(hideAfter(object(), seconds));
+    hide_ = startRoutine(hideAfter(engine(), object(), seconds));
 }
 
 std::string ShopNotice::shortfall(std::int32_t missing, std::string_view balanceKey) {

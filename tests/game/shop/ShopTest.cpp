@@ -297,6 +297,24 @@ TEST_F(ShopTest, TheFourthPressAsksForAnInterstitialWhateverItBuys) {
     }
 }
 
+// The fourth press's advert comes over the notice; the notice's seconds start once it is closed.
+TEST_F(ShopTest, ANoticeUnderTheFourthPressesAdvertWaitsForIt) {
+    startGame();
+    put("coins", "100");
+    put("cantidadCajas", "3");
+    openShop();
+    pressBox(2);
+    ASSERT_TRUE(shown("AdInterstitial"));
+    EXPECT_EQ(textOf("ShopNotice"), "Need 500 more coins");
+    seconds(5);
+    EXPECT_TRUE(shown("ShopNotice")) << "still waiting under the advert";
+    press("CloseAdButton");
+    seconds(2.5);
+    EXPECT_TRUE(shown("ShopNotice"));
+    seconds(1);
+    EXPECT_FALSE(shown("ShopNotice"));
+}
+
 TEST_F(ShopTest, WithAdsSwitchedOffTheFourthPressShowsNothingAndTheAdBoxStillWorks) {
     for (bool fromTheStart : {true, false}) {
         SCOPED_TRACE(fromTheStart ? "stored off" : "switched off during the run");

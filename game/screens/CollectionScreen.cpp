@@ -32,49 +32,74 @@ constexpr int kPortraitShown = 200;
 constexpr Color kSilhouette = Color::rgb(0x14122A);
 constexpr Color kBarFill = Color::rgb(0x4C9BFF);
 
+// A named object whose children fill it less the padding, or sit in it by their hints.
+Object& layered(Object& parent, std::string name, Rect r, engine::Padding padding = {}) {
+    Object& o = ui::node(parent, std::move(name), r);
+    o.add<engine::MarginBox>().padding = padding;
+    return o;
+}
+
+// Down a cell: the portrait's room, the name, the rarity badge and the bar. The locked and
+// unlocked looks and the lines share these, so the level disc meets the badge's row.
+constexpr float kTop = 16, kNameH = 40, kBadgeH = 30, kBarH = 28, kGap = 3;
+constexpr float kBadgeRowBottom = kCellH - (kTop + kPortraitShown + kGap + kNameH + kGap + kBadgeH);
+
 // One cell: child 0 its frame, child 1 the locked look, child 2 the unlocked look (holding
 // Level/LVL), then the name, the rarity badge, the bar and its label.
 Object& makeCell(Object& content, const RosterEntry& entry, engine::Slider*& bar, engine::Text*& barText) {
+    using engine::Place;
     const RarityStyle& rarity = rarityStyle(entry.group);
-    Object& cell = ui::node(content, "Cell" + std::string(entry.key), {0, 0, kCellW, kCellH});
-    ui::panel(cell, "Frame", {0, 0, kCellW, kCellH}, rarity.dark.withAlpha(235), 26);
+    Object& cell = layered(content, "Cell" + std::string(entry.key), {0, 0, kCellW, kCellH});
+    ui::panel(cell, "Frame", {}, rarity.dark.withAlpha(235), 26);
 
-    Object& locked = ui::node(cell, "Bloqueado", {0, 0, kCellW, kCellH});
-    ui::panel(locked, "Shade", {16, 16, 208, 200}, Color::rgb(0x000000, 110), 20);
+    // The portrait's square at the top, a question mark over its dark shape.
+    Object& locked = layered(cell, "Bloqueado", {}, {16, kTop, 16, kCellH - kTop - kPortraitShown});
+    ui::panel(locked, "Shade", {}, Color::rgb(0x000000, 110), 20);
     auto& silhouette =
-        ui::picture(locked, "Silhouette", {20, 16, kPortraitShown, kPortraitShown}, portrait(entry.key, kPortraitShown));
+        ui::picture(locked, "Silhouette", {0, 0, kPortraitShown, kPortraitShown}, portrait(entry.key, kPortraitShown));
     silhouette.color = kSilhouette;
+    silhouette.object().layout.x = Place::Center;
     silhouette.object().layout.decoration = true;  // the shape under the question mark
-    ui::label(locked, "Lock", {20, 86, 200, 60}, "?", 72, theme::kMutedInk, HAlign::Center, true);
+    ui::label(locked, "Lock", {}, "?", 72, theme::kMutedInk, HAlign::Center, true);
 
-    Object& unlocked = ui::node(cell, "Desbloqueado", {0, 0, kCellW, kCellH});
+    // The portrait, and the level in a gold disc at the start of the badge's row, clear of both.
+    Object& unlocked = layered(cell, "Desbloqueado", {}, {10, kTop, 10, kBadgeRowBottom - (40 - kBadgeH) / 2});
     unlocked.setActive(false);
-    ui::picture(unlocked, "Portrait", {20, 16, kPortraitShown, kPortraitShown}, portrait(entry.key, kPortraitShown));
-    // The level in a gold disc beside the rarity, clear of the portrait.
-    Object& level = ui::node(unlocked, "Level", {10, 253, 40, 40});
+    auto& pic = ui::picture(unlocked, "Portrait", {0, 0, kPortraitShown, kPortraitShown}, portrait(entry.key, kPortraitShown));
+    pic.object().layout.x = Place::Center;
+    pic.object().layout.y = Place::Start;
+    Object& level = ui::node(unlocked, "Level", {0, 0, 40, 40});
+    level.layout.x = Place::Start;
+    level.layout.y = Place::End;
+    level.add<engine::MarginBox>();
     level.add<engine::Image>().color = theme::kGold;
     level.get<engine::Image>()->cornerRadius = 20;
-    ui::label(level, "LVL", {0, 0, 40, 40}, "", 26, Color::rgb(0x2A1A00), HAlign::Center, true).style.fit =
-        engine::TextFit::Shrink;
+    ui::label(level, "LVL", {}, "", 26, Color::rgb(0x2A1A00), HAlign::Center, true).style.fit = engine::TextFit::Shrink;
 
-    ui::label(cell, "Name", {8, 218, kCellW - 16, 40}, std::string(entry.displayName), 32, theme::kInk,
-              HAlign::Center, true)
-        .style.fit = engine::TextFit::ShrinkThenEllipsis;
-    ui::panel(cell, "Badge", {56, 258, kCellW - 112, 30}, rarity.color, 15);
-    ui::label(cell, "BadgeText", {56, 258, kCellW - 112, 30}, std::string(rarity.name), 22,
-              Color::rgb(0x101018), HAlign::Center, true)
+    Object& lines = ui::column(cell, {}, kGap, {8, kTop + kPortraitShown + kGap, 8, 0});
+    ui::fittedLabel(lines, "Name", std::string(entry.displayName), 32, theme::kInk, HAlign::Center, true)
+        .object()
+        .rect.h = kNameH;
+    // The badge stands clear of the level disc on its left, and as far in on its right.
+    Object& badgeRow = ui::row(lines, {0, 0, 0, kBadgeH}, 0, {48, 0, 48, 0}, engine::StackAlign::Fill);
+    Object& badge = ui::layers(badgeRow, {});
+    badge.layout.expand = 1;
+    ui::panel(badge, "Badge", {}, rarity.color, kBadgeH / 2);
+    ui::label(badge, "BadgeText", {}, std::string(rarity.name), 22, Color::rgb(0x101018), HAlign::Center, true)
         .style.fit = engine::TextFit::Shrink;
 
-    Object& sliderObj = ui::node(cell, "PointsSlider", {20, 294, kCellW - 40, 28});
-    sliderObj.layout.decoration = true;  // the bar under its own count
+    // The bar under its own count.
+    Object& points = ui::layers(lines, {0, 0, 0, kBarH}, {12, 0, 12, 0});
+    Object& sliderObj = ui::node(points, "PointsSlider", {});
+    sliderObj.layout.decoration = true;
+    sliderObj.add<engine::MarginBox>();
     bar = &sliderObj.add<engine::Slider>();
     bar->track = Color::rgb(0x0E0C22, 220);
-    bar->cornerRadius = 14;
-    Object& area = ui::node(sliderObj, "Fill Area", {0, 0, kCellW - 40, 28});
-    auto& fill = ui::panel(area, "Fill", {0, 0, 0, 28}, kBarFill, 14);
+    bar->cornerRadius = kBarH / 2;
+    Object& area = ui::node(sliderObj, "Fill Area", {});
+    auto& fill = ui::panel(area, "Fill", {0, 0, 0, kBarH}, kBarFill, kBarH / 2);
     bar->fillRect = &fill.object();
-    barText = &ui::label(cell, "PointsText", {20, 294, kCellW - 40, 28}, "Locked", 22, theme::kInk,
-                         HAlign::Center, true);
+    barText = &ui::label(points, "PointsText", {}, "Locked", 22, theme::kInk, HAlign::Center, true);
     barText->style.fit = engine::TextFit::Shrink;
     return cell;
 }
@@ -87,23 +112,33 @@ void buildCollectionScreen(Object& root) {
     auto& ctrl = root.add<MostrarVantor>();
     auto& grid = root.add<CollectionGrid>();
 
-    ui::backButton(root, [&ctrl] { ctrl.btn_change_scene(kHubScreen); });
-    ui::label(root, "Title", {250, 40, 480, 110}, "Collection", 72, theme::kInk, HAlign::Center, true);
-    ui::label(root, "CollectedCaption", {750, 30, 300, 44}, "Collected", 32, theme::kMutedInk, HAlign::Right);
-    auto& count = ui::label(root, "CollectedCount", {750, 72, 300, 64}, "", 56, theme::kGold, HAlign::Right, true);
+    // One column down the page: the top row, the line under it, the filters, then the grid
+    // taking what is left above the advert banner's strip.
+    Object& page = ui::column(root, {0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, 4, {0, 40, 0, 180});
+    Object& top = ui::row(page, {0, 0, 0, 110}, 20, {30, 0, 30, 0}, engine::StackAlign::Fill);
+    ui::backButton(top, [&ctrl] { ctrl.btn_change_scene(kHubScreen); });
+    auto& title = ui::fittedLabel(top, "Title", "Collection", 72, theme::kInk, HAlign::Center, true);
+    title.object().layout.expand = 1;
+    Object& counts = ui::column(top, {0, 0, 300, 0}, 0);
+    ui::fittedLabel(counts, "CollectedCaption", "Collected", 32, theme::kMutedInk, HAlign::Right).object().rect.h = 44;
+    auto& count = ui::fittedLabel(counts, "CollectedCount", "", 56, theme::kGold, HAlign::Right, true);
+    count.object().rect.h = 64;
     root.add<CollectedLabel>().label = &count;
     // Under the count, what the rest of this collection takes on average.
     auto& toComplete = root.add<boxes::CompletionLabel>();
-    toComplete.text = &ui::label(root, "ToComplete", {250, 142, 800, 46}, "", 32, theme::kMutedInk, HAlign::Right);
-    toComplete.text->style.fit = engine::TextFit::ShrinkThenEllipsis;
+    Object& under = ui::row(page, {0, 0, 0, 46}, 0, {250, 0, 30, 0}, engine::StackAlign::Fill);
+    toComplete.text = &ui::fittedLabel(under, "ToComplete", "", 32, theme::kMutedInk, HAlign::Right);
+    toComplete.text->object().layout.expand = 1;
     toComplete.types = {boxes::BoxType::Coin};
 
-    // Filters: what to show, then one per rarity in its colour.
-    // Two rows of chips sharing their width: what to show, then the rarities, whose longer names
-    // shrink to their chip.
-    Object& filters = ui::node(root, "Filters", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
-    Object& shows = ui::row(filters, {30, 200, 1020, 90}, 15, {}, engine::StackAlign::Fill);
-    Object& rarities = ui::row(filters, {27, 312, 1026, 72}, 10, {}, engine::StackAlign::Fill);
+    // Filters: what to show, then one per rarity in its colour, two rows of chips sharing their
+    // width; between them the room for the mark under the chosen one.
+    Object& filters = ui::node(page, "Filters", {});
+    auto& filterRows = filters.add<engine::StackLayout>();
+    filterRows.spacing = 22;
+    filterRows.align = engine::StackAlign::Fill;
+    Object& shows = ui::row(filters, {0, 0, 0, 90}, 15, {30, 0, 30, 0}, engine::StackAlign::Fill);
+    Object& rarities = ui::row(filters, {0, 0, 0, 72}, 10, {27, 0, 27, 0}, engine::StackAlign::Fill);
     const auto all = cellFilters();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const CellFilter& f = all[i];
@@ -118,12 +153,15 @@ void buildCollectionScreen(Object& root) {
         if (f.kind == CellFilter::Kind::Rarity) b.labelColor = Color::rgb(0x101018);
         grid.filterButtons.push_back(&b);
     }
-    grid.filterMark = &ui::panel(filters, "FilterMark", {0, 0, 0, 8}, theme::kGold, 4).object();
+    // Moved under the chosen chip wherever its row placed it; its parent spans the canvas.
+    grid.filterMark = &ui::panel(root, "FilterMark", {0, 0, 0, 8}, theme::kGold, 4).object();
 
     // The grid: the layout packs the shown cells, so a filter never renumbers them; the scroll
     // view clips and scrolls them, and the dispatcher moves the focus ring between them.
     constexpr float kGridW = kColumns * kCellW + (kColumns - 1) * kSpacing + 2 * kPad;
-    Object& scroll = ui::node(root, "GridScroll", {(engine::kCanvasWidth - kGridW) / 2, 395, kGridW, 1345});
+    Object& scroll = ui::node(page, "GridScroll", {0, 0, kGridW, 0});
+    scroll.layout.x = engine::Place::Center;
+    scroll.layout.expand = 1;
     Object& content = ui::node(scroll, "GridContent", {0, 0, kGridW, 0});
     auto& layout = content.add<engine::GridLayout>();
     layout.columns = kColumns;
@@ -140,15 +178,21 @@ void buildCollectionScreen(Object& root) {
         engine::Slider* bar = nullptr;
         engine::Text* barText = nullptr;
         Object& cell = makeCell(content, *findRosterEntry(gridOrder()[k]), bar, barText);
-        // Badges say what they mean in words, whatever their colour.
-        Object& fresh = ui::node(cell, "NewBadge", {146, 8, 88, 42});
+        // Badges say what they mean in words, whatever their colour: NEW in the top corner,
+        // LEVEL UP across the portrait's foot.
+        Object& freshCorner = ui::layers(cell, {}, {0, 8, 6, 0});
+        Object& fresh = layered(freshCorner, "NewBadge", {0, 0, 88, 42});
+        fresh.layout.x = engine::Place::End;
+        fresh.layout.y = engine::Place::Start;
         fresh.setActive(false);
-        ui::panel(fresh, "Pill", {0, 0, 88, 42}, theme::kGold, 21);
-        ui::label(fresh, "Text", {0, 0, 88, 42}, "NEW", 26, Color::rgb(0x2A1A00), HAlign::Center, true);
-        Object& up = ui::node(cell, "UpgradeBadge", {20, 172, 200, 44});
+        ui::panel(fresh, "Pill", {}, theme::kGold, 21);
+        ui::fittedLabel(fresh, "Text", "NEW", 26, Color::rgb(0x2A1A00), HAlign::Center, true);
+        Object& upFoot = ui::layers(cell, {}, {20, kTop + kPortraitShown - 44, 20, 0});
+        Object& up = layered(upFoot, "UpgradeBadge", {0, 0, 200, 44});
+        up.layout.y = engine::Place::Start;
         up.setActive(false);
-        ui::panel(up, "Pill", {0, 0, 200, 44}, theme::kGo, 22);
-        ui::label(up, "Text", {0, 0, 200, 44}, "\u25B2 LEVEL UP", 24, theme::kInk, HAlign::Center, true);
+        ui::panel(up, "Pill", {}, theme::kGo, 22);
+        ui::fittedLabel(up, "Text", "\u25B2 LEVEL UP", 24, theme::kInk, HAlign::Center, true);
         ctrl.NewBadges.push_back(&fresh);
         ctrl.UpgradeBadges.push_back(&up);
         auto& press = cell.add<engine::Button>();
@@ -162,12 +206,14 @@ void buildCollectionScreen(Object& root) {
     }
 
     // Over the foot of the grid: where a locked Vantor comes from. It takes no press.
-    Object& hint = ui::node(root, "LockedHint", {60, 1560, 960, 160});
+    Object& hint = layered(root, "LockedHint", {60, 1560, 960, 160});
     hint.layout.overlay = true;  // a notice over the grid for a few seconds
     hint.setActive(false);
-    ui::panel(hint, "Card", {0, 0, 960, 160}, Color::rgb(0x0B0920, 235), 36);
-    ui::picture(hint, "Icon", {30, 35, 90, 90}, icon("box_free", 90));
-    auto& hintText = ui::label(hint, "LockedHintText", {140, 10, 790, 140}, "", 36, theme::kInk, HAlign::Left);
+    ui::panel(hint, "Card", {}, Color::rgb(0x0B0920, 235), 36);
+    Object& hintRow = ui::row(hint, {}, 20, {30, 10, 30, 10});
+    ui::picture(hintRow, "Icon", {0, 0, 90, 90}, icon("box_free", 90));
+    auto& hintText = ui::label(hintRow, "LockedHintText", {0, 0, 0, 140}, "", 36, theme::kInk, HAlign::Left);
+    hintText.object().layout.expand = 1;
     hintText.style.wrap = true;
     ctrl.lockedHint = &hint;
     ctrl.lockedHintText = &hintText;

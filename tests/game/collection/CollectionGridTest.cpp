@@ -41,8 +41,9 @@ TEST_F(CollectionGridTest, CellsFollowTheGridOrderWithTheLooksAtChildOneAndTwo) 
         EXPECT_EQ(c.child(1)->name(), "Bloqueado");
         EXPECT_EQ(c.child(2)->name(), "Desbloqueado");
         EXPECT_NE(c.child(2)->childNamed("Level")->childNamed("LVL"), nullptr);
-        EXPECT_EQ(&ctrl().PointsSlider[k]->object(), c.childNamed("PointsSlider"));
-        EXPECT_EQ(&ctrl().PointsText[k]->object(), c.childNamed("PointsText"));
+        // The bar and its count sit in the cell's unnamed groups: their paths still go from the cell.
+        EXPECT_EQ(&ctrl().PointsSlider[k]->object(), &the(c.name() + "/PointsSlider"));
+        EXPECT_EQ(&ctrl().PointsText[k]->object(), &the(c.name() + "/PointsText"));
     }
     EXPECT_EQ(e().findAll("GridScroll/GridContent/CellZett").size(), 1u);
     EXPECT_EQ(e().findAll("CellZett/PointsText").size(), 1u);

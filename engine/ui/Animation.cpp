@@ -1,6 +1,8 @@
 #include "engine/ui/Animation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Widgets.h"
@@ -9,23 +11,57 @@ namespace engine {
 
 namespace {
 
-// Kept within one turn, so float offsets do not lose precision over a long session.
-float wrapped(double value, double period) {
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+double wrapped(double value, double period) {
     double w = std::fmod(value, period);
     if (w < 0) w += period;
-    return static_cast<float>(w);
+    return w;
+}
+
+// How many frame steps `n` (seconds × rate) has passed, toward zero. A hair of slack: game time
+// adds up in steps of 1/60 that are not exact.
+double stepsIn(double n) { return n >= 0.0 ? std::floor(n + 1e-6) : -std::floor(-n + 1e-6); }
+
+// One axis of a drift: where it shows at its time t (pixels the shown size of one texture unit
+// spans, 0 when unknown) and when the next whole pixel comes.
+struct Axis {
+    double shown;
+    double next;
+};
+Axis driftAxis(double start, double speed, double t, double pixels) {
+    const double exact = start + speed * t;
+    if (speed == 0.0) return {wrapped(exact, 1.0), kNever};
+    if (pixels <= 0.0) return {wrapped(exact, 1.0), t};  // no size to round to: every frame
+    const double u = exact * pixels;
+    const double whole = std::floor(u);
+    // The moment u reaches the next whole value in its direction; a hair later, so the frame
+    // then finds it reached.
+    const double target = speed > 0.0 ? whole + 1.0 : (whole < u ? whole : whole - 1.0);
+    const double due = (target / pixels - start) / speed + 1e-6;
+    return {wrapped(whole / pixels, 1.0), due};
 }
 
 }  // namespace
 
-std::size_t FrameAnimation::frameAt(double seconds) const {
-    if (frames.empty()) return 0;
-    if (!(framesPerSecond > 0.0f) || !(seconds > 0.0)) return 0;
-    // A hair of slack: game time adds up in steps of 1/60 that are not exact.
-    const auto n = static_cast<unsigned long long>(std::floor(seconds * framesPerSecond + 1e-6));
-    if (loop) return static_cast<std::size_t>(n % frames.size());
-    return n < frames.size() ? static_cast<std::size_t>(n) : frames.size() - 1;
+// ---- frames
+
+std::size_t FrameAnimation::frameAt(double seconds, float rate, std::size_t count, bool loop) {
+    if (count == 0 || rate == 0.0f) return 0;
+    const auto n = static_cast<long long>(stepsIn(seconds * rate));
+    const auto c = static_cast<long long>(count);
+    if (loop) return static_cast<std::size_t>(((n % c) + c) % c);
+    return static_cast<std::size_t>(std::clamp(n, 0LL, c - 1));
 }
+
+double FrameAnimation::nextFrameAt(double seconds, float rate, std::size_t count, bool loop) {
+    if (count < 2 || rate == 0.0f) return kNever;
+    const double next = stepsIn(seconds * rate) + (rate > 0.0f ? 1.0 : -1.0);
+    if (!loop && (next < 0.0 || next >= static_cast<double>(count))) return kNever;
+    return next / rate;
+}
+
+double FrameAnimation::origin() const { return clock == Clock::Application ? 0.0 : start_; }
 
 void FrameAnimation::onStart() {
     start_ = engine().time().time();
@@ -35,29 +71,65 @@ void FrameAnimation::onStart() {
 void FrameAnimation::onUpdate() {
     auto* image = object().get<Image>();
     if (!image || frames.empty()) return;
-    image->picture = frames[frameAt(engine().time().time() - start_)];
+    const double t = engine().time().time() - origin();
+    image->picture = frames[frameAt(t)];
+    restUntil(origin() + nextFrameAt(t));
 }
 
+// ---- scrolling
+
+Image* UvScroll::target() const { return image ? image : object().get<Image>(); }
+
 void UvScroll::onStart() {
-    start_ = engine().time().time();
-    if (auto* image = object().get<Image>()) origin_ = {image->uv.x, image->uv.y};
+    if (Image* img = target()) start_ = img->uv;
+    startTime_ = engine().time().time();
 }
 
 void UvScroll::onUpdate() {
-    auto* image = object().get<Image>();
-    if (!image) return;
-    const double t = engine().time().time() - start_;
-    image->uv.x = origin_.x + wrapped(t * speed.x, 1.0);
-    image->uv.y = origin_.y + wrapped(t * speed.y, 1.0);
+    Image* img = target();
+    if (!img) return;
+    const double now = engine().time().time();
+    if (still) {
+        start_ = img->uv;
+        startTime_ = now;
+        restUntil(kNever);
+        return;
+    }
+    // The offset follows the time since the start, so the time the window slept counts too.
+    const double t = now - startTime_;
+    const Rect& at = img->object().rect;
+    const double ppu = engine().backend().canvas().pixelsPerUnit();
+    const double across = start_.w != 0.0f ? at.w * ppu / std::fabs(start_.w) : 0.0;
+    const double down = start_.h != 0.0f ? at.h * ppu / std::fabs(start_.h) : 0.0;
+    const Axis x = driftAxis(start_.x, speed.x, t, across);
+    const Axis y = driftAxis(start_.y, speed.y, t, down);
+    img->uv.x = static_cast<float>(x.shown);
+    img->uv.y = static_cast<float>(y.shown);
+    const double next = std::min(x.next, y.next);
+    if (next > t) restUntil(startTime_ + next);
 }
+
+// ---- turning
 
 void Spin::onStart() {
     start_ = engine().time().time();
-    origin_ = object().rotation;
+    origin_ = from ? *from : object().rotation;
+    angle_ = origin_;
 }
 
 void Spin::onUpdate() {
-    object().rotation = wrapped(origin_ + (engine().time().time() - start_) * degreesPerSecond, 360.0);
+    const double now = engine().time().time();
+    if (still) {
+        origin_ = angle_;
+        start_ = now;
+        restUntil(kNever);
+    } else {
+        angle_ = static_cast<float>(wrapped(origin_ + (now - start_) * degreesPerSecond, 360.0));
+    }
+    float parents = 0.0f;
+    if (worldSpace)
+        for (const Object* p = object().parent(); p; p = p->parent()) parents += p->rotation;
+    object().rotation = angle_ - parents;
 }
 
 }  // namespace engine

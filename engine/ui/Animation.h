@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -8,51 +9,82 @@
 
 namespace engine {
 
-// Picture animation on the application clock (game time), so a stalled frame does not slow it
-// and tests step it exactly. Each keeps its own start: the moment it first ran.
+class Image;
 
-// Shows frames one after another on its object's Image, framesPerSecond of them a second.
-// Looping, it starts over after the last; otherwise it holds the last one.
+// Picture animation on the game clock, so a stalled frame does not slow it, the time the loop
+// slept counts, and tests step it exactly. Offsets and angles are kept within one period: a
+// float that grows for hours loses the precision a smooth motion needs. Each rests (restUntil)
+// while its look cannot change, so the loop may sleep.
+
+// Shows frames one after another on its object's Image, framesPerSecond of them a second (a
+// negative rate counts backwards). Looping, it starts over after the last; otherwise it holds
+// the last one.
 class FrameAnimation : public Component {
 public:
+    enum class Clock {
+        SinceStart,   // counts from the moment it first ran
+        Application,  // counts from the clock's zero: every copy at one rate shows one frame
+    };
+
     std::vector<PictureRef> frames;
     float framesPerSecond = 12.0f;
     bool loop = true;
+    Clock clock = Clock::SinceStart;
 
-    // The frame shown `seconds` after the start.
-    std::size_t frameAt(double seconds) const;
+    // The frame shown `seconds` into its clock.
+    std::size_t frameAt(double seconds) const { return frameAt(seconds, framesPerSecond, frames.size(), loop); }
+    // When, on its clock, the frame after the one shown at `seconds` comes (infinite when never).
+    double nextFrameAt(double seconds) const { return nextFrameAt(seconds, framesPerSecond, frames.size(), loop); }
+    // The same for `count` frames at `rate`.
+    static std::size_t frameAt(double seconds, float rate, std::size_t count, bool loop);
+    static double nextFrameAt(double seconds, float rate, std::size_t count, bool loop);
     void onStart() override;
     void onUpdate() override;
 
 private:
+    double origin() const;
     double start_ = 0.0;
 };
 
-// Slides the texture coordinates of its object's Image at a steady speed (uv units a second),
-// so a picture repeating across the object (uv wider than 1 repeats it) drifts without end.
+// Slides the texture coordinates of an Image at a steady speed (uv units a second), so a picture
+// repeating across it (uv wider than 1 repeats it) drifts without end. The offset moves by
+// whole pixels of the window, and rests between them.
 class UvScroll : public Component {
 public:
+    Image* image = nullptr;  // none: its object's
     Vec2 speed{0.05f, 0.0f};
+    // Held where it stands; let go, it goes on from there.
+    bool still = false;
 
     void onStart() override;
     void onUpdate() override;
 
 private:
-    double start_ = 0.0;
-    Vec2 origin_{};
+    Image* target() const;
+    Rect start_{};
+    double startTime_ = 0.0;
 };
 
 // Turns its object at a steady rate, degrees a second, the way Object::rotation counts them.
 class Spin : public Component {
 public:
     float degreesPerSecond = 30.0f;
+    // The angle it starts from; none: where its object stands.
+    std::optional<float> from;
+    // The angle is its object's in world space: what the parents turn is taken back out.
+    bool worldSpace = false;
+    // Held where it stands; let go, it turns on from there.
+    bool still = false;
 
+    // The angle it shows now.
+    float angle() const { return angle_; }
     void onStart() override;
     void onUpdate() override;
 
 private:
     double start_ = 0.0;
     float origin_ = 0.0f;
+    float angle_ = 0.0f;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/ui/Animation.h"
 #include "engine/ui/Geometry.h"
 #include "engine/ui/Picture.h"
 
@@ -29,52 +30,45 @@ private:
     void show(bool reduced);
 };
 
+// The design's names for the engine's animations, with the game's rules set.
+
 // A frame-by-frame animation on its object's picture. The frame follows the application clock
 // alone, so every copy with the same rate shows the same frame and a slow frame skips frames.
-class GIFS : public engine::Component {
+class GIFS : public engine::FrameAnimation {
 public:
-    // Screen design.
-    std::vector<engine::PictureRef> frames;
+    // Screen design: frames, and the rate.
     std::int32_t fps = 10;
 
-    // The frame shown at clock t.
     std::size_t frameAt(double t) const;
-    // When the frame after the one shown at clock t comes (infinite when it never changes).
     double nextFrameAt(double t) const;
+    void onStart() override;
     void onUpdate() override;
+
+private:
+    void apply();
 };
 
 // Scrolls an image's texture without end (the picture repeats) by moving its texture
-// coordinates.
-class MovimientoFondo : public engine::Component {
+// coordinates, by whole pixels of the window; held while the player asks for reduced motion.
+class MovimientoFondo : public engine::UvScroll {
 public:
     // Screen design.
     engine::Image* scrollableImage = nullptr;
     float scrollSpeed = 0.0f;
     engine::Vec2 scrollDirection{0.0f, 0.0f};
-    // Held where it is: the player asked for reduced motion.
-    bool still = false;
-    // Behaviour state: what the image shows, moved by whole pixels of the window.
-    engine::Rect rect;
 
     void onStart() override;
-    void onUpdate() override;
-
-private:
-    engine::Rect start_;
-    double startTime_ = 0.0;
 };
 
-// Turns its object steadily; the sign of the speed alone gives the sense (positive turns
-// counter-clockwise as the player sees it).
-class RotarFondo : public engine::Component {
+// Turns its object steadily, upright in world space, from 0 whatever the design's tilt; the sign
+// of the speed alone gives the sense (positive turns counter-clockwise as the player sees it).
+// Held while the player asks for reduced motion.
+class RotarFondo : public engine::Spin {
 public:
-    float rotZ = 0.0f;
+    float rotZ = 0.0f;  // the angle shown
     // Screen design.
     float RotationSpeed = 0.0f;
     bool ClockwiseRotation = false;  // has no effect
-    // Held where it is: the player asked for reduced motion.
-    bool still = false;
 
     void onStart() override;
     void onUpdate() override;

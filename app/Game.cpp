@@ -71,7 +71,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.simulate) return runSimulation(options, out, err, &err == &std::cerr && isatty(STDERR_FILENO));
 
     std::ifstream script;
-    if (options.headless) {
+    if (!options.script.empty()) {
         std::error_code ec;
         // A folder opens as a stream that reads nothing, which would pass for an empty script.
         if (std::filesystem::is_directory(options.script, ec)) {
@@ -88,7 +88,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
 
     engine::Log log;
     // The driver's `log` shows lines from the very start.
-    log.setCapture(options.headless);
+    log.setCapture(!options.script.empty());
     std::string path = options.profile.empty() ? engine::defaultStorePath(kAppFolder) : options.profile;
     // A profile is a file: the store keeps this one name for a private in-memory database.
     if (path == ":memory:") path = "./:memory:";
@@ -113,7 +113,9 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     // and its renderer on the processor, and the window stays hidden until its first frame, so
     // a profile that is refused never shows one.
     std::future<std::unique_ptr<engine::ProfileStore>> opening;
-    if (window) opening = std::async(std::launch::async | std::launch::deferred, openStore);
+    if (window)
+        opening = std::async(engine::kWorkerThreads ? std::launch::async | std::launch::deferred : std::launch::deferred,
+                             openStore);
     engine::WindowOptions windowOptions;
     windowOptions.title = kAppName;
     windowOptions.rendererLater = true;  // made while the first screen's pictures are painted
@@ -121,6 +123,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         windowOptions.width = options.size->first;
         windowOptions.height = options.size->second;
     }
+    windowOptions.fixedTimeStep = !options.script.empty();  // the script's waits are in frames
     const int pixelWidth = windowOptions.width, pixelHeight = windowOptions.height;
     std::unique_ptr<engine::Backend> backend;
     std::string backendError;
@@ -206,7 +209,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         std::future<void> painting;
         const engine::Engine::Ahead ahead = engine.prepareAhead();
         try {
-            painting = std::async(std::launch::async, [&engine, &ahead] { engine.paintAhead(ahead); });
+            if (engine::kWorkerThreads)
+                painting = std::async(std::launch::async, [&engine, &ahead] { engine.paintAhead(ahead); });
         } catch (const std::system_error&) {
             // No thread to spare: each is made where it is first drawn.
         }
@@ -217,7 +221,10 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
             err << "cannot start: " << e.what() << "\n";
             return 1;
         }
-        if (painting.valid()) painting.wait();
+        if (painting.valid())
+            painting.wait();
+        else
+            engine.paintAhead(ahead);  // no thread: before the first frame, as it would have been
     }
 
     int code = 0;
@@ -225,6 +232,12 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         Driver driver(engine, out, err);
         code = driver.run(script, options.script);
     } else {
+        // A script played in the window (the page's #script=) goes first; then the player.
+        if (!options.script.empty()) {
+            Driver driver(engine, out, out);
+            backend->scriptEnded(driver.run(script, options.script) == 0);
+            out.flush();
+        }
         engine.run();
         // The player closed the game. Every commit is synced, so once the last group is, nothing
         // is left to save: the process ends here. Taking the window, the renderer's threads and

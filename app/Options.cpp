@@ -42,7 +42,8 @@ std::string usage() {
            "  --ads-latency SECONDS\n"
            "                   game time the simulated ad network takes to answer (default 0.5)\n"
            "  --headless       run without a window (needs --script)\n"
-           "  --script FILE    play an automation script headless, then exit\n"
+           "  --script FILE    play an automation script headless, then exit; without --headless,\n"
+           "                   in the window at a fixed step, whose title then tells how it ended\n"
            "  --simulate N     open N boxes of each type through the game's own draws, touching no\n"
            "                   profile, and check the rarities, characters, amounts and ticket wins\n"
            "                   against the tables (chi-square); with --complete, N fresh collections\n"
@@ -142,7 +143,6 @@ Options parseOptions(const std::vector<std::string>& args) {
         throw std::invalid_argument("--export-history goes with --profile only");
     if (o.headless && o.script.empty() && !o.help && !o.version)
         throw std::invalid_argument("--headless needs --script FILE");
-    if (!o.headless && !o.script.empty()) throw std::invalid_argument("--script needs --headless");
     return o;
 }
 

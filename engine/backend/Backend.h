@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +14,14 @@
 namespace engine {
 
 class Log;
+
+// Whether work may go to other threads. A page has none: std::async there never runs, so
+// everything is done where it is asked for.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kWorkerThreads = false;
+#else
+inline constexpr bool kWorkerThreads = true;
+#endif
 
 // What happened since the last poll, already in engine terms. Pointer positions are logical
 // canvas units; a mouse and a touch are the same primary pointer.
@@ -58,6 +67,21 @@ public:
     virtual void waitForInput(double seconds) { (void)seconds; }
     // Ends a waitForInput early. Safe from any thread.
     virtual void wake() {}
+    // The window's loop. turn runs one frame, given the real seconds slept since the last one,
+    // and returns how long the loop may sleep now (0: the next frame at once; below 0: the
+    // player quit). Here the loop sleeps in waitForInput; a page cannot block, so the web's
+    // returns to the browser between frames instead.
+    virtual void runLoop(const std::function<double(double slept)>& turn) {
+        double slept = 0.0;
+        for (double idle; (idle = turn(slept)) >= 0.0;) {
+            slept = 0.0;
+            if (idle > 0.0) {
+                const double before = realSeconds();
+                waitForInput(idle);
+                slept = realSeconds() - before;
+            }
+        }
+    }
     // Sleeps the rest of a frame's time; a quit request ends it at once.
     virtual void pace(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
     // A new screen replaced the one shown: a window fades from the last frame to the new one.
@@ -67,6 +91,8 @@ public:
     virtual double realSeconds() const = 0;
     virtual bool fixedTimeStep() const = 0;  // true: the engine steps 1/60 s a frame
 
+    // A script played in the window has ended: the window's title tells how.
+    virtual void scriptEnded(bool passed) { (void)passed; }
     virtual void toggleFullscreen() {}
     virtual void setTextInputActive(bool) {}
     // The system clipboard's text; without a system (headless, tests) one kept in the process.
@@ -91,6 +117,9 @@ struct WindowOptions {
     // The renderer is made at finishOpening (or the first frame) instead of at once, so that the
     // first screen can be built and its pictures painted while it is. Measuring text works before.
     bool rendererLater = false;
+    // Frames step 1/60 s of game time whatever the clock says, as headless: a script played in
+    // the window waits in frames.
+    bool fixedTimeStep = false;
 };
 
 // The backends write their diagnostics to log (standard error without one); it must outlive them.

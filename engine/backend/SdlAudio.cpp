@@ -1,6 +1,9 @@
 #include "engine/backend/SdlAudio.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -134,6 +137,11 @@ struct Session {
 
     void beginOpening() {
         state = State::Opening;
+#ifdef __EMSCRIPTEN__
+        // No threads in the page: it opens right after the frame that asked, on the main thread.
+        emscripten_async_call([](void* s) { static_cast<Session*>(s)->open(); }, this, 0);
+        return;
+#endif
         try {
             std::thread([this] { open(); }).detach();
         } catch (const std::system_error&) {

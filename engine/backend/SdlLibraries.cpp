@@ -7,6 +7,21 @@
 
 namespace engine::sdl {
 
+#ifdef __EMSCRIPTEN__
+// Linked into the page: there is nothing to open.
+const ImageLibrary* imageLibrary() {
+    static const ImageLibrary lib{IMG_Init, IMG_Quit, IMG_Load, IMG_SavePNG};
+    return &lib;
+}
+
+const MixerLibrary* mixerLibrary() {
+    static const MixerLibrary lib{Mix_OpenAudio,     Mix_CloseAudio,      Mix_QuerySpec,  Mix_AllocateChannels,
+                                  Mix_QuickLoad_RAW, Mix_FreeChunk,       Mix_PlayChannelTimed,
+                                  Mix_HaltChannel,   Mix_GroupOldest,     Mix_GroupChannels,
+                                  Mix_ReserveChannels, Mix_Volume,        Mix_Playing};
+    return &lib;
+}
+#else
 namespace {
 
 void* openFirst(std::initializer_list<const char*> names) {
@@ -58,5 +73,7 @@ const MixerLibrary* mixerLibrary() {
     }();
     return ok ? &lib : nullptr;
 }
+
+#endif
 
 }  // namespace engine::sdl

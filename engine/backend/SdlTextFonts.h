@@ -17,13 +17,18 @@ using FaceId = int;
 inline constexpr FaceId kPrimaryFace = 0;
 inline constexpr FaceId kNoFace = -1;
 
+// The primary font, where Debian's package puts it (the page's data file too).
+inline constexpr const char* kPrimaryFontName = "DejaVu Sans";
+inline constexpr const char* kPrimaryRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kPrimaryBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
 // A font that covers code points the primary lacks (CJK, colour emoji, ...).
 struct FallbackFace {
     std::string path;
     int index = 0;        // the face within a collection file
     bool colour = false;  // colour glyphs: drawn as they are, not tinted
     int strike = 0;       // > 0: a bitmap font with this one pixel size, scaled to the line
-    std::shared_ptr<const void> charset;  // what it covers (fontconfig's FcCharSet)
+    std::shared_ptr<const void> charset;  // what it covers (fontconfig's FcCharSet on the desktop)
 };
 
 // The primary font files: the packaged paths when they are there, else what fontconfig finds.
@@ -39,6 +44,11 @@ const FontFiles& fontFiles();
 // loaded for this on the first call, when a text needs a glyph the primary lacks: its
 // configuration and caches cost a couple of megabytes that text in the primary never needs.
 const std::vector<FallbackFace>& fallbackFaces();
+// Whether a fallback face has a glyph for cp.
+bool faceCovers(const FallbackFace& face, char32_t cp);
+// Makes a fallback's file ready to open (the page fetches it the first time); false when it
+// cannot be had.
+bool fallbackReady(const FallbackFace& face);
 // Whether fontconfig has been loaded in this process (it is unloaded again right after).
 bool fontconfigLoaded();
 

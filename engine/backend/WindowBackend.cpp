@@ -13,6 +13,9 @@
 #include "engine/backend/SdlPads.h"
 #include "engine/backend/SdlRuntime.h"
 #include "engine/backend/WindowManager.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/backend/WebPlatform.h"
+#endif
 
 namespace engine {
 
@@ -35,6 +38,7 @@ public:
             throw std::runtime_error(std::string("no video: ") + SDL_GetError());
         pads_ = std::make_unique<sdl::Pads>();
 
+        fixedStep_ = options.fixedTimeStep;
         const int w = options.width > 0 ? options.width : 540;
         const int h = options.height > 0 ? options.height : 960;
         window_ =
@@ -94,7 +98,12 @@ public:
             SDL_ShowWindow(window_);
             shown_ = true;
         }
-        if (changed_) SDL_RenderPresent(renderer_);
+        if (changed_) {
+            SDL_RenderPresent(renderer_);
+#ifdef __EMSCRIPTEN__
+            web::framePresented();
+#endif
+        }
         inFrame_ = false;
     }
 
@@ -120,6 +129,11 @@ public:
         const double ms = std::clamp(seconds * 1000.0, 0.0, 3600.0 * 1000.0);
         SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(ms)));
     }
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame at the display's rate and nothing may block in between.
+    void runLoop(const std::function<double(double)>& turn) override { web::runLoop(turn); }
+    void pace(double) override {}
+#else
     void pace(double seconds) override {
         const double until = realSeconds() + seconds;
         for (double left = seconds; left > 0.0; left = until - realSeconds()) {
@@ -136,6 +150,7 @@ public:
             }
         }
     }
+#endif
     void wake() override {
         if (wakeEvent_ == static_cast<Uint32>(-1)) return;
         SDL_Event e{};
@@ -147,7 +162,8 @@ public:
         return static_cast<double>(SDL_GetPerformanceCounter() - start_) /
                static_cast<double>(SDL_GetPerformanceFrequency());
     }
-    bool fixedTimeStep() const override { return false; }
+    bool fixedTimeStep() const override { return fixedStep_; }
+    void scriptEnded(bool passed) override { SDL_SetWindowTitle(window_, passed ? "driver: done" : "driver: failed"); }
 
     void toggleFullscreen() override {
         if (ownFullscreen_) {
@@ -390,6 +406,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool accelerated_ = false;
+    bool fixedStep_ = false;
     bool shown_ = false;
     bool inFrame_ = false;
     Viewport vp_;

@@ -487,24 +487,22 @@ void Engine::frame() {
 
 void Engine::run() {
     using clock = std::chrono::steady_clock;
-    while (!quit_) {
-        auto begin = clock::now();
-        frame();
-        if (quit_) break;
-        if (const double idle = idleSeconds(); idle > 0.0) {
-            const double before = backend_.realSeconds();
-            backend_.waitForInput(idle);
-            const double slept = backend_.realSeconds() - before;
-            // Nothing waited on that time, so it passes whole rather than as one capped step.
+    backend_.runLoop([this](double slept) {
+        // Nothing waited on the time slept, so it passes whole rather than as one capped step.
+        if (slept > 0.0) {
             time_.pass(slept);
             lastReal_ += slept;
-            continue;
         }
+        auto begin = clock::now();
+        frame();
+        if (quit_) return -1.0;
+        if (const double idle = idleSeconds(); idle > 0.0) return idle;
         // A renderer without vsync would spin; keep to about 60 frames a second.
         auto spent = clock::now() - begin;
         auto budget = std::chrono::microseconds(16000);
         if (spent < budget) backend_.pace(std::chrono::duration<double>(budget - spent).count());
-    }
+        return 0.0;
+    });
 }
 
 double Engine::idleSeconds() const {
@@ -787,8 +785,10 @@ void Engine::makeAhead(const Ahead& a, bool labelsHere) {
     const std::size_t workers =
         std::min<std::size_t>(a.pictures.size(), std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::future<void>> done;
-    if (!labelsHere) done.push_back(std::async(std::launch::async, labels));
-    for (std::size_t w = done.size() + 1; w < workers; ++w) done.push_back(std::async(std::launch::async, paint));
+    if (!kWorkerThreads) labelsHere = true;
+    if (kWorkerThreads && !labelsHere) done.push_back(std::async(std::launch::async, labels));
+    for (std::size_t w = done.size() + 1; kWorkerThreads && w < workers; ++w)
+        done.push_back(std::async(std::launch::async, paint));
     if (labelsHere)
         labels();
     else

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include "engine/backend/WebPlatform.h"
+#endif
+
 extern char** environ;
 
 namespace engine {
@@ -31,6 +35,9 @@ void SystemAddressOpener::reap() {
 }
 
 bool SystemAddressOpener::open(std::string_view address) {
+#ifdef __EMSCRIPTEN__
+    return web::openAddress(address);  // a new tab of the player's browser
+#endif
     reap();
     if (address.empty()) return false;
     std::string program = program_;

@@ -1,7 +1,11 @@
 #include "engine/net/HttpClient.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/backend/WebPlatform.h"
+#else
 #include <curl/curl.h>
 #include <dlfcn.h>
+#endif
 
 #include <atomic>
 #include <mutex>
@@ -41,6 +45,7 @@ using detail::HttpExchange;
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 struct Sink {
     std::string body;
     std::size_t cap = 0;
@@ -164,6 +169,8 @@ HttpResponse transfer(const std::string& url, const HttpClient::Limits& limits,
     return r;
 }
 
+#endif
+
 // On the worker: hands the answer to the loop, unless it was given up.
 void deliver(const std::shared_ptr<HttpExchange>& x, HttpResponse r) {
     std::lock_guard<std::mutex> lock(x->m);
@@ -222,6 +229,7 @@ struct HttpClient::Worker {
     std::thread thread;
     std::shared_ptr<HttpExchange> exchange;
     std::atomic<bool> finished{false};
+    int fetch = 0;  // the page's: the browser's fetch instead of a thread
 };
 
 HttpClient::HttpClient() : HttpClient(Limits{}) {}
@@ -233,8 +241,12 @@ HttpClient::~HttpClient() {
         w->exchange->cut();
         w->exchange->abort = true;
     }
-    for (auto& w : workers_)
+    for (auto& w : workers_) {
+#ifdef __EMSCRIPTEN__
+        if (!w->finished) web::cancelFetch(w->fetch);
+#endif
         if (w->thread.joinable()) w->thread.join();
+    }
 }
 
 HttpRequest HttpClient::get(Engine& loop, std::string url,
@@ -246,10 +258,17 @@ HttpRequest HttpClient::get(Engine& loop, std::string url,
     auto w = std::make_unique<Worker>();
     w->exchange = x;
     Worker* raw = w.get();
+#ifdef __EMSCRIPTEN__
+    w->fetch = web::fetch(url, limits_, [raw, x](HttpResponse r) {
+        raw->finished = true;
+        deliver(x, std::move(r));
+    });
+#else
     w->thread = std::thread([raw, x, url = std::move(url), limits = limits_] {
         deliver(x, transfer(url, limits, x->abort));
         raw->finished = true;
     });
+#endif
     workers_.push_back(std::move(w));
     return HttpRequest(std::move(x));
 }
@@ -257,7 +276,7 @@ HttpRequest HttpClient::get(Engine& loop, std::string url,
 void HttpClient::reapFinished() {
     std::erase_if(workers_, [](std::unique_ptr<Worker>& w) {
         if (!w->finished) return false;
-        w->thread.join();
+        if (w->thread.joinable()) w->thread.join();
         return true;
     });
 }

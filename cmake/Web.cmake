@@ -1,0 +1,76 @@
+# The game for the browser: the same engine, game and app sources, built with Emscripten
+# against SDL2, SDL2_ttf, SDL2_mixer, SDL2_image and SQLite that scripts/web.sh built into
+# VANTOR_WEB_PREFIX. The page (index.html, vantor-boxes.js/.wasm/.data) lands in VANTOR_WEB_OUT.
+set(VANTOR_WEB_PREFIX "" CACHE PATH "Where scripts/web.sh installed the libraries built for the browser")
+set(VANTOR_WEB_OUT "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the page is written")
+if(NOT VANTOR_WEB_PREFIX)
+  message(FATAL_ERROR "VANTOR_WEB_PREFIX is not set: build for the browser with scripts/web.sh build")
+endif()
+set(P ${VANTOR_WEB_PREFIX})
+
+# C++ exceptions are how the game reports failures: catching them must work in the page too.
+add_compile_options(-fexceptions -include ${CMAKE_CURRENT_SOURCE_DIR}/web/compat/WebCompat.h
+  "$<$<COMPILE_LANGUAGE:CXX>:-fcoroutines-ts;-Wno-deprecated-experimental-coroutine>")
+include_directories(SYSTEM ${CMAKE_CURRENT_SOURCE_DIR}/web/compat/include)
+add_link_options(-fexceptions)
+
+file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS
+  engine/core/*.cpp engine/scene/*.cpp engine/ui/*.cpp engine/store/*.cpp
+  engine/net/*.cpp engine/ads/*.cpp engine/audio/*.cpp)
+add_library(vantor_engine STATIC ${ENGINE_SOURCES})
+target_include_directories(vantor_engine PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${P}/include)
+
+file(GLOB_RECURSE BACKEND_SOURCES CONFIGURE_DEPENDS engine/backend/*.cpp)
+# Fontconfig is the desktop's way to fallback fonts; the page has its own list (WebFonts.cpp).
+list(REMOVE_ITEM BACKEND_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/FontconfigFonts.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/MessageBox.cpp)
+add_library(vantor_backend STATIC ${BACKEND_SOURCES})
+target_include_directories(vantor_backend PUBLIC ${P}/include/SDL2)
+target_link_libraries(vantor_backend PUBLIC vantor_engine)
+
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
+add_library(vantor_game STATIC ${GAME_SOURCES})
+target_link_libraries(vantor_game PUBLIC vantor_engine)
+target_compile_definitions(vantor_game PUBLIC VANTOR_VERSION="${PROJECT_VERSION}")
+
+file(GLOB ART_SOURCES CONFIGURE_DEPENDS engine/ui/Raster.h engine/ui/Raster.cpp game/content/*.cpp
+  game/content/*.h game/presentation/RevealArt.cpp game/profile/Roster.cpp)
+set(ART_VERSION_HEADER ${CMAKE_BINARY_DIR}/generated/ArtVersion.h)
+string(REPLACE ";" "," ART_LIST "${ART_SOURCES}")
+add_custom_command(OUTPUT ${ART_VERSION_HEADER}
+  COMMAND ${CMAKE_COMMAND} -DOUT=${ART_VERSION_HEADER} "-DSOURCES=${ART_LIST}"
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ArtVersion.cmake
+  DEPENDS ${ART_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ArtVersion.cmake
+  COMMENT "Art version" VERBATIM)
+add_custom_target(vantor_art_version DEPENDS ${ART_VERSION_HEADER})
+
+file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
+list(REMOVE_ITEM APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/app/main.cpp)
+add_library(vantor_app STATIC ${APP_SOURCES})
+target_link_libraries(vantor_app PUBLIC vantor_game vantor_backend)
+target_include_directories(vantor_app PRIVATE ${CMAKE_BINARY_DIR}/generated)
+add_dependencies(vantor_app vantor_art_version)
+
+# What the first frame needs comes in the data file, at the paths the desktop reads it from;
+# the fallback fonts are fetched from the page's server when a text first needs one.
+set(FONT_DIR /usr/share/fonts/truetype/dejavu)
+add_executable(vantor-boxes app/main.cpp)
+target_link_libraries(vantor-boxes PRIVATE vantor_app
+  ${P}/lib/libSDL2_ttf.a ${P}/lib/libfreetype.a ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2_image.a
+  ${P}/lib/libSDL2.a ${P}/lib/libsqlite3.a)
+set(WEB_SHELL ${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html)
+set(WEB_GLUE ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js)
+target_link_options(vantor-boxes PRIVATE
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  -sFORCE_FILESYSTEM=1 -sFETCH=1 -lidbfs.js --emit-symbol-map
+  -sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain']
+  -sEXPORTED_FUNCTIONS=['_main','_vantor_web_storage_refused','_vantor_web_store_synced']
+  --pre-js ${WEB_GLUE}
+  "SHELL:--preload-file ${FONT_DIR}/DejaVuSans.ttf@${FONT_DIR}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${FONT_DIR}/DejaVuSans-Bold.ttf@${FONT_DIR}/DejaVuSans-Bold.ttf")
+set_target_properties(vantor-boxes PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${VANTOR_WEB_OUT}
+  LINK_DEPENDS "${WEB_GLUE}")
+# The page: our shell with the game's script in it.
+add_custom_command(TARGET vantor-boxes POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DIN=${WEB_SHELL} -DOUT=${VANTOR_WEB_OUT}/index.html
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/WebPage.cmake VERBATIM)

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The game for the browser.
+#   scripts/web.sh build        builds into build-web/ (index.html, .js, .wasm, .data)
+#   scripts/web.sh serve PORT   serves build-web/ on 127.0.0.1:PORT
+# The build uses Debian's emscripten; SDL2, SDL2_ttf (FreeType), SDL2_mixer, SDL2_image and
+# SQLite are built for the browser from Debian's source packages once and kept in build-web/deps.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+out="${VANTOR_WEB_DIR:-$here/build-web}"
+deps="$out/deps"
+prefix="$deps/prefix"
+jobs="${VANTOR_WEB_JOBS:-$(( $(nproc 2>/dev/null || echo 2) < 6 ? $(nproc 2>/dev/null || echo 2) : 6 ))}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+say() { echo "web.sh: $*" >&2; }
+die() { say "$*"; exit 1; }
+
+install_tools() {
+  local need=()
+  command -v emcc >/dev/null || need+=(emscripten)
+  command -v dpkg-source >/dev/null || need+=(dpkg-dev)
+  command -v tclsh >/dev/null || need+=(tcl)
+  command -v python3 >/dev/null || need+=(python3)
+  [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+  [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)
+  [ -f /usr/share/fonts/truetype/wqy/wqy-microhei.ttc ] || need+=(fonts-wqy-microhei)
+  [ -f /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf ] || need+=(fonts-noto-color-emoji)
+  if [ ${#need[@]} -gt 0 ]; then
+    say "installing ${need[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -q
+    $sudo apt-get install -y -q --no-install-recommends "${need[@]}"
+  fi
+}
+
+# Emscripten's packaged configuration freezes its cache; ours is a copy inside the build tree.
+setup_emscripten() {
+  export EM_CACHE="$out/em-cache" EM_FROZEN_CACHE=0
+  # Emscripten's JS tools take their modules from Debian's packages (a node of another source
+  # would not look there).
+  export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+  if [ ! -f "$EM_CACHE/.copied" ]; then
+    rm -rf "$EM_CACHE"
+    mkdir -p "$out"
+    cp -a /usr/share/emscripten/cache "$EM_CACHE"
+    touch "$EM_CACHE/.copied"
+  fi
+}
+
+# Debian's sources of the libraries, fetched once.
+sources=(libsdl2 libsdl2-ttf libsdl2-mixer libsdl2-image freetype sqlite3)
+fetch_sources() {
+  mkdir -p "$deps/src"
+  local missing=()
+  for p in "${sources[@]}"; do
+    compgen -G "$deps/src/$p-src/*" >/dev/null || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    say "adding a deb-src entry for Debian's sources"
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      $sudo tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
+    $sudo apt-get update -q
+  fi
+  mkdir -p "$deps/src/dl"
+  (cd "$deps/src/dl" && apt-get source --download-only "${missing[@]}") ||
+    { $sudo apt-get update -q && (cd "$deps/src/dl" && apt-get source --download-only "${missing[@]}"); }
+  for p in "${missing[@]}"; do
+    local dsc
+    dsc="$(ls "$deps/src/dl"/"${p}"_*.dsc | head -n1)"
+    rm -rf "$deps/src/$p-src"
+    dpkg-source --no-check -x "$dsc" "$deps/src/$p-src" >/dev/null
+  done
+}
+
+src_of() { echo "$deps/src/$1-src"; }
+
+cm() {  # cm NAME SRC [cmake options]: configure, build and install one library
+  local name="$1" srcdir="$2"; shift 2
+  [ -f "$deps/$name.done" ] && return 0
+  say "building $name for the browser"
+  rm -rf "$deps/build/$name"
+  emcmake cmake -S "$srcdir" -B "$deps/build/$name" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" \
+    >"$deps/$name.log" 2>&1 || { tail -n 40 "$deps/$name.log"; die "configuring $name failed"; }
+  cmake --build "$deps/build/$name" -j "$jobs" >>"$deps/$name.log" 2>&1 &&
+    cmake --install "$deps/build/$name" >>"$deps/$name.log" 2>&1 ||
+    { tail -n 40 "$deps/$name.log"; die "building $name failed"; }
+  touch "$deps/$name.done"
+}
+
+build_deps() {
+  fetch_sources
+  mkdir -p "$prefix/include"
+  # Header-only: Debian's package, as on the desktop.
+  [ -d "$prefix/include/nlohmann" ] || cp -r /usr/include/nlohmann "$prefix/include/"
+  cm sdl2 "$(src_of libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  cm freetype "$(src_of freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  cm sdl2-ttf "$(src_of libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
+    -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" \
+    -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
+  # Sound is raw PCM made by the game: no codec at all.
+  cm sdl2-mixer "$(src_of libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+    -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+    -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF \
+    -DSDL2MIXER_WAVE=ON -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+  # PNG only, read through its built-in decoder and written through its built-in encoder.
+  cm sdl2-image "$(src_of libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
+    -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_AVIF=OFF \
+    -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF \
+    -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
+    -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF \
+    -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+  # Debian's SQLite source is the whole tree: its own make target writes the one-file form.
+  if [ ! -f "$deps/sqlite.done" ]; then
+    say "building sqlite for the browser"
+    local s b
+    s="$(src_of sqlite3)"; b="$deps/build/sqlite"
+    rm -rf "$b" && mkdir -p "$b"
+    (cd "$b" && "$s/configure" >"$deps/sqlite.log" 2>&1 && make sqlite3.c >>"$deps/sqlite.log" 2>&1) ||
+      { tail -n 40 "$deps/sqlite.log"; die "making sqlite3.c failed"; }
+    mkdir -p "$prefix/include" "$prefix/lib"
+    # No threads in the page, and no shared memory for a write-ahead log: a rollback journal.
+    emcc -O2 -c "$b/sqlite3.c" -o "$b/sqlite3.o" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_WAL \
+      -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 >>"$deps/sqlite.log" 2>&1 ||
+      { tail -n 40 "$deps/sqlite.log"; die "compiling sqlite3.c failed"; }
+    emar rcs "$prefix/lib/libsqlite3.a" "$b/sqlite3.o"
+    cp "$b/sqlite3.h" "$prefix/include/"
+    touch "$deps/sqlite.done"
+  fi
+}
+
+build_game() {
+  local b="$out/game"
+  emcmake cmake -S "$here" -B "$b" -DCMAKE_BUILD_TYPE=Release -DVANTOR_TESTS=OFF -DVANTOR_BENCH=OFF \
+    -DVANTOR_WEB_PREFIX="$prefix" -DVANTOR_WEB_OUT="$out" >"$out/game-configure.log" 2>&1 ||
+    { tail -n 40 "$out/game-configure.log"; die "configuring the game failed"; }
+  cmake --build "$b" -j "$jobs" --target vantor-boxes
+  # The fallback fonts, fetched by the page when a text first needs one.
+  mkdir -p "$out/fonts"
+  cp -f /usr/share/fonts/truetype/wqy/wqy-microhei.ttc /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf "$out/fonts/"
+}
+
+case "${1:-}" in
+  build)
+    install_tools
+    setup_emscripten
+    build_deps
+    [ "${2:-}" = "--deps-only" ] && exit 0
+    build_game
+    say "built $(cd "$out" && ls index.html vantor-boxes.js vantor-boxes.wasm vantor-boxes.data 2>/dev/null | tr '\n' ' ')"
+    ;;
+  serve)
+    port="${2:?usage: scripts/web.sh serve PORT}"
+    [ -f "$out/index.html" ] || die "nothing built in $out: run scripts/web.sh build first"
+    exec python3 "$here/web/serve.py" "$out" "$port"
+    ;;
+  *)
+    echo "usage: scripts/web.sh build | serve PORT" >&2
+    exit 2
+    ;;
+esac

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs and builds what is missing, then runs every test twice: a plain build, then one
-# with AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run.
+# with AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run; then
+# builds the game for the browser and plays it in headless Chromium.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
@@ -37,3 +38,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
 ctest --test-dir "$here/build-sanitize" --output-on-failure -j "$jobs"
+
+echo "== web build and browser test"
+# The same game for the browser (Emscripten), played in headless Chromium and set against the
+# plain build's headless frame.
+"$here/scripts/web.sh" build
+"$here/scripts/web.sh" test "$here/build/vantor-boxes"

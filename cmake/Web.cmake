@@ -23,7 +23,7 @@ target_include_directories(vantor_engine PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${P}
 file(GLOB_RECURSE BACKEND_SOURCES CONFIGURE_DEPENDS engine/backend/*.cpp)
 # Fontconfig is the desktop's way to fallback fonts; the page has its own list (WebFonts.cpp).
 list(REMOVE_ITEM BACKEND_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/FontconfigFonts.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/MessageBox.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/MessageBox.cpp ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/WindowManager.cpp)
 add_library(vantor_backend STATIC ${BACKEND_SOURCES})
 target_include_directories(vantor_backend PUBLIC ${P}/include/SDL2)
 target_link_libraries(vantor_backend PUBLIC vantor_engine)
@@ -64,6 +64,8 @@ target_link_options(vantor-boxes PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sFORCE_FILESYSTEM=1 -sFETCH=1 -lidbfs.js --emit-symbol-map
   -sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain']
+  # What SDL's browser audio calls (a file: CMake would mangle the dollar signs).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/web/library-funcs.json
   -sEXPORTED_FUNCTIONS=['_main','_vantor_web_storage_refused','_vantor_web_store_synced']
   --pre-js ${WEB_GLUE}
   "SHELL:--preload-file ${FONT_DIR}/DejaVuSans.ttf@${FONT_DIR}/DejaVuSans.ttf"

@@ -2,6 +2,8 @@
 # The game for the browser.
 #   scripts/web.sh build        builds into build-web/ (index.html, .js, .wasm, .data)
 #   scripts/web.sh serve PORT   serves build-web/ on 127.0.0.1:PORT
+#   scripts/web.sh test [BINARY] plays the page in headless Chromium (tests/web/run.mjs) and
+#                               sets its hub against BINARY's headless frame (build/vantor-boxes)
 # The build uses Debian's emscripten; SDL2, SDL2_ttf (FreeType), SDL2_mixer, SDL2_image and
 # SQLite are built for the browser from Debian's source packages once and kept in build-web/deps.
 set -euo pipefail
@@ -122,8 +124,9 @@ build_deps() {
     (cd "$b" && "$s/configure" >"$deps/sqlite.log" 2>&1 && make sqlite3.c >>"$deps/sqlite.log" 2>&1) ||
       { tail -n 40 "$deps/sqlite.log"; die "making sqlite3.c failed"; }
     mkdir -p "$prefix/include" "$prefix/lib"
-    # No threads in the page, and no shared memory for a write-ahead log: a rollback journal.
-    emcc -O2 -c "$b/sqlite3.c" -o "$b/sqlite3.o" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_WAL \
+    # No threads in the page. Its file system (WebStoreFileSystem.cpp) has no shared memory, so the
+    # store keeps a rollback journal there instead of a write-ahead log.
+    emcc -O2 -c "$b/sqlite3.c" -o "$b/sqlite3.o" -DSQLITE_THREADSAFE=0 \
       -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 >>"$deps/sqlite.log" 2>&1 ||
       { tail -n 40 "$deps/sqlite.log"; die "compiling sqlite3.c failed"; }
     emar rcs "$prefix/lib/libsqlite3.a" "$b/sqlite3.o"
@@ -143,6 +146,39 @@ build_game() {
   cp -f /usr/share/fonts/truetype/wqy/wqy-microhei.ttc /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf "$out/fonts/"
 }
 
+# A port nothing listens on, from the system.
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+run_test() {
+  local binary="${1:-$here/build/vantor-boxes}"
+  [ -f "$out/index.html" ] || die "nothing built in $out: run scripts/web.sh build first"
+  [ -x "$binary" ] || die "no native build at $binary to compare with: run ./test.sh or scripts/build.sh build"
+  command -v chromium >/dev/null || {
+    say "installing chromium"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -q && $sudo apt-get install -y -q --no-install-recommends chromium
+  }
+  # The DevTools client uses Node's own WebSocket (Node 20.10 and later).
+  command -v node >/dev/null || die "the browser test needs Node.js 20.10 or later"
+  node --experimental-websocket -e 'if (typeof WebSocket !== "function") process.exit(1)' 2>/dev/null ||
+    die "the browser test needs Node.js 20.10 or later (this is $(node --version))"
+  local port server rc=0
+  port="$(free_port)"
+  python3 "$here/web/serve.py" "$out" "$port" -q >"$out/serve.log" 2>&1 &
+  server=$!
+  for _ in $(seq 50); do
+    python3 -c "import socket,sys; socket.create_connection(('127.0.0.1', $port), 0.2)" 2>/dev/null && break
+    sleep 0.1
+  done
+  node --experimental-websocket "$here/tests/web/run.mjs" "http://127.0.0.1:$port/index.html" "$binary" \
+    "$out/test-out" || rc=$?
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  return $rc
+}
+
 case "${1:-}" in
   build)
     install_tools
@@ -157,8 +193,11 @@ case "${1:-}" in
     [ -f "$out/index.html" ] || die "nothing built in $out: run scripts/web.sh build first"
     exec python3 "$here/web/serve.py" "$out" "$port"
     ;;
+  test)
+    run_test "${2:-}"
+    ;;
   *)
-    echo "usage: scripts/web.sh build | serve PORT" >&2
+    echo "usage: scripts/web.sh build | serve PORT | test [BINARY]" >&2
     exit 2
     ;;
 esac

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "engine/backend/Backend.h"
+#include "engine/backend/WindowManager.h"
 
 namespace engine::web {
 
@@ -186,6 +187,13 @@ bool fetchFile(const std::string& url, const std::string& path) {
 }
 
 }  // namespace engine::web
+
+namespace engine::sdl {
+
+// The browser is the page's window manager: the canvas may always fill the screen.
+bool windowManagerRuns(SDL_Window*) { return true; }
+
+}  // namespace engine::sdl
 
 namespace engine {
 

@@ -20,6 +20,11 @@ bool gAgain = false;
 
 void startSync();
 
+// Whether a copy is on its way, for the page's tests (a crash after it loses nothing).
+void tellPage() {
+    EM_ASM({ Module.storeSyncing = $0; Module.storeSyncFailed = $1; }, gRunning || gScheduled, gLastFailed);
+}
+
 void synced(bool ok) {
     gRunning = false;
     gLastFailed = !ok;
@@ -27,6 +32,7 @@ void synced(bool ok) {
         gAgain = false;
         startSync();
     }
+    tellPage();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void vantor_web_store_synced(int ok) { synced(ok != 0); }
@@ -49,6 +55,7 @@ void startSync() {
 void scheduleSync() {
     if (gScheduled) return;
     gScheduled = true;
+    tellPage();
     emscripten_async_call(
         [](void*) {
             gScheduled = false;

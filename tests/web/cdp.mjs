@@ -1,26 +1,20 @@
 // A small client of the browser's DevTools protocol (Node's own WebSocket, no packages): starts
 // Debian's Chromium headless with a profile folder of its own and drives one page.
 import { spawn } from 'node:child_process';
-import { mkdtempSync } from 'node:fs';
+import { accessSync, constants, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 export function chromiumPath() {
   for (const dir of (process.env.PATH || '').split(':')) {
     for (const name of ['chromium', 'chromium-browser']) {
-      const p = join(dir, name);
       try {
-        if (require_exists(p)) return p;
+        accessSync(join(dir, name), constants.X_OK);
+        return join(dir, name);
       } catch {}
     }
   }
   throw new Error('no chromium on PATH (apt-get install chromium)');
-}
-
-import { accessSync, constants } from 'node:fs';
-function require_exists(p) {
-  accessSync(p, constants.X_OK);
-  return true;
 }
 
 export class Browser {
@@ -50,6 +44,7 @@ export class Browser {
       proc.on('exit', (code) => reject(new Error(`chromium ended (${code}): ` + text.slice(-2000))));
     });
     const b = new Browser(proc, dir);
+    b.viewport = { width, height, deviceScaleFactor: scale, mobile: false };
     await b.connect(wsUrl);
     return b;
   }
@@ -83,14 +78,30 @@ export class Browser {
     const page = targetInfos.find((t) => t.type === 'page');
     const { sessionId } = await this.send('Target.attachToTarget', { targetId: page.targetId, flatten: true });
     this.session = sessionId;
-    await this.page('Page.enable');
-    await this.page('Runtime.enable');
+    await this.attached();
     this.console = [];
     this.listeners.push((m) => {
       if (m.method === 'Runtime.consoleAPICalled')
         this.console.push(m.params.args.map((a) => a.value ?? a.description ?? '').join(' '));
       if (m.method === 'Runtime.exceptionThrown') this.console.push('exception: ' + (m.params.exceptionDetails.exception?.description || '') + JSON.stringify(m.params.exceptionDetails).slice(0, 3000));
     });
+  }
+
+  // Crashes the page's renderer, then goes on in a new page of the same browser.
+  async crash() {
+    this.page('Page.crash').catch(() => {});
+    await new Promise((r) => setTimeout(r, 1000));
+    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
+    this.session = sessionId;
+    await this.attached();
+  }
+
+  // The page's viewport is exactly the size asked for (a headless window's is smaller).
+  async attached() {
+    await this.page('Page.enable');
+    await this.page('Runtime.enable');
+    await this.page('Emulation.setDeviceMetricsOverride', this.viewport);
   }
 
   send(method, params = {}, sessionId) {

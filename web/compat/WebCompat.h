@@ -31,4 +31,14 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
     return r;
 }
 }  // namespace std
+
+// Linux's rename that keeps an existing name: the page's file system has none, and callers
+// fall back to rename() on ENOSYS as on a file system without it.
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+inline int renameat2(int, const char*, int, const char*, unsigned) {
+    errno = ENOSYS;
+    return -1;
+}
+#endif
 #endif

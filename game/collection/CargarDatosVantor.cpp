@@ -88,8 +88,8 @@ std::string CargarDatosVantor::missingText(std::int32_t pts, std::int32_t points
     auto lack = [](std::int32_t have, std::int32_t need) {
         return have >= need ? std::int64_t{0} : std::int64_t{need} - have;
     };
-    if (auto n = lack(pts, pointsNeeded)) out = std::to_string(n) + " more power points";
-    if (auto n = lack(c, coinsNeeded)) out += (out.empty() ? "" : " and ") + std::to_string(n) + " more coins";
+    if (auto n = lack(pts, pointsNeeded)) out = engine::groupedCount(n) + " more power points";
+    if (auto n = lack(c, coinsNeeded)) out += (out.empty() ? "" : " and ") + engine::groupedCount(n) + " more coins";
     return out.empty() ? out : "Need " + out;
 }
 
@@ -98,10 +98,8 @@ void CargarDatosVantor::showUpgradeControl() {
     if (maxLevel_) {
         // The Part's price of 0 stays in UpgradeText, out of sight, so it never reads as a free upgrade.
         UpgradeButton->interactable = false;
-        if (UpgradeCaption) {
-            UpgradeCaption->setText("Max level");
-            UpgradeCaption->object().rect = maxLevelCaption;
-        }
+        // Its container gives the caption the whole control once the price is hidden.
+        if (UpgradeCaption) UpgradeCaption->setText("Max level");
         if (UpgradePrice) UpgradePrice->setActive(false);
         if (UpgradeHint) UpgradeHint->setText("");
         return;

@@ -53,7 +53,6 @@ public:
     // Screen design of the controls around the record.
     engine::Button* UpgradeButton = nullptr;
     engine::Text* UpgradeCaption = nullptr;   // on the upgrade control
-    engine::Rect maxLevelCaption{};           // where it goes, alone, at the highest level
     engine::Object* UpgradePrice = nullptr;   // the coin and UpgradeText on the control
     engine::Text* UpgradeHint = nullptr;      // what is missing
     engine::Button* ChooseButton = nullptr;

@@ -1,6 +1,7 @@
 #include "game/collection/MostrarVantor.h"
 
 #include "engine/core/Engine.h"
+#include "engine/ui/Counts.h"
 #include "engine/ui/Widgets.h"
 #include "game/collection/Badges.h"
 #include "game/profile/Counts.h"
@@ -25,7 +26,7 @@ void changeScene(engine::Engine& e, const std::string& scene_name) {
 
 std::string pointsLine(const std::string& points, std::string_view level) {
     const auto cost = upgradeCost(level);
-    return points + "/" + (cost ? std::to_string(cost->points) : std::string("MAX"));
+    return shownCount(points) + "/" + (cost ? engine::groupedCount(cost->points) : std::string("MAX"));
 }
 
 void markBarFull(engine::Slider& bar) {

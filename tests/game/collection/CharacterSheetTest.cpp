@@ -182,7 +182,8 @@ TEST_F(CharacterSheetTest, TheUpgradeControlSaysWhatIsMissing) {
                           {8, 20, 500, 20, "Need 12 more power points"},
                           {20, 20, 0, 35, "Need 35 more coins"},
                           {0, 30, 0, 35, "Need 30 more power points and 35 more coins"},
-                          {-5, 20, 20, 20, "Need 25 more power points"}};
+                          {-5, 20, 20, 20, "Need 25 more power points"},
+                          {0, 1500, 0, 2500, "Need 1,500 more power points and 2,500 more coins"}};
     for (const Case& c : cases)
         EXPECT_EQ(game::CargarDatosVantor::missingText(c.points, c.needPoints, c.coins, c.needCoins), c.text);
 }

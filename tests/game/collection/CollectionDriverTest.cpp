@@ -24,7 +24,7 @@ TEST(CollectionDriverTest, ASheetAtTheHighestLevel) {
     testing_support::ScratchDir dir{"sheet-max-driver"};
     const auto played = testing_support::playScript(dir.path, testing_support::scriptPath("sheet_max_level.txt"));
     ASSERT_EQ(played.code, 0) << played.err;
-    EXPECT_NE(played.out.find("PointsText: 2720/MAX\n"), std::string::npos);
+    EXPECT_NE(played.out.find("PointsText: 2,720/MAX\n"), std::string::npos);
     EXPECT_EQ(played.out.find("/0\n"), std::string::npos) << "no cap of 0 anywhere";
     EXPECT_TRUE(std::filesystem::exists(dir.path / "sheet_max_level.png"));
 }

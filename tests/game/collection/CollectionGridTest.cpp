@@ -80,6 +80,8 @@ TEST_F(CollectionGridTest, BarsLabelsAndLevelsOfOwnedCells) {
         {"25", "1", "25/20", 20, true},  {"40", "10", "40/MAX", 0, true},   {"889", "9", "889/890", 890, false},
         // An upgrade that spent every point leaves the character owned, at 0 of its next cap.
         {"0", "2", "0/30", 30, false},   {"7", "x", "7/MAX", 0, true},
+        // The digits grouped as the player reads them.
+        {"2720", "10", "2,720/MAX", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.points) + " at level " + c.level);

@@ -8,7 +8,8 @@ namespace engine {
 void Log::write(std::string_view line) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (echo_) {
-        std::fwrite(line.data(), 1, line.size(), stderr);
+        // An empty view may hold no buffer at all, which fwrite must not be given.
+        if (!line.empty()) std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
     }
     if (capture_) lines_.emplace_back(line);

@@ -250,6 +250,14 @@ TEST_F(EngineTest, UnknownScreenIsLoggedAndTheScreenStays) {
     EXPECT_TRUE(t.log.contains("No screen is named \"Nowhere\"; staying on \"A\""));
 }
 
+TEST(LogTest, AnEmptyLineIsALineEvenWithoutABuffer) {
+    engine::Log log;
+    log.setCapture(true);
+    log.write(std::string_view());  // echoed to standard error as an empty line
+    log.write("");
+    EXPECT_EQ(log.captured(), (std::vector<std::string>{"", ""}));
+}
+
 TEST_F(EngineTest, FailureEndsOnlyThatStepAndKeepsEarlierWrites) {
     e().registerScreen("A", [&](Object& root) {
         struct Faulty : engine::Component {

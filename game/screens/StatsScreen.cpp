@@ -26,21 +26,33 @@ void buildStatsScreen(Object& root) {
     back.labelSize = 46;
     back.cornerRadius = 55;
     back.backControl = true;
-    ui::label(root, "Title", {250, 40, 580, 110}, "STATS", 80, theme::kGold, HAlign::Center, true);
+    ui::fittedLabel(root, "Title", "STATS", 80, theme::kGold, HAlign::Center, true).object().rect = {250, 40, 580, 110};
 
     // Boxes opened, by type.
+    // A title row over one column per box type, sharing the card's width.
     Object& boxesCard = ui::node(root, "BoxesCard", {30, 180, 1020, 280});
-    ui::panel(boxesCard, "Card", {0, 0, 1020, 280}, theme::kCard, 40);
-    ui::label(boxesCard, "BoxesTitle", {40, 16, 500, 60}, "Boxes opened", 42, theme::kInk, HAlign::Left, true);
-    ctrl.totalBoxes = &ui::label(boxesCard, "BoxesTotal", {480, 16, 500, 60}, "", 36, theme::kMutedInk, HAlign::Right);
+    boxesCard.add<engine::MarginBox>();
+    ui::panel(boxesCard, "Card", {}, theme::kCard, 40);
+    Object& boxesLines = ui::column(boxesCard, {}, 6, {20, 16, 20, 10});
+    Object& boxesHead = ui::row(boxesLines, {0, 0, 0, 60}, 20, {20, 0, 20, 0}, engine::StackAlign::Fill);
+    ui::fittedLabel(boxesHead, "BoxesTitle", "Boxes opened", 42, theme::kInk, HAlign::Left, true).object().layout.expand =
+        1;
+    ctrl.totalBoxes = &ui::fittedLabel(boxesHead, "BoxesTotal", "", 36, theme::kMutedInk, HAlign::Right);
+    ctrl.totalBoxes->object().layout.expand = 1;
+    Object& types = ui::row(boxesLines, {}, 0, {}, engine::StackAlign::Fill);
+    types.layout.expand = 1;
     for (const boxes::BoxInfo& info : boxes::boxTypes()) {
         const auto i = static_cast<std::size_t>(info.type);
-        const float x = 20 + 196.0f * static_cast<float>(i);
-        ui::picture(boxesCard, "BoxPicture" + std::to_string(i), {x + 48, 84, 100, 100}, icon(info.picture, 100));
-        ctrl.boxCounts[i] = &ui::label(boxesCard, "BoxCount" + std::to_string(i), {x, 186, 196, 50}, "0", 40,
-                                       theme::kInk, HAlign::Center, true);
-        ui::label(boxesCard, "BoxName" + std::to_string(i), {x, 232, 196, 36}, std::string(info.title), 26,
-                  theme::kMutedInk, HAlign::Center);
+        Object& one = ui::column(types, {}, 0, {}, engine::StackAlign::Fill);
+        one.layout.expand = 1;
+        ui::picture(one, "BoxPicture" + std::to_string(i), {0, 0, 100, 100}, icon(info.picture, 100)).object().layout.x =
+            engine::Place::Center;
+        ctrl.boxCounts[i] = &ui::fittedLabel(one, "BoxCount" + std::to_string(i), "0", 40, theme::kInk, HAlign::Center,
+                                             true);
+        ctrl.boxCounts[i]->object().rect.h = 50;
+        ui::fittedLabel(one, "BoxName" + std::to_string(i), std::string(info.title), 26, theme::kMutedInk)
+            .object()
+            .rect.h = 36;
     }
 
     // Each rarity's count beside the count the tables lead one to expect from the same boxes.
@@ -67,14 +79,20 @@ void buildStatsScreen(Object& root) {
 
     // Streak, best pull, earnings.
     Object& summary = ui::node(root, "SummaryCard", {30, 1060, 1020, 230});
-    ui::panel(summary, "Card", {0, 0, 1020, 230}, theme::kCard, 40);
-    ctrl.sinceLegendary = &ui::label(summary, "SinceLegendary", {40, 8, 940, 52}, "", 32, theme::kInk, HAlign::Left);
-    ctrl.bestPull = &ui::label(summary, "BestPull", {40, 62, 940, 52}, "", 32, theme::kGold, HAlign::Left, true);
-    ctrl.earned = &ui::label(summary, "Earned", {40, 116, 940, 52}, "", 32, theme::kInk, HAlign::Left);
+    summary.add<engine::MarginBox>();
+    ui::panel(summary, "Card", {}, theme::kCard, 40);
+    Object& summaryLines = ui::column(summary, {}, 2, {40, 8, 40, 8});
+    auto line = [&summaryLines](const char* name, float size, engine::Color c, bool bold) -> engine::Text& {
+        auto& t = ui::fittedLabel(summaryLines, name, "", size, c, HAlign::Left, bold);
+        t.object().rect.h = 52;
+        return t;
+    };
+    ctrl.sinceLegendary = &line("SinceLegendary", 32, theme::kInk, false);
+    ctrl.bestPull = &line("BestPull", 32, theme::kGold, true);
+    ctrl.earned = &line("Earned", 32, theme::kInk, false);
     // What the rest of this player's collection takes.
     auto& toComplete = summary.add<boxes::CompletionLabel>();
-    toComplete.text = &ui::label(summary, "ToComplete", {40, 170, 940, 52}, "", 30, theme::kMutedInk, HAlign::Left);
-    toComplete.text->style.fit = engine::TextFit::ShrinkThenEllipsis;
+    toComplete.text = &line("ToComplete", 30, theme::kMutedInk, false);
     toComplete.types = {boxes::BoxType::Coin};
 
     // Every box and spin, newest first, in a list that scrolls.

@@ -174,16 +174,27 @@ std::unique_ptr<Object> makeBannerView(const std::weak_ptr<Showing>& owner, std:
     float edge = std::min(6.0f, r.h / 10);
     Rect inner{edge, edge, r.w - 2 * edge, r.h - 2 * edge};
     addPanel(*root, "Face", inner, Color::rgb(0xF4F1E8));
+    // The badge at the top left, then the two lines in the room it leaves.
     float badge = std::min(inner.h * 0.34f, 48.0f);
-    auto& ad = addPanel(*root, "Badge", {inner.x + 12, inner.y + 10, badge * 1.7f, badge}, Color::rgb(0xF2B233), 8);
+    auto& row = addStack(*root, {inner.x + 12, inner.y, inner.w - 24, inner.h}, StackLayout::Direction::Horizontal, 24);
+    row.align = StackAlign::Fill;
+    auto& ad = addPanel(row.object(), "Badge", {0, 0, badge * 1.7f, badge}, Color::rgb(0xF2B233), 8);
+    ad.object().layout.y = Place::Start;
+    ad.object().rect.y = 10;
     addLabel(ad.object(), "BadgeText", {0, 0, badge * 1.7f, badge}, "Ad",
              wrapped(badge * 0.62f, Color::rgb(0x1B1B1B), true));
     float big = std::clamp(inner.h * 0.30f, 20.0f, 64.0f);
-    addLabel(*root, "Headline", {inner.x + badge * 2.0f + 24, inner.y, inner.w - badge * 2.0f - 48, inner.h * 0.62f},
-             "Simulated advert", wrapped(big, Color::rgb(0x1B1B2A), true));
-    addLabel(*root, "Detail",
-             {inner.x + badge * 2.0f + 24, inner.y + inner.h * 0.55f, inner.w - badge * 2.0f - 48, inner.h * 0.40f},
-             sizeName(size) + "  \xC2\xB7  " + std::string(unit), wrapped(big * 0.55f, Color::rgb(0x5A5A6E)));
+    auto& lines = addStack(row.object(), {0, 0, 0, inner.h}, StackLayout::Direction::Vertical, 0);
+    lines.align = StackAlign::Fill;
+    lines.object().layout.expand = 1;
+    auto& headline = addLabel(lines.object(), "Headline", {0, 0, 0, inner.h * 0.58f}, "Simulated advert",
+                              wrapped(big, Color::rgb(0x1B1B2A), true));
+    headline.style.wrap = false;
+    headline.style.fit = TextFit::ShrinkThenEllipsis;
+    auto& detail = addLabel(lines.object(), "Detail", {0, 0, 0, inner.h * 0.40f},
+                            sizeName(size) + "  \xC2\xB7  " + std::string(unit), wrapped(big * 0.55f, Color::rgb(0x5A5A6E)));
+    detail.style.wrap = false;
+    detail.style.fit = TextFit::ShrinkThenEllipsis;
     return root;
 }
 
@@ -207,15 +218,18 @@ std::unique_ptr<Object> makeFullScreenView(const char* name, std::shared_ptr<Sho
     addPanel(*root, "Sun", {420, 520, 240, 240}, Color::rgb(0xFFFFFF, 70), 120);
     auto& badge = addPanel(*root, "Badge", {120, 460, 110, 64}, Color::rgb(0xF2B233), 12);
     addLabel(badge.object(), "BadgeText", {0, 0, 110, 64}, "Ad", wrapped(40, Color::rgb(0x1B1B1B), true));
-    addLabel(*root, "Headline", {130, 1010, 820, 110}, rewarded ? "Rewarded video" : "Simulated advert",
+    // Under the art, the card's lines one under another.
+    Object& lines = addStack(*root, {130, 1010, 820, 470}, StackLayout::Direction::Vertical, 0).object();
+    lines.get<StackLayout>()->align = StackAlign::Fill;
+    addLabel(lines, "Headline", {0, 0, 0, 110}, rewarded ? "Rewarded video" : "Simulated advert",
              wrapped(66, Color::rgb(0xFFFFFF), true));
-    addLabel(*root, "Detail", {130, 1120, 820, 70}, std::string(unit), wrapped(34, Color::rgb(0x9A9CB0)));
-    addLabel(*root, "Note", {130, 1190, 820, 120},
+    addLabel(lines, "Detail", {0, 0, 0, 70}, std::string(unit), wrapped(34, Color::rgb(0x9A9CB0)));
+    addLabel(lines, "Note", {0, 0, 0, 140},
              rewarded ? "Watch to the end to earn your reward." : "A test advert from the simulated ad network.",
              wrapped(42, Color::rgb(0xC9CAD8)));
-    view.countdown = &addLabel(*root, "Countdown", {130, 1330, 820, 80}, "", wrapped(46, Color::rgb(0xFFFFFF)));
+    view.countdown = &addLabel(lines, "Countdown", {0, 0, 0, 80}, "", wrapped(46, Color::rgb(0xFFFFFF)));
     if (rewarded) {
-        auto& bar = addNode(*root, "Progress", {130, 1420, 820, 24}).add<Slider>();
+        auto& bar = addNode(lines, "Progress", {0, 0, 0, 24}).add<Slider>();
         bar.fill = accent;
         bar.track = Color::rgb(0x2E3244);
         bar.cornerRadius = 12;

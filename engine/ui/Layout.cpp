@@ -21,7 +21,7 @@ Vec2 hintedMinimum(const Object& o) {
 }
 
 Vec2 contentSize(const Object& o, Canvas* canvas, bool preferred) {
-    if (auto* l = o.get<Layout>()) return l->minimumSize(canvas);
+    if (auto* l = o.get<Layout>()) return preferred ? l->preferredSize(canvas) : l->minimumSize(canvas);
     Vec2 need{};
     for (const auto& c : o.components())
         if (auto* w = dynamic_cast<const Widget*>(c.get()))
@@ -191,26 +191,58 @@ Vec2 StackLayout::minimumSize(Canvas* canvas) const {
                     : Vec2{along + padding.left + padding.right, across + padding.top + padding.bottom};
 }
 
+Vec2 StackLayout::preferredSize(Canvas* canvas) const {
+    const Object& o = object();
+    const bool vertical = direction == Direction::Vertical;
+    float along = 0.0f, across = 0.0f;
+    int n = 0;
+    for (std::size_t i = 0; i < o.childCount(); ++i) {
+        const Object& c = *o.child(i);
+        if (!counts(c)) continue;
+        const Vec2 m = engine::preferredSize(c, canvas);
+        along += vertical ? m.y : m.x;
+        across = std::max(across, vertical ? m.x : m.y);
+        ++n;
+    }
+    along += static_cast<float>(std::max(0, n - 1)) * spacing;
+    const Vec2 pref = vertical ? Vec2{across + padding.left + padding.right, along + padding.top + padding.bottom}
+                               : Vec2{along + padding.left + padding.right, across + padding.top + padding.bottom};
+    return maxOf(pref, minimumSize(canvas));
+}
+
 void StackLayout::sort(Canvas* canvas) {
     Object& o = object();
     const bool vertical = direction == Direction::Vertical;
     struct Item {
         Object* o;
         Vec2 min;
+        float prefAlong;
     };
     std::vector<Item> items;
-    float need = 0.0f, shares = 0.0f;
+    float need = 0.0f, wish = 0.0f, shares = 0.0f;
     for (std::size_t i = 0; i < o.childCount(); ++i) {
         Object& c = *o.child(i);
         if (!counts(c)) continue;
         const Vec2 m = engine::minimumSize(c, canvas);
-        items.push_back({&c, m});
-        need += vertical ? m.y : m.x;
+        const Vec2 p = engine::preferredSize(c, canvas);
+        const float minAlong = vertical ? m.y : m.x;
+        items.push_back({&c, m, std::max(minAlong, vertical ? p.y : p.x)});
+        need += minAlong;
+        wish += items.back().prefAlong;
         shares += std::max(0.0f, c.layout.expand);
     }
-    need += static_cast<float>(items.empty() ? 0 : items.size() - 1) * spacing;
+    const float gaps = static_cast<float>(items.empty() ? 0 : items.size() - 1) * spacing;
     const float mainStart = vertical ? padding.top : padding.left;
     const float mainSpace = vertical ? o.rect.h - padding.top - padding.bottom : o.rect.w - padding.left - padding.right;
+    // How far from its minimum toward its preferred length each child goes.
+    const float room = fitContent ? 0.0f : mainSpace - gaps - need;
+    const float toward = wish > need ? std::clamp(room / (wish - need), 0.0f, 1.0f) : 1.0f;
+    for (Item& it : items) {
+        const float minAlong = vertical ? it.min.y : it.min.x;
+        (vertical ? it.min.y : it.min.x) = minAlong + (it.prefAlong - minAlong) * toward;
+    }
+    need = gaps;
+    for (const Item& it : items) need += vertical ? it.min.y : it.min.x;
     const float spare = fitContent ? 0.0f : std::max(0.0f, mainSpace - need);
     float at = mainStart;
     if (shares <= 0.0f) {
@@ -255,6 +287,14 @@ Vec2 MarginBox::minimumSize(Canvas* canvas) const {
     for (std::size_t i = 0; i < o.childCount(); ++i)
         if (counts(*o.child(i))) need = maxOf(need, engine::minimumSize(*o.child(i), canvas));
     return {need.x + padding.left + padding.right, need.y + padding.top + padding.bottom};
+}
+
+Vec2 MarginBox::preferredSize(Canvas* canvas) const {
+    Vec2 want{};
+    const Object& o = object();
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        if (counts(*o.child(i))) want = maxOf(want, engine::preferredSize(*o.child(i), canvas));
+    return maxOf({want.x + padding.left + padding.right, want.y + padding.top + padding.bottom}, minimumSize(canvas));
 }
 
 void MarginBox::sort(Canvas* canvas) {

@@ -37,8 +37,9 @@ public:
     // Grow or shrink the object's own rect to what its children need (a scroll view's content).
     bool fitContent = false;
 
-    // What the children need, padding included.
+    // What the children need, padding included, and what they would take with room to spare.
     virtual Vec2 minimumSize(Canvas* canvas) const = 0;
+    virtual Vec2 preferredSize(Canvas* canvas) const { return minimumSize(canvas); }
     // Places the children now, then the containers and anchors under them that changed.
     void apply();
     // Asks for a sort before the next draw.
@@ -78,8 +79,10 @@ protected:
 
 enum class StackAlign { Start, Center, End, Fill };
 
-// Children one after another, each as long along the stack as it needs; room to spare goes to
-// the children that expand (by their shares), or else moves them all by mainAlign. Across the
+// Children one after another, each as long along the stack as it needs. Room to spare first
+// brings each toward its preferred length (a label toward its whole text), then goes to the
+// children that expand (by their shares), or else moves them all by mainAlign; short of room
+// for every preferred length, each gets the same share of the way from its minimum. Across the
 // stack they are aligned (or stretched to the container's size, less the padding).
 class StackLayout : public Layout {
 public:
@@ -90,6 +93,7 @@ public:
     StackAlign mainAlign = StackAlign::Start;
 
     Vec2 minimumSize(Canvas* canvas) const override;
+    Vec2 preferredSize(Canvas* canvas) const override;
 
 protected:
     void sort(Canvas* canvas) override;
@@ -100,6 +104,7 @@ protected:
 class MarginBox : public Layout {
 public:
     Vec2 minimumSize(Canvas* canvas) const override;
+    Vec2 preferredSize(Canvas* canvas) const override;
 
 protected:
     void sort(Canvas* canvas) override;

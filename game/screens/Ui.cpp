@@ -164,8 +164,9 @@ engine::Text& countPill(Object& parent, const std::string& pillName, const std::
     Object& pill = layers(parent, r);
     if (share) pill.layout.expand = 1;
     panel(pill, pillName, {}, theme::kPill, r.h / 2);
-    const float side = r.h - 20;
-    Object& inside = row(pill, {}, 8, {12, 10, r.h * 0.22f, 10});
+    // A slimmer icon leaves the count more room before it has to shrink.
+    const float side = r.h - 34;
+    Object& inside = row(pill, {}, 6, {14, 10, r.h * 0.2f, 10});
     picture(inside, iconName, {0, 0, side, side}, std::move(pic));
     // The biggest count (2,147,483,647) still fits a third of the canvas, smaller.
     auto& count = fittedLabel(inside, labelName, "0", textSize, theme::kInk, engine::HAlign::Right, true, textSize * 0.36f);

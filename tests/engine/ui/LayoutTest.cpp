@@ -276,3 +276,27 @@ TEST_F(ContainerTest, AGridOfSharedColumnsTakesTheTallestOfEachRow) {
     expectRect(g.child(3)->rect, {0, 46, 100, 10});
     EXPECT_FLOAT_EQ(g.rect.h, 40 + 6 + 10);
 }
+
+TEST_F(ContainerTest, ARowShortOfRoomGivesEachTheSameShareTowardItsWholeText) {
+    screen([&](Object& r) {
+        Object& row = r.createChild("Row");
+        row.rect = {0, 0, 100, 40};
+        auto& s = row.add<engine::StackLayout>();
+        s.direction = engine::StackLayout::Direction::Horizontal;
+        for (const char* t : {"0", "123456789012345678"}) {  // 10 and 180 wide whole, 5 and 90 at half size
+            auto& l = label(row, t, t);
+            l.style.fit = engine::TextFit::Shrink;
+            l.object().layout.expand = 1;
+        }
+    });
+    Object& row = *root->childNamed("Row");
+    // Minimums 5 + 90, wholes 10 + 180: the 5 to spare takes each 5 / 95 of its way.
+    EXPECT_NEAR(row.child(0)->rect.w, 5 + 5 * 5.0f / 95.0f, 0.01f);
+    EXPECT_NEAR(row.child(1)->rect.w, 90 + 90 * 5.0f / 95.0f, 0.01f);
+    // With room to spare, each takes its whole text and the rest is shared by the expand shares.
+    row.rect.w = 400;
+    row.queueLayout();
+    t.frames(1);
+    EXPECT_FLOAT_EQ(row.child(0)->rect.w, 10 + 105);
+    EXPECT_FLOAT_EQ(row.child(1)->rect.w, 180 + 105);
+}

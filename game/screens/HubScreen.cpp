@@ -130,8 +130,6 @@ void buildHubScreen(engine::Object& root) {
     look.empty = &empty.object();
     look.character = &pj.object();
 
-    // Sound on or off (after the way to the shop, so Tab reaches the shop first), in the corner the round pedestal leaves free.
-    ui::muteButton(root, {950, 420, 100, 100});
 
     // Profile bar: the name takes what the trophy count leaves it.
     engine::Object& bar = ui::layers(root, {30, 40, 1020, 200});
@@ -146,6 +144,9 @@ void buildHubScreen(engine::Object& root) {
     // The trophy count says what it counts, like the collection's pill, and opens the list of
     // trophies. The bar is made here so that it comes after the way to the shop in the Tab order.
 
+    // Sound on or off in the bar, clear of the box summary card where it slides in over the
+    // pedestal (after the way to the shop, so Tab reaches the shop first).
+    ui::muteButton(barRow, {0, 0, 100, 100});
     auto& trophies = ui::button(barRow, "TrophiesButton", {0, 0, 350, 130}, "", theme::kPill,
                                 [&ctrl] { ctrl.btn_change_scene(kTrophiesScreen); });
     trophies.cornerRadius = 44;

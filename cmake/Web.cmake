@@ -56,7 +56,7 @@ add_dependencies(vantor_app vantor_art_version)
 set(FONT_DIR /usr/share/fonts/truetype/dejavu)
 add_executable(vantor-boxes app/main.cpp)
 target_link_libraries(vantor-boxes PRIVATE vantor_app
-  ${P}/lib/libSDL2_ttf.a ${P}/lib/libfreetype.a ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2_image.a
+  ${P}/lib/libSDL2_ttf.a ${P}/lib/libfreetype.a ${P}/lib/libpng16.a ${P}/lib/libz.a ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2_image.a
   ${P}/lib/libSDL2.a ${P}/lib/libsqlite3.a)
 set(WEB_SHELL ${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html)
 set(WEB_GLUE ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js)

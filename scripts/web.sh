@@ -51,7 +51,7 @@ setup_emscripten() {
 }
 
 # Debian's sources of the libraries, fetched once.
-sources=(libsdl2 libsdl2-ttf libsdl2-mixer libsdl2-image freetype sqlite3)
+sources=(libsdl2 libsdl2-ttf libsdl2-mixer libsdl2-image freetype sqlite3 zlib libpng1.6)
 fetch_sources() {
   mkdir -p "$deps/src"
   local missing=()
@@ -98,8 +98,28 @@ build_deps() {
   # Header-only: Debian's package, as on the desktop.
   [ -d "$prefix/include/nlohmann" ] || cp -r /usr/include/nlohmann "$prefix/include/"
   cm sdl2 "$(src_of libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-  cm freetype "$(src_of freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  # Colour emoji are PNG pictures inside the font: FreeType reads them with libpng and zlib.
+  if [ ! -f "$deps/zlib.done" ]; then
+    # Its CMake file wants a Windows resource Debian's source leaves out: the library's own
+    # sources compiled as they are.
+    say "building zlib for the browser"
+    local z o=() f
+    z="$(src_of zlib)"
+    [ -f "$z/zconf.h" ] || cp "$z/zconf.h.included" "$z/zconf.h"  # as a CMake run there leaves it
+    mkdir -p "$deps/build/zlib"
+    for f in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
+      emcc -O2 -c "$z/$f.c" -o "$deps/build/zlib/$f.o" >>"$deps/zlib.log" 2>&1 || { tail -n 20 "$deps/zlib.log"; die "building zlib failed"; }
+      o+=("$deps/build/zlib/$f.o")
+    done
+    emar rcs "$prefix/lib/libz.a" "${o[@]}"
+    cp "$z/zlib.h" "$z/zconf.h" "$prefix/include/"
+    touch "$deps/zlib.done"
+  fi
+  cm libpng "$(src_of libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+    -DPNG_TOOLS=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+  cm freetype "$(src_of freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_REQUIRE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DPNG_LIBRARY="$prefix/lib/libpng16.a" \
+    -DPNG_PNG_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
   cm sdl2-ttf "$(src_of libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
     -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" \
     -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
@@ -172,7 +192,7 @@ run_test() {
     python3 -c "import socket,sys; socket.create_connection(('127.0.0.1', $port), 0.2)" 2>/dev/null && break
     sleep 0.1
   done
-  node --experimental-websocket "$here/tests/web/run.mjs" "http://127.0.0.1:$port/index.html" "$binary" \
+  VANTOR_WEB_DIR="$out" node --experimental-websocket "$here/tests/web/run.mjs" "http://127.0.0.1:$port/index.html" "$binary" \
     "$out/test-out" || rc=$?
   kill "$server" 2>/dev/null || true
   wait "$server" 2>/dev/null || true

@@ -43,6 +43,12 @@ Module.arguments = Module.arguments || [];
   };
   ['pointerdown', 'keydown', 'touchend'].forEach(function (t) { window.addEventListener(t, resume, true); });
 
+  // The desktop's options, from the address: index.html?consent-endpoint=URL&seed=N.
+  var query = new URLSearchParams(location.search);
+  ['consent-endpoint', 'ads-fill', 'ads-latency', 'seed'].forEach(function (name) {
+    if (query.has(name)) Module.arguments.push('--' + name, query.get(name));
+  });
+
   var hash = location.hash || '';
   var m = /^#script=(.*)$/s.exec(hash);
   var scriptText = null;
@@ -72,8 +78,13 @@ Module.arguments = Module.arguments || [];
       console.error('profile store: the browser refused IndexedDB: ' + why);
       Module._vantor_web_storage_refused();
     };
-    if (typeof indexedDB === 'undefined' || !indexedDB) {
-      refused('no IndexedDB');
+    try {
+      if (typeof indexedDB === 'undefined' || !indexedDB) {
+        refused('no IndexedDB');
+        return;
+      }
+    } catch (e) {
+      refused(e);  // private modes may refuse even the look
       return;
     }
     try {

@@ -16,6 +16,8 @@ if (!pageUrl || !binary || !outDir) {
   process.exit(2);
 }
 mkdirSync(outDir, { recursive: true });
+// The folder the page is served from, where the consent answers go.
+const webDir = process.env.VANTOR_WEB_DIR;
 
 let passed = 0, failed = 0;
 function check(name, ok, detail = '') {
@@ -97,6 +99,37 @@ try {
   const d = compare(decodePng(shot), decodePng(readFileSync(join(outDir, 'native_hub.png'))));
   check('the hub in the page looks as the native headless frame', d.mean < 4 && d.farShare < 0.01,
         `mean difference ${d.mean.toFixed(2)} of 255, ${(100 * d.farShare).toFixed(2)}% of pixels far off`);
+
+  // The consent lookup through the browser's fetch, on a first start: an answer from outside
+  // the region stores consent without asking; a garbled one stores nothing (the player is asked),
+  // as on the desktop. The page's own server answers; the next load shows what was stored.
+  const here = new URL(pageUrl);
+  for (const [name, body, state] of [
+    ['outside', '{"is_request_in_eea_or_unknown":false}', 'ConsentState=1'],
+    ['garbled', '{"is_request_in', 'ConsentState absent'],
+  ]) {
+    mkdirSync(join(webDir, 'test-consent', name, 'getconfig'), { recursive: true });
+    writeFileSync(join(webDir, 'test-consent', name, 'getconfig', 'pubvendors'), body);
+    const endpoint = `${here.origin}/test-consent/${name}`;
+    await b.close();
+    b = await Browser.start({});
+    await b.navigate(`${pageUrl}?load=${++loads}&consent-endpoint=${encodeURIComponent(endpoint)}`);
+    await b.waitFor('document.documentElement.dataset.firstFrameMs', { what: 'the first frame' });
+    await new Promise((r) => setTimeout(r, 2500));  // the answer, in the page's own loop
+    await b.waitFor('Module.storeSyncing === 0', { what: 'the profile to reach IndexedDB' });
+    const stored = await play(b, ['get ConsentState']);
+    check(`the consent lookup through fetch, an answer ${name}`, stored.title === 'driver: done' && stored.lines.includes(state),
+          stored.out.trim().replace(/\n/g, ' | '));
+  }
+
+  // A browser that refuses the storage: the player is told and the game does not start.
+  await b.close();
+  b = await Browser.start({});
+  await b.page('Page.addScriptToEvaluateOnNewDocument', { source: 'Object.defineProperty(window, "indexedDB", { get() { throw new DOMException("refused", "SecurityError"); } });' });
+  await b.navigate(`${pageUrl}?load=${++loads}`);
+  const notice = await b.waitFor("getComputedStyle(document.getElementById('notice')).display !== 'none' && document.getElementById('notice').textContent",
+                                 { what: 'the notice of refused storage' });
+  check('a storage the browser refuses is told to the player', /could not be saved/.test(notice) && !(await b.eval('Module.presents')), notice);
 } catch (e) {
   check('the page ran', false, String(e && e.stack || e));
 } finally {

@@ -677,7 +677,7 @@ void Engine::drawTree(Object& o, Canvas& c, const Transform& parent, const Rect*
         const Vec2 ctr = world.apply({o.rect.w * 0.5f, o.rect.h * 0.5f});
         const float w = o.rect.w * std::hypot(world.a, world.b);
         const float h = o.rect.h * std::hypot(world.c, world.d);
-        r = {ctr.x - w * 0.5f, ctr.y - h * 0.5f, w, h};
+        r = around(ctr, w, h);
     }
     // Widgets draw their rectangle upright; the canvas turns it with the object and scales
     // their text and corners.

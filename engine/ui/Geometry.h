@@ -25,6 +25,9 @@ struct Rect {
     Rect inset(float d) const { return {x + d, y + d, w - 2 * d, h - 2 * d}; }
 };
 
+// The w by h rectangle centred on c.
+constexpr Rect around(Vec2 c, float w, float h) { return {c.x - w / 2, c.y - h / 2, w, h}; }
+
 struct Color {
     std::uint8_t r = 255;
     std::uint8_t g = 255;

@@ -459,7 +459,7 @@ void Button::drawOver(Canvas& canvas, const Rect& r) {
         const float w = padGlyphWidth(canvas, *pad, h);
         const float corner = std::min(cornerRadius, std::min(r.w, r.h) / 2) * (1.0f - 0.7071f);
         const Vec2 at{r.x + r.w - corner - w * 0.3f, r.y + corner + h * 0.1f};
-        drawPadGlyph(canvas, *pad, {at.x - w / 2, at.y - h / 2, w, h});
+        drawPadGlyph(canvas, *pad, around(at, w, h));
     }
 }
 

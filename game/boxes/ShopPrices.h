@@ -6,8 +6,8 @@
 #include "game/boxes/BoxTables.h"
 #include "game/profile/Keys.h"
 
-// What each box costs in the shop. The shop controller charges by this table and the shop
-// screen's price tags read it, so the two cannot disagree.
+// What each box costs in the shop, and what a spin of the wheel costs. The controllers charge by
+// these and the screens' price tags read them, so the two cannot disagree.
 namespace game::boxes {
 
 enum class PaidWith { Nothing, RewardedVideo, Coins, Gems };
@@ -29,5 +29,9 @@ inline constexpr std::array<ShopPrice, kBoxTypeCount> kShopPrices = {{
 }};
 
 constexpr const ShopPrice& shopPrice(BoxType type) { return kShopPrices[static_cast<std::size_t>(type)]; }
+
+// A visit's spin of the prize wheel, in tickets: the hub charges it and its Spin control shows it.
+inline constexpr std::string_view kSpinBalanceKey = keys::kTickets;
+inline constexpr std::int32_t kSpinPrice = 10;
 
 }  // namespace game::boxes

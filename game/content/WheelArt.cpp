@@ -16,7 +16,7 @@ namespace {
 constexpr float kDeg = 3.14159265f / 180.0f;
 
 // A point at a distance from the centre, clockwise from the top.
-Vec2 around(Vec2 c, float r, float degrees) {
+Vec2 onCircle(Vec2 c, float r, float degrees) {
     return {c.x + r * std::sin(degrees * kDeg), c.y - r * std::cos(degrees * kDeg)};
 }
 }  // namespace
@@ -46,8 +46,8 @@ engine::PictureRef makeWheelDisc(std::span<const Color> segments, int side) {
         Path spokes, pegs;
         for (std::size_t i = 0; i < colours.size(); ++i) {
             const float edge = per * static_cast<float>(i) + per / 2;
-            spokes.addLine(around(c, rim * 0.16f, edge), around(c, rim, edge), s * 0.006f);
-            pegs.addCircle(around(c, (outer + rim) / 2, edge), s * 0.016f);
+            spokes.addLine(onCircle(c, rim * 0.16f, edge), onCircle(c, rim, edge), s * 0.006f);
+            pegs.addCircle(onCircle(c, (outer + rim) / 2, edge), s * 0.016f);
         }
         fillPath(px, spokes, Color::rgb(0xF5CE63));
         fillPath(px, pegs.transformed(1.0f, {0, s * 0.004f}), Color{60, 30, 0, 150});

@@ -65,9 +65,9 @@ void CargarDatos::onStart() {
 
 void CargarDatos::btn_play(const std::string& scene_name) {
     auto& store = engine().store();
-    std::int32_t t = readCount(store, keys::kTickets);
+    std::int32_t t = readCount(store, boxes::kSpinBalanceKey);
     if (t < kPlayPrice) return;
-    store.setString(keys::kTickets, std::to_string(t - kPlayPrice));
+    store.setString(boxes::kSpinBalanceKey, std::to_string(t - kPlayPrice));
     engine().loadScreen(scene_name);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/ui/Picture.h"
+#include "game/boxes/ShopPrices.h"
 #include "game/content/Portraits.h"
 #include "game/profile/Roster.h"
 #include "game/profile/ScreenOrders.h"
@@ -37,7 +38,7 @@ public:
     std::vector<std::string> splitString;
     std::string nombre;
 
-    static constexpr int kPlayPrice = 10;
+    static constexpr int kPlayPrice = boxes::kSpinPrice;
 
     void onStart() override;
     void btn_play(const std::string& scene_name);

@@ -26,17 +26,25 @@ void ClickSoundBehaviour::PlaySound() {
     if (src && sound) src->playOneShot(*sound);
 }
 
-engine::AudioClipRef Audio::sound;
-engine::AudioSource* Audio::audioSrc = nullptr;
-
 void Audio::onStart() {
     sound = packagedSound("sound");
     audioSrc = object().get<engine::AudioSource>();
+    engine().provide<Audio>(this);
 }
 
 void Audio::onDestroy() {
-    // The slot must never point at a player whose screen has gone.
-    if (audioSrc && &audioSrc->object() == &object()) audioSrc = nullptr;
+    // The slot must never point at a holder whose screen has gone.
+    if (engine().service<Audio>() == this) engine().provide<Audio>(nullptr);
+}
+
+engine::AudioClipRef Audio::soundOf(const engine::Engine& e) {
+    const Audio* a = e.service<Audio>();
+    return a ? a->sound : nullptr;
+}
+
+engine::AudioSource* Audio::audioSrcOf(const engine::Engine& e) {
+    const Audio* a = e.service<Audio>();
+    return a ? a->audioSrc : nullptr;
 }
 
 engine::Object& addMusic(engine::Object& root) {

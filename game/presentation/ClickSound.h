@@ -5,6 +5,7 @@
 namespace engine {
 class AudioSource;
 class Button;
+class Engine;
 class Object;
 }  // namespace engine
 
@@ -30,12 +31,18 @@ class Sonido : public ClickSoundBehaviour {};
 class Somido : public ClickSoundBehaviour {};
 class ClickSound : public ClickSoundBehaviour {};
 
-// Holds the packaged sound "sound" and the audio player of the last holder that started. The
-// player's own settings decide what it plays (the music loop plays when enabled).
+// Holds the packaged sound "sound" and its object's audio player. The two slots the design
+// shares between all holders are the engine's: those of the holder that started last, none
+// once its screen has gone. The player's own settings decide what it plays (the music loop
+// plays when enabled).
 class Audio : public engine::Component {
 public:
-    static engine::AudioClipRef sound;
-    static engine::AudioSource* audioSrc;
+    engine::AudioClipRef sound;
+    engine::AudioSource* audioSrc = nullptr;
+
+    // The slots of the engine's last holder to start.
+    static engine::AudioClipRef soundOf(const engine::Engine& e);
+    static engine::AudioSource* audioSrcOf(const engine::Engine& e);
 
     void onStart() override;
     void onDestroy() override;

@@ -31,7 +31,7 @@ constexpr double kLift = 0.28;    // the curtain fading off the stage
 
 int shakesFor(int tier) { return 1 + tier; }
 
-Rect around(Vec2 c, float w, float h) { return {c.x - w / 2, c.y - h / 2, w, h}; }
+using engine::around;
 
 // Fixed spread of the burst's particles (no game random: the draws of a box must not change).
 Vec2 spread(std::size_t i, std::size_t n, float radius) {

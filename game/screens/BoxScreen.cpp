@@ -37,7 +37,7 @@ constexpr engine::Vec2 kStage{540.0f, 780.0f};
 constexpr int kBigBox = 440;
 constexpr Rect kFull{0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
 
-Rect around(engine::Vec2 c, float w, float h) { return {c.x - w / 2, c.y - h / 2, w, h}; }
+using engine::around;
 
 std::string upper(std::string_view s) {
     std::string out(s);

@@ -108,7 +108,7 @@ void buildHubScreen(engine::Object& root) {
     ui::panel(price, "PlayPricePill", {}, theme::kPill, 45);
     engine::Object& priceRow = ui::row(price, {}, 4, {13, 10, 14, 10});
     playLook.priceIcon = &ui::picture(priceRow, "PlayPriceIcon", {0, 0, 70, 70}, icon("ticket"));
-    playLook.price = &ui::fittedLabel(priceRow, "PlayPrice", std::to_string(CargarDatos::kPlayPrice), 54, theme::kInk,
+    playLook.price = &ui::fittedLabel(priceRow, "PlayPrice", std::to_string(boxes::kSpinPrice), 54, theme::kInk,
                                       HAlign::Center, true);
     playLook.price->object().layout.expand = 1;
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Widgets.h"
-#include "game/hub/CargarDatos.h"
+#include "game/boxes/ShopPrices.h"
 #include "game/profile/Counts.h"
 #include "game/profile/Keys.h"
 
@@ -10,8 +10,8 @@ namespace game {
 
 void PlayButtonLook::refresh() {
     // A count that does not parse pays for nothing, so it looks unavailable too.
-    const auto tickets = parseCount(engine().store().getString(keys::kTickets, ""));
-    available_ = tickets && *tickets >= CargarDatos::kPlayPrice;
+    const auto tickets = parseCount(engine().store().getString(boxes::kSpinBalanceKey, ""));
+    available_ = tickets && *tickets >= boxes::kSpinPrice;
     if (button) button->color = available_ ? availableColor : unavailableColor;
     const engine::Color ink = available_ ? availableInk : unavailableInk;
     if (caption) caption->style.color = ink;

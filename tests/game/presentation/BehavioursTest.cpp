@@ -70,13 +70,13 @@ TEST_F(Stage, TheSoundHolderKeepsThePlayerOfTheLastToStartAndForgetsItWithItsScr
             second = &o;
         }
     });
-    EXPECT_EQ(game::Audio::audioSrc, second->get<engine::AudioSource>());
-    ASSERT_NE(game::Audio::sound, nullptr);
-    EXPECT_EQ(game::Audio::sound, game::packagedSound("sound"));
+    EXPECT_EQ(game::Audio::audioSrcOf(e()), second->get<engine::AudioSource>());
+    ASSERT_NE(game::Audio::soundOf(e()), nullptr);
+    EXPECT_EQ(game::Audio::soundOf(e()), game::packagedSound("sound"));
     e().registerScreen("Empty", [](engine::Object&) {});
     e().loadScreen("Empty");
     t.frames(1);
-    EXPECT_EQ(game::Audio::audioSrc, nullptr);
+    EXPECT_EQ(game::Audio::audioSrcOf(e()), nullptr);
 }
 
 TEST_F(Stage, TheSceneButtonLogsBeforeTheScreenChanges) {

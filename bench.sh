@@ -17,18 +17,35 @@ printf 'draw\n' >"$tmp/draw.txt"
 "$b/vantor-boxes" --headless --script "$tmp/make.txt" --profile "$tmp/p.db" 2>/dev/null
 
 peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
+# peakFor SECONDS COMMAND...: the command's peak resident KB after SECONDS, when it is ended
+# through its own pid.
+peakFor() {
+  local seconds="$1"; shift
+  "$@" >/dev/null 2>&1 &
+  local pid=$!
+  sleep "$seconds"
+  local kb; kb="$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")"
+  kill -TERM "$pid"; wait "$pid" || true
+  echo "$kb"
+}
 echo "headless driver, hub drawn once: peak $(peak "$b/vantor-boxes" --headless --script "$tmp/draw.txt" --profile "$tmp/p.db") KB"
 
+# The first free display number, as test.sh takes one.
 if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
-  Xvfb :77 -screen 0 1080x1920x24 >/dev/null 2>&1 & xvfb=$!
-  export DISPLAY=:77
-  sleep 1
+  for n in $(seq 90 119); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      Xvfb ":$n" -screen 0 1080x1920x24 -nolisten tcp >/dev/null 2>&1 &
+      xvfb=$!
+      for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+      if [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; fi
+      break
+    fi
+  done
 fi
 if [ -n "${DISPLAY:-}" ]; then
   echo "bare SDL2 window, clearing only, 3 s: peak $(peak "$b/vantor_bare_window" 3) KB"
   echo "bare SDL2 window, one rect and one texture, 3 s: peak $(peak "$b/vantor_bare_window" 3 draw) KB"
-  ( sleep 3; pkill -TERM -f "^[^ ]*vantor-boxes --profile $tmp/p.db" ) &
-  echo "game window on the hub, 3 s: peak $(peak "$b/vantor-boxes" --profile "$tmp/p.db") KB"
+  echo "game window on the hub, 3 s: peak $(peakFor 3 "$b/vantor-boxes" --profile "$tmp/p.db") KB"
   "$here/bench/window_bench.sh" "$b" "$tmp/p.db" 5 4
   "$here/bench/idle_window.sh" "$b" "$tmp/p.db" 7 5
   if command -v xdotool >/dev/null; then "$here/bench/window_bench.sh" "$b" "$tmp/p.db" 5 4 wheel; fi

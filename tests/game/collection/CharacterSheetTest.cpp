@@ -240,6 +240,7 @@ TEST_F(CharacterSheetTest, PrevAndNextStepThroughOwnedCharactersInGridOrder) {
         press(s.control);
         EXPECT_EQ(store().getString("VantorSeleccionado", ""), s.lands);
         EXPECT_TRUE(t.log.contains("Cambiando Scena")) << "the grid's own road";
+        EXPECT_EQ(e().currentScreen(), "VerVantor");
         EXPECT_EQ(textOf("NombreVantor"), store().getString(std::string(s.lands) + "0", ""));
     }
 }

@@ -100,53 +100,70 @@ std::string chanceText(boxes::Fraction f) {
            ")";
 }
 
-// The odds, worked out from the same table the wheel pays from.
+// The odds, worked out from the same table the wheel pays from: a card of lines, the
+// currencies' bars, then a line per segment.
 Object& oddsPanel(Object& root, std::span<const std::int32_t> prizes) {
+    using engine::StackAlign;
     Object& panel = ui::modal(root, "OddsWheelPanel");
-    ui::panel(panel, "OddsCard", {40, 120, 1000, 1600}, Color::rgb(0x1B1838), 48);
-    ui::label(panel, "OddsTitle", {90, 150, 700, 100}, "Wheel odds", 62, theme::kGold, HAlign::Left, true);
-    auto& close = ui::button(panel, "CloseOddsButton", {820, 152, 180, 96}, "Close", theme::kQuiet,
+    panel.add<engine::MarginBox>().padding = {40, 120, 40, 200};
+    Object& card = ui::layers(panel, {});
+    ui::panel(card, "OddsCard", {}, Color::rgb(0x1B1838), 48);
+    // The bars span the card less 30 on either side; the words start 20 further in.
+    Object& lines = ui::column(card, {}, 14, {30, 30, 30, 40});
+    Object& head = ui::row(lines, {0, 0, 0, 100}, 20, {20, 0, 0, 0});
+    ui::fittedLabel(head, "OddsTitle", "Wheel odds", 62, theme::kGold, HAlign::Left, true).object().layout.expand = 1;
+    auto& close = ui::button(head, "CloseOddsButton", {0, 0, 180, 96}, "Close", theme::kQuiet,
                              [&panel] { panel.setActive(false); });
     close.labelSize = 42;
     close.cornerRadius = 48;
     close.backControl = true;
-    ui::label(panel, "OddsNote", {90, 260, 900, 100},
+    Object& note = ui::row(lines, {0, 0, 0, 130}, 0, {20, 0, 0, 0}, StackAlign::Fill);
+    ui::label(note, "OddsNote", {0, 0, 0, 130},
               "Every segment is equally likely: " + chanceText(wheel::segmentChance(prizes)) +
                   ". The amount is drawn evenly from the segment's range.",
-              34, theme::kMutedInk, HAlign::Left)
-        .style.wrap = true;
+              34, theme::kMutedInk, HAlign::Left);
+    note.child(0)->get<engine::Text>()->style.wrap = true;
+    note.child(0)->layout.expand = 1;
 
-    float y = 390;
     for (const wheel::CurrencyInfo& c : wheel::currencies()) {
         const std::string name(c.name);
-        ui::panel(panel, "OddsBar" + name, {70, y, 940, 76}, segmentColour(c.currency), 38);
-        ui::picture(panel, "OddsIcon" + name, {86, y + 6, 64, 64}, icon(c.picture));
-        ui::label(panel, "OddsCurrency" + name, {166, y, 400, 76},
-                  name + " " + boxes::rangeText(currencyRange(prizes, c.currency)), 42, theme::kInk, HAlign::Left,
-                  true);
-        ui::label(panel, "OddsChance" + name, {560, y, 430, 76}, chanceText(wheel::currencyChance(prizes, c.currency)),
-                  40, theme::kInk, HAlign::Right, true);
-        y += 90;
+        Object& bar = ui::layers(lines, {0, 0, 0, 76});
+        ui::panel(bar, "OddsBar" + name, {}, segmentColour(c.currency), 38);
+        Object& barRow = ui::row(bar, {}, 16, {16, 6, 20, 6}, StackAlign::Fill);
+        ui::picture(barRow, "OddsIcon" + name, {0, 0, 64, 64}, icon(c.picture));
+        ui::fittedLabel(barRow, "OddsCurrency" + name, name + " " + boxes::rangeText(currencyRange(prizes, c.currency)),
+                        42, theme::kInk, HAlign::Left, true)
+            .object()
+            .layout.expand = 1;
+        ui::fittedLabel(barRow, "OddsChance" + name, chanceText(wheel::currencyChance(prizes, c.currency)), 40,
+                        theme::kInk, HAlign::Right, true)
+            .object()
+            .layout.expand = 1;
     }
 
-    y += 20;
-    ui::label(panel, "OddsSegmentsTitle", {90, y, 900, 60}, "Segments, clockwise from the pointer", 38,
-              theme::kGold, HAlign::Left, true);
-    y += 70;
+    Object& segmentsHead = ui::row(lines, {0, 0, 0, 60}, 0, {20, 0, 0, 0}, StackAlign::Fill);
+    ui::fittedLabel(segmentsHead, "OddsSegmentsTitle", "Segments, clockwise from the pointer", 38, theme::kGold,
+                    HAlign::Left, true)
+        .object()
+        .layout.expand = 1;
+    Object& segments = ui::column(lines, {}, 4, {40, 0, 0, 0});
     const std::string each = chanceText(wheel::segmentChance(prizes));
     for (std::size_t i = 0; i < prizes.size(); ++i) {
         const std::string n = std::to_string(i);
         const wheel::Payout* p = wheel::findPayout(prizes[i]);
-        const float rowY = y + 68.0f * static_cast<float>(i);
+        Object& line = ui::row(segments, {0, 0, 0, 64}, 18, {}, StackAlign::Fill);
+        engine::Text* what = nullptr;
         if (p) {
             const wheel::CurrencyInfo& c = wheel::currencyInfo(p->currency);
-            ui::picture(panel, "OddsSegmentIcon" + n, {110, rowY + 6, 52, 52}, icon(c.picture));
-            ui::label(panel, "OddsSegment" + n, {180, rowY, 500, 64},
-                      amountText(p->amount, c), 38, theme::kInk, HAlign::Left);
+            ui::picture(line, "OddsSegmentIcon" + n, {0, 0, 52, 52}, icon(c.picture)).object().layout.y =
+                engine::Place::Center;
+            what = &ui::fittedLabel(line, "OddsSegment" + n, amountText(p->amount, c), 38, theme::kInk, HAlign::Left);
         } else {
-            ui::label(panel, "OddsSegment" + n, {180, rowY, 500, 64}, "Nothing", 38, theme::kMutedInk, HAlign::Left);
+            ui::node(line, "", {0, 0, 52, 52});  // no icon, the words in line with the others
+            what = &ui::fittedLabel(line, "OddsSegment" + n, "Nothing", 38, theme::kMutedInk, HAlign::Left);
         }
-        ui::label(panel, "OddsSegmentChance" + n, {600, rowY, 390, 64}, each, 36, theme::kGold, HAlign::Right);
+        what->object().layout.expand = 1;
+        ui::fittedLabel(line, "OddsSegmentChance" + n, each, 36, theme::kGold, HAlign::Right).object().layout.expand = 1;
     }
     return panel;
 }
@@ -156,11 +173,18 @@ Object& oddsPanel(Object& root, std::span<const std::int32_t> prizes) {
 void buildWheelScreen(Object& root) {
     // The turning wheel is the screen's motion; a still backdrop keeps each frame cheap.
     ui::backdrop(root, ui::Backdrop::Plain);
-    ui::label(root, "Title", {90, 50, 900, 120}, "PRIZE WHEEL", 84, theme::kGold, HAlign::Center, true);
-    ui::label(root, "Hint", {60, 185, 740, 80}, "One spin, one prize", 44, theme::kMutedInk, HAlign::Left);
-    auto& oddsButton = ui::button(root, "OddsWheel", {830, 185, 200, 80}, "Odds", theme::kQuiet, nullptr);
+    // One column down the page: the title, the hint with the odds, the disc's room, then what
+    // the spin shows below it, above the advert's strip.
+    Object& page = ui::column(root, {0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, 15, {0, 50, 0, 180});
+    Object& titleRow = ui::row(page, {0, 0, 0, 120}, 0, {90, 0, 90, 0}, engine::StackAlign::Fill);
+    ui::fittedLabel(titleRow, "Title", "PRIZE WHEEL", 84, theme::kGold, HAlign::Center, true).object().layout.expand = 1;
+    Object& hintRow = ui::row(page, {0, 0, 0, 80}, 30, {60, 0, 50, 0}, engine::StackAlign::Fill);
+    ui::fittedLabel(hintRow, "Hint", "One spin, one prize", 44, theme::kMutedInk, HAlign::Left).object().layout.expand = 1;
+    auto& oddsButton = ui::button(hintRow, "OddsWheel", {0, 0, 200, 80}, "Odds", theme::kQuiet, nullptr);
     oddsButton.labelSize = 40;
     oddsButton.cornerRadius = 40;
+    // Where the disc, its pointer and its shadow stand.
+    ui::node(page, "", {0, 0, 0, kDisc.y + kDisc.h - 265.0f - 2 * 15.0f});
 
     // The disc: its picture, its labels and its controller turn together.
     const std::span<const std::int32_t> prizes = wheel::wheelPrizes();
@@ -183,26 +207,35 @@ void buildWheelScreen(Object& root) {
     for (std::size_t i = 0; i < prizes.size(); ++i) segmentLabel(disc.object(), i, perItem, prizes[i]);
     ui::picture(root, "Pointer", {480, 255, 120, 150}, makeWheelPointer()).object().layout.decoration = true;
 
-    // Before the spin: the spin control alone. There is no way out until the prize is paid.
-    auto& go = ui::button(root, "Go", {290, 1290, 500, 180}, "SPIN", theme::kGo, [&ctrl] { ctrl.Play(); });
+    // Under the disc, centred in what is left: before the spin the spin control alone (there is
+    // no way out until the prize is paid), at payout the prize and the way out.
+    Object& after = ui::column(page, {}, 20, {}, engine::StackAlign::Center);
+    after.layout.expand = 1;
+    after.get<engine::StackLayout>()->mainAlign = engine::StackAlign::Center;
+    auto& go = ui::button(after, "Go", {0, 0, 500, 180}, "SPIN", theme::kGo, [&ctrl] { ctrl.Play(); });
     go.labelSize = 84;
     go.cornerRadius = 90;
     ctrl.Go = &go.object();
 
-    // The prize panel, shown at payout.
-    Object& banner = ui::node(root, "Ganaste", {190, 1250, 700, 120});
-    ui::panel(banner, "GanasteRibbon", {0, 0, 700, 120}, theme::kGold, 60);
-    ui::label(banner, "GanasteText", {0, 0, 700, 120}, "YOU WON!", 76, Color::rgb(0x3A1E00), HAlign::Center, true);
+    // The prize panel, shown at payout: the ribbon, then the currency's icon beside the amount.
+    Object& banner = ui::node(after, "Ganaste", {0, 0, 700, 0});
+    auto& bannerLines = banner.add<engine::StackLayout>();
+    bannerLines.spacing = 20;
+    bannerLines.align = engine::StackAlign::Center;
+    Object& ribbon = ui::layers(banner, {0, 0, 700, 120});
+    ui::panel(ribbon, "GanasteRibbon", {}, theme::kGold, 60);
+    ui::fittedLabel(ribbon, "GanasteText", "YOU WON!", 76, Color::rgb(0x3A1E00), HAlign::Center, true);
     banner.setActive(false);
     ctrl.Ganaste = &banner;
-    const Rect iconRect{300, 1390, 140, 140};
+    Object& prizeRow = ui::row(banner, {0, 0, 0, 140}, 20);
     for (const wheel::CurrencyInfo& c : wheel::currencies()) {
-        Object& o = ui::picture(root, std::string(c.iconObject), iconRect, icon(c.picture)).object();
+        Object& o = ui::picture(prizeRow, std::string(c.iconObject), {0, 0, 140, 140}, icon(c.picture)).object();
         o.setActive(false);
         (c.currency == Currency::Coins ? ctrl.Coins : c.currency == Currency::Gems ? ctrl.Gemas : ctrl.Tickets) = &o;
     }
-    ctrl.Cantidad = &ui::label(root, "Cantidad", {460, 1390, 340, 140}, "", 110, theme::kInk, HAlign::Left, true);
-    auto& cont = ui::button(root, "Continuar", {290, 1560, 500, 160}, "Continue", theme::kPrimary,
+    // As wide as its amount (three digits at most), so the pair stands in the middle.
+    ctrl.Cantidad = &ui::label(prizeRow, "Cantidad", {}, "", 110, theme::kInk, HAlign::Left, true);
+    auto& cont = ui::button(after, "Continuar", {0, 0, 500, 160}, "Continue", theme::kPrimary,
                             [&ctrl] { ctrl.btn_change_scene(kHubScreen); });
     cont.labelSize = 64;
     cont.cornerRadius = 80;

@@ -23,6 +23,10 @@ struct TableLayout {
     const char* name;                 // for the layouts table and the log
     std::span<const Migration> steps;  // versions 1, 2, ... of this layout, append only
     std::span<const char* const> tables;  // emptied by wipe()
+    // Opening checks these tables (their structure, and then this query, whose every row names
+    // a damaged row in words) on a worker thread while play goes on, and logs what it finds, so a
+    // long history does not hold up the start. Readers must leave out what does not match.
+    const char* check = nullptr;
 };
 
 }  // namespace engine

@@ -18,6 +18,8 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <system_error>
 
 namespace engine {
@@ -304,10 +306,81 @@ struct ProfileStore::Impl {
     sqlite3_stmt* rollback = nullptr;
     sqlite3_stmt* checkpoint = nullptr;
     std::map<std::string, sqlite3_stmt*, std::less<>> statements;  // the application's, by text
+    // The check of the application's tables off the frame's thread, on its own connection.
+    bool checkPending = false;
+    std::thread checker;
+    std::mutex checkMutex;
+    sqlite3* checkDb = nullptr;
+    bool checkStopped = false;
 
     ~Impl() {
+        stopChecking();
         close();
         if (lockFd >= 0) ::close(lockFd);
+    }
+
+    void stopChecking() {
+        {
+            std::lock_guard<std::mutex> lock(checkMutex);
+            checkStopped = true;
+            if (checkDb) sqlite3_interrupt(checkDb);
+        }
+        if (checker.joinable()) checker.join();
+    }
+
+    // Reads the application's tables on a connection of its own while play goes on: each
+    // table's structure, then each layout's check of its rows. What it finds goes to the log;
+    // readers leave out rows that do not match (the application's checksums).
+    void checkLater() {
+        if (!checkPending || path == ":memory:" || !log) return;
+        checkPending = false;
+        std::vector<std::string> work;
+        for (const TableLayout& l : options.layouts) {
+            for (const char* t : l.tables) {
+                std::string sql = "PRAGMA integrity_check(\"";
+                for (const char* c = t; *c; ++c) sql += *c == '"' ? std::string("\"\"") : std::string(1, *c);
+                work.push_back(sql + "\")");
+            }
+            if (l.check) work.emplace_back(l.check);
+        }
+        checker = std::thread([this, work = std::move(work)] {
+            sqlite3* c = nullptr;
+            const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+            if (sqlite3_open_v2(path.c_str(), &c, flags, options.vfs.empty() ? nullptr : options.vfs.c_str()) != SQLITE_OK) {
+                sqlite3_close(c);
+                return;
+            }
+            sqlite3_create_function(c, "row_sum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, rowSumSql, nullptr,
+                                    nullptr);
+            sqlite3_exec(c, "PRAGMA cache_size=-256", nullptr, nullptr, nullptr);
+            {
+                std::lock_guard<std::mutex> lock(checkMutex);
+                if (checkStopped) {
+                    sqlite3_close(c);
+                    return;
+                }
+                checkDb = c;
+            }
+            for (const std::string& sql : work) {
+                sqlite3_stmt* s = nullptr;
+                int rc = sqlite3_prepare_v2(c, sql.c_str(), -1, &s, nullptr);
+                while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+                    rc = sqlite3_step(s);
+                    if (rc != SQLITE_ROW) break;
+                    const std::string_view line = columnText(s, 0);
+                    if (line != "ok") log->write("profile store: " + path + ": " + std::string(line));
+                }
+                if (rc == SQLITE_INTERRUPT || (rc & 0xff) == SQLITE_INTERRUPT) {
+                    sqlite3_finalize(s);
+                    break;
+                }
+                if (rc != SQLITE_DONE) log->write("profile store: " + path + ": checking: " + sqlite3_errmsg(c));
+                sqlite3_finalize(s);
+            }
+            std::lock_guard<std::mutex> lock(checkMutex);
+            checkDb = nullptr;
+            sqlite3_close(c);
+        });
     }
 
     void close() {
@@ -430,10 +503,55 @@ struct ProfileStore::Impl {
         failAt(what, rc);
     }
 
-    // Every row of integrity_check is a problem unless the one row is "ok".
+    // The application's tables (TableLayout::tables), which open leaves to checkLater.
+    bool laterTable(std::string_view name) const {
+        for (const TableLayout& l : options.layouts)
+            for (const char* t : l.tables)
+                if (name == t) return true;
+        return false;
+    }
+
+    // What open checks: the whole file when it holds none of the application's tables (a new
+    // or an old file, small either way); else every other table, the entries first, each with
+    // its indexes. A long history is checked off the frame's thread instead (checkLater).
     void integrityCheck() {
+        std::vector<std::string> tables;
+        bool later = false;
+        {
+            sqlite3_stmt* s = nullptr;
+            int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name != 'entries'",
+                                        -1, &s, nullptr);
+            while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+                rc = sqlite3_step(s);
+                if (rc != SQLITE_ROW) break;
+                const std::string name(columnText(s, 0));
+                if (laterTable(name))
+                    later = true;
+                else
+                    tables.push_back(name);
+            }
+            const std::string msg = sqlite3_errmsg(db);
+            const bool damaged = isDamage(rc, db);
+            sqlite3_finalize(s);
+            if (damaged) throw Damaged{msg};
+            if (rc != SQLITE_DONE) failAt("integrity check", rc);
+        }
+        if (!later) {
+            integrityCheck("PRAGMA integrity_check(20)");
+            return;
+        }
+        for (const std::string& t : tables) {
+            std::string sql = "PRAGMA integrity_check(\"";
+            for (char c : t) sql += c == '"' ? std::string("\"\"") : std::string(1, c);
+            integrityCheck((sql + "\")").c_str());
+        }
+        checkPending = true;
+    }
+
+    // Every row of integrity_check is a problem unless the one row is "ok".
+    void integrityCheck(const char* pragma) {
         sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(20)", -1, &s, nullptr);
+        int rc = sqlite3_prepare_v2(db, pragma, -1, &s, nullptr);
         std::string report;
         while (rc == SQLITE_OK || rc == SQLITE_ROW) {
             rc = sqlite3_step(s);
@@ -883,6 +1001,7 @@ ProfileStore::ProfileStore(const std::string& path, Log* log, StoreOptions optio
 
     try {
         im.open();
+        im.checkLater();
         return;
     } catch (const Damaged& d) {
         if (inMemory) throw StoreError("profile store: in-memory store unusable: " + d.reason);
@@ -1096,6 +1215,10 @@ int ProfileStore::schemaVersion() const { return impl_->version; }
 const std::string& ProfileStore::path() const { return impl_->path; }
 
 Log* ProfileStore::log() const { return impl_->log; }
+
+void ProfileStore::finishChecks() {
+    if (impl_->checker.joinable()) impl_->checker.join();
+}
 
 const std::optional<std::string>& ProfileStore::setAsidePath() const { return impl_->setAside; }
 

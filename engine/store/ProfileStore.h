@@ -120,6 +120,9 @@ public:
     const std::string& path() const;
     // The log the store writes to (null when none), for what the application finds in its tables.
     Log* log() const;
+    // Waits until the check of the application's tables that opening started off the frame's
+    // thread (TableLayout::check) has ended.
+    void finishChecks();
     // The name the damaged file was moved to at open, if it was.
     const std::optional<std::string>& setAsidePath() const;
 

@@ -166,7 +166,9 @@ std::string shownRarity(const Entry& e) { return e.group ? std::string(rarityNam
 
 engine::StoreOptions storeOptions() {
     engine::StoreOptions o;
-    o.layouts.push_back(engine::TableLayout{"history", kSteps, kTables});
+    o.layouts.push_back(engine::TableLayout{
+        "history", kSteps, kTables,
+        "SELECT 'history row ' || id || ' does not match its checksum' FROM history WHERE sum IS NOT " VANTOR_HISTORY_SUM});
     return o;
 }
 

@@ -234,6 +234,32 @@ TEST_F(HistoryTest, AnAmountThatWouldTakeATotalPastItsRangeIsLeftOutOfItAndLogge
               1u);
 }
 
+TEST(HistoryAtOpen, TheHistoryIsCheckedOffTheFramesThreadAndADamagedRowReported) {
+    testing_support::ScratchDir dir{"history-open"};
+    const std::string path = (dir.path / "p.db").string();
+    {
+        engine::ProfileStore store(path, nullptr, game::history::storeOptions());
+        game::seedProfile(store, "Ana");
+        for (int i = 0; i < 3; ++i)
+            game::history::recordCoins(store, game::history::recordBox(store, game::Clock{}, {game::BoxType::Coin,
+                                                                       game::DrawGroup::Epico, "Kessa", true}), 40);
+        store.execute("UPDATE history SET coins = 41 WHERE id = 2");  // what a flipped bit does
+        store.commitGroup();
+    }
+    engine::Log log;
+    log.setEcho(false);
+    log.setCapture(true);
+    engine::ProfileStore store(path, &log, game::history::storeOptions());
+    EXPECT_FALSE(store.setAsidePath().has_value()) << "the profile plays on";
+    EXPECT_EQ(store.getString("username", ""), "Ana");
+    store.finishChecks();
+    EXPECT_EQ(log.count("profile store: " + path + ": history row 2 does not match its checksum"), 1u);
+    const auto rows = game::history::entries(store);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].id, 1);
+    EXPECT_EQ(rows[1].id, 3);
+}
+
 TEST(HistoryMigration, RowsFromBeforeTheTotalsAreSealedAndCounted) {
     testing_support::ScratchDir dir{"history-totals"};
     const std::string path = (dir.path / "p.db").string();

@@ -18,11 +18,17 @@ std::unique_ptr<engine::Object> buildSaveNotice() {
     engine::Object& layer = ui::node(*root, "SaveNoticeLayer", root->rect);
     layer.blocksPointer = true;
     layer.add<engine::Image>().color = engine::Color{0, 0, 0, 150};
-    ui::panel(layer, "SaveNoticeCard", {90, 700, 900, 520}, engine::Color::rgb(0x1B1838), 40);
-    auto& text = ui::label(layer, "SaveNoticeText", {140, 760, 800, 250}, noticeText("unknown cause"), 46, theme::kWarn);
+    // The card in the middle: the words, then OK under them.
+    layer.add<engine::CenterBox>();
+    engine::Object& card = ui::layers(layer, {0, 0, 900, 0});
+    ui::panel(card, "SaveNoticeCard", {}, engine::Color::rgb(0x1B1838), 40);
+    engine::Object& lines = ui::column(card, {}, 40, {50, 60, 50, 40});
+    auto& text = ui::label(lines, "SaveNoticeText", {0, 0, 0, 250}, noticeText("unknown cause"), 46, theme::kWarn);
     text.style.wrap = true;
     engine::Object* self = root.get();
-    ui::button(layer, "SaveNoticeOk", {290, 1060, 500, 120}, "OK", theme::kQuiet, [self] { self->destroy(); });
+    ui::button(lines, "SaveNoticeOk", {0, 0, 500, 120}, "OK", theme::kQuiet, [self] { self->destroy(); })
+        .object()
+        .layout.x = engine::Place::Center;
     return root;
 }
 

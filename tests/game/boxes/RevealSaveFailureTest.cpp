@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/ui/LayoutCheck.h"
 #include "engine/ui/Widgets.h"
 #include "game/profile/Profile.h"
 #include "game/screens/Screens.h"
@@ -50,6 +51,9 @@ TEST(RevealSaveFailureTest, AStageWhoseSaveFailsDoesNotAdvanceAndCreditsOnceOnRe
     auto text = e.findAll("SaveNotice/SaveNoticeLayer/SaveNoticeText");
     ASSERT_EQ(text.size(), 1u);
     EXPECT_EQ(text.front()->get<engine::Text>()->text, "Your progress could not be saved: the disk is full");
+    // The notice's words and OK stay inside its card.
+    e.flushLayouts();
+    EXPECT_TRUE(engine::checkLayout({e.findAll("SaveNotice").front()}, t.backend.canvas()).empty());
 
     fault_vfs::failWritesAfter(-1);
     e.press(*e.findAll("SaveNotice/SaveNoticeLayer/SaveNoticeOk").front()->get<engine::Button>());

@@ -180,7 +180,9 @@ void buildCollectionScreen(Object& root) {
         Object& cell = makeCell(content, *findRosterEntry(gridOrder()[k]), bar, barText);
         // Badges say what they mean in words, whatever their colour: NEW in the top corner,
         // LEVEL UP across the portrait's foot.
+        // Both are drawn over the portrait on purpose, as a sticker on its corner or foot.
         Object& freshCorner = ui::layers(cell, {}, {0, 8, 6, 0});
+        freshCorner.layout.decoration = true;
         Object& fresh = layered(freshCorner, "NewBadge", {0, 0, 88, 42});
         fresh.layout.x = engine::Place::End;
         fresh.layout.y = engine::Place::Start;
@@ -188,6 +190,7 @@ void buildCollectionScreen(Object& root) {
         ui::panel(fresh, "Pill", {}, theme::kGold, 21);
         ui::fittedLabel(fresh, "Text", "NEW", 26, Color::rgb(0x2A1A00), HAlign::Center, true);
         Object& upFoot = ui::layers(cell, {}, {20, kTop + kPortraitShown - 44, 20, 0});
+        upFoot.layout.decoration = true;
         Object& up = layered(upFoot, "UpgradeBadge", {0, 0, 200, 44});
         up.layout.y = engine::Place::Start;
         up.setActive(false);

@@ -11,7 +11,7 @@
 
 #include "game/boxes/Completion.h"
 #include "game/boxes/Odds.h"
-#include "game/boxes/Simulator.h"
+#include "game/simulation/Simulator.h"
 #include "game/content/Rarity.h"
 #include "game/wheel/PayoutTable.h"
 

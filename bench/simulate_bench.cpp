@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench/BareBoxLoop.h"
-#include "game/boxes/Simulator.h"
+#include "game/simulation/Simulator.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "game/boxes/BoxReceipt.h"
 #include "game/boxes/BoxTables.h"
 #include "game/profile/Roster.h"
-#include "game/screens/Screens.h"
+#include "game/profile/ScreenNames.h"
 
 namespace engine {
 class AudioSource;

@@ -10,7 +10,7 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Geometry.h"
 #include "game/boxes/BoxTables.h"
-#include "game/screens/Screens.h"
+#include "game/profile/ScreenNames.h"
 
 namespace engine {
 class Image;

@@ -14,7 +14,7 @@
 #include "game/profile/Levels.h"
 #include "game/profile/Ownership.h"
 #include "game/profile/ScreenOrders.h"
-#include "game/screens/Screens.h"
+#include "game/profile/ScreenNames.h"
 #include "game/trophies/Trophies.h"
 
 namespace game {

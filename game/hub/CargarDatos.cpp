@@ -4,7 +4,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/profile/Counts.h"
 #include "game/profile/Keys.h"
-#include "game/screens/Screens.h"
+#include "game/profile/ScreenNames.h"
 #include "game/trophies/Trophies.h"
 
 namespace game {

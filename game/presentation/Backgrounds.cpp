@@ -3,10 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/profile/Keys.h"
+#include "game/profile/Motion.h"
 
 namespace game {
-
-bool motionReduced(engine::Engine& e) { return e.store().getString(keys::kReduceMotion, "0") == "1"; }
 
 void setMotionReduced(engine::Engine& e, bool reduced) {
     e.store().setString(keys::kReduceMotion, reduced ? "1" : "0");
@@ -17,12 +16,12 @@ void setMotionReduced(engine::Engine& e, bool reduced) {
 }
 
 void MotionToggle::onStart() {
-    show(motionReduced(engine()));
+    show(motionReduced(engine().store()));
     if (auto* b = object().get<engine::Button>()) b->addPressHandler([this] { toggle(); });
 }
 
 void MotionToggle::toggle() {
-    const bool reduced = !motionReduced(engine());
+    const bool reduced = !motionReduced(engine().store());
     setMotionReduced(engine(), reduced);
     show(reduced);
 }
@@ -55,7 +54,7 @@ void GIFS::onUpdate() {
 void MovimientoFondo::onStart() {
     image = scrollableImage;
     speed = {scrollDirection.x * scrollSpeed, scrollDirection.y * scrollSpeed};
-    still = still || motionReduced(engine());
+    still = still || motionReduced(engine().store());
     if (scrollableImage) UvScroll::onStart();
 }
 
@@ -63,7 +62,7 @@ void RotarFondo::onStart() {
     degreesPerSecond = RotationSpeed;
     from = 0.0f;
     worldSpace = true;
-    still = still || motionReduced(engine());
+    still = still || motionReduced(engine().store());
     Spin::onStart();
 }
 

@@ -14,10 +14,8 @@ class Image;
 
 namespace game {
 
-// The player's "Reduce motion" (kept in the profile): backdrops and decoration hold still,
-// and the reveal and the wheel keep their motion short.
-bool motionReduced(engine::Engine& e);
-// Stores it and holds or lets go the backdrops of what is shown now.
+// Stores the player's "Reduce motion" (game/profile/Motion.h) and holds or lets go the backdrops
+// of what is shown now.
 void setMotionReduced(engine::Engine& e, bool reduced);
 
 // The "Reduce motion" control: its button reads "On" or "Off" and a press turns it over.

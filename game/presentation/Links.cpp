@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/net/AddressOpener.h"
 #include "engine/ui/Widgets.h"
-#include "game/screens/Screens.h"
+#include "game/profile/ScreenNames.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/profile/Keys.h"
 #include "game/profile/Profile.h"
-#include "game/screens/Screens.h"
+#include "game/profile/ScreenNames.h"
 
 namespace game {
 

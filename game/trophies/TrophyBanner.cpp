@@ -5,7 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/Tween.h"
 #include "engine/ui/Widgets.h"
-#include "game/presentation/Backgrounds.h"
+#include "game/profile/Motion.h"
 #include "game/trophies/Trophies.h"
 
 namespace game::trophies {
@@ -82,7 +82,7 @@ engine::Routine TrophyBanner::showFor() {
     const engine::Vec2 above{home.x, -card->rect.h - 20.0f};
     while (engine().time().time() < restUntil_) {
         // With motion reduced the card simply shows and goes.
-        const bool slide = !motionReduced(engine());
+        const bool slide = !motionReduced(engine().store());
         card->rect.x = slide ? above.x : home.x;
         card->rect.y = slide ? above.y : home.y;
         card->setActive(true);

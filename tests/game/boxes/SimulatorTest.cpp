@@ -8,7 +8,7 @@
 #include "game/boxes/BoxDraw.h"
 #include "game/boxes/Completion.h"
 #include "game/boxes/Odds.h"
-#include "game/boxes/Simulator.h"
+#include "game/simulation/Simulator.h"
 #include "game/profile/Profile.h"
 #include "tests/support/BoxReveal.h"
 #include "tests/support/GameFixture.h"

@@ -1,4 +1,4 @@
-#include "game/boxes/Simulator.h"
+#include "game/simulation/Simulator.h"
 
 #include <algorithm>
 #include <atomic>

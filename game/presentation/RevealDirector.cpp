@@ -11,6 +11,7 @@
 #include "game/boxes/OpenedBox.h"
 #include "game/content/Rarity.h"
 #include "game/content/Sounds.h"
+#include "game/presentation/Backgrounds.h"
 #include "game/presentation/UnlockReveal.h"
 #include "game/profile/Counts.h"
 #include "game/profile/Keys.h"
@@ -118,6 +119,11 @@ bool RevealDirector::covered() const {
 
 void RevealDirector::beginOpening() {
     begun_ = true;
+    // Reduced motion: no build-up, the box opens on the character at once (its sounds still play).
+    if (motionReduced(engine())) {
+        finishOpening();
+        return;
+    }
     const DrawGroup g = loot->credit().group;
     if (auto* reveal = loot->drawn()->get<UnlockReveal>()) reveal->beginAfter(openingSeconds(rarityTier(g)));
     opener_ = startRoutine(open(g));
@@ -259,11 +265,11 @@ void RevealDirector::onUpdate() {
     if (coinStage && coinStage->shown() && !coinsSeen_) {
         coinsSeen_ = true;
         lift();
-        startRoutine(pourCoins());
+        if (!motionReduced(engine())) startRoutine(pourCoins());
     }
     if (gemStage && gemStage->shown() && !gemsSeen_) {
         gemsSeen_ = true;
-        startRoutine(sparkleGems());
+        if (!motionReduced(engine())) startRoutine(sparkleGems());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Widgets.h"
+#include "game/presentation/Backgrounds.h"
 #include "game/profile/Counts.h"
 #include "game/profile/History.h"
 #include "game/trophies/Trophies.h"
@@ -13,6 +14,9 @@
 namespace game {
 
 namespace {
+// A spin under reduced motion.
+constexpr float kReducedMotionSpinSeconds = 1.5f;
+
 float wrapped(float degrees) {
     float a = std::fmod(degrees, 360.0f);
     if (a < 0.0f) a += 360.0f;
@@ -38,7 +42,16 @@ void SpinWheel::Play() {
     auto& random = engine().random();
     randomTime = wheel::drawRandomTime(random);
     itemNumber = wheel::drawItemNumber(random, prize.size());
-    startRoutine(SpinTheWheel(wheel::spinSeconds(randomTime), wheel::targetAngle(randomTime, itemNumber, anglePerItem)));
+    float seconds = wheel::spinSeconds(randomTime);
+    float target = wheel::targetAngle(randomTime, itemNumber, anglePerItem);
+    if (motionReduced(engine())) {
+        // Reduced motion: the same segment, less than a turn on, in a short spin.
+        float rest = std::fmod(target - angle(), 360.0f);
+        if (rest <= 0.0f) rest += 360.0f;
+        target = angle() + rest;
+        seconds = kReducedMotionSpinSeconds;
+    }
+    startRoutine(SpinTheWheel(seconds, target));
 }
 
 void SpinWheel::btn_change_scene(const std::string& scene_name) {

@@ -111,6 +111,28 @@ struct RevealStageTest : testing_support::GameFixture {
     }
 };
 
+TEST_F(RevealStageTest, UnderReducedMotionTheBoxOpensOnTheVantorAtOnceAndTheTapsAreAsEver) {
+    for (const Pull& p : pulls()) {
+        SCOPED_TRACE(p.what);
+        open(p, [this] { store().setString("reduceMotion", "1"); });
+        const std::string coins = store().getString("coins", "");
+        EXPECT_EQ(stage(), RevealStage::Vantor) << "no build-up";
+        EXPECT_FALSE(shown("Opening"));
+        EXPECT_TRUE(drawn().shown());
+        tap();
+        EXPECT_EQ(stage(), RevealStage::Coins);
+        t.frames(30);
+        for (std::size_t i = 0; i < 12; ++i)
+            EXPECT_EQ(e().findAll("Pour/Drop" + std::to_string(i)).empty() || !the("Pour/Drop" + std::to_string(i)).shown(), true)
+                << "no coins pour";
+        tap();
+        EXPECT_EQ(stage(), RevealStage::Gems);
+        EXPECT_NE(store().getString("coins", ""), coins) << "credited as ever";
+        tap();
+        EXPECT_EQ(e().currentScreen(), "Scene3");
+    }
+}
+
 TEST_F(RevealStageTest, ATapAtAnyMomentOfTheOpeningEndsItOnTheVantorNeverPastIt) {
     for (const Pull& p : pulls()) {
         const int frames = openingFrames(p);

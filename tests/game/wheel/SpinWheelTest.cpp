@@ -181,6 +181,22 @@ TEST_F(SpinWheelTest, ASpinTakesItsCurvePlusTwoSeconds) {
     }
 }
 
+TEST_F(SpinWheelTest, UnderReducedMotionASpinIsShortAndLandsOnTheSameSegment) {
+    for (int randomTime : {1, 3}) {
+        SCOPED_TRACE(randomTime);
+        store().setString("reduceMotion", "1");
+        store().commitGroup();
+        SpinWheel& w = open();
+        e().random().script({randomTime, 0, 0, 2});
+        press("Go");
+        const double took = runToPayout(w) + 1.0 / 60;
+        EXPECT_NEAR(took, 1.5 + 2.0, 1.5 / 60) << "the same draws, a short spin";
+        EXPECT_NEAR(w.angle(), std::fmod(wheel::targetAngle(randomTime, 0, w.anglePerItem), 360.0f), 1e-3f)
+            << "the segment the draws chose";
+        EXPECT_EQ(store().getString("gems", ""), randomTime == 1 ? "2" : "4") << "paid as ever";
+    }
+}
+
 TEST_F(SpinWheelTest, APressDuringASpinDrawsNothing) {
     SpinWheel& w = open();
     e().random().script({1, 0, 0, 2});

@@ -30,18 +30,7 @@ peakFor() {
 }
 echo "headless driver, hub drawn once: peak $(peak "$b/vantor-boxes" --headless --script "$tmp/draw.txt" --profile "$tmp/p.db") KB"
 
-# The first free display number, as test.sh takes one.
-if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
-  for n in $(seq 90 119); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1080x1920x24 -nolisten tcp >/dev/null 2>&1 &
-      xvfb=$!
-      for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-      if [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; fi
-      break
-    fi
-  done
-fi
+source "$here/scripts/xvfb.sh"
 if [ -n "${DISPLAY:-}" ]; then
   echo "bare SDL2 window, clearing only, 3 s: peak $(peak "$b/vantor_bare_window" 3) KB"
   echo "bare SDL2 window, one rect and one texture, 3 s: peak $(peak "$b/vantor_bare_window" 3 draw) KB"

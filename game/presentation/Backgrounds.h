@@ -14,8 +14,9 @@ class Image;
 
 namespace game {
 
-// Stores the player's "Reduce motion" (game/profile/Motion.h) and holds or lets go the backdrops
-// of what is shown now.
+// The player's "Reduce motion" (game/profile/Motion.h), as this engine's profile holds it.
+bool motionReduced(engine::Engine& e);
+// Stores it and holds or lets go the backdrops of what is shown now.
 void setMotionReduced(engine::Engine& e, bool reduced);
 
 // The "Reduce motion" control: its button reads "On" or "Off" and a press turns it over.

@@ -11,7 +11,7 @@
 #include "game/boxes/OpenedBox.h"
 #include "game/content/Rarity.h"
 #include "game/content/Sounds.h"
-#include "game/presentation/Backgrounds.h"
+#include "game/profile/Motion.h"
 #include "game/presentation/UnlockReveal.h"
 #include "game/profile/Counts.h"
 #include "game/profile/Keys.h"
@@ -120,7 +120,7 @@ bool RevealDirector::covered() const {
 void RevealDirector::beginOpening() {
     begun_ = true;
     // Reduced motion: no build-up, the box opens on the character at once (its sounds still play).
-    if (motionReduced(engine())) {
+    if (motionReduced(engine().store())) {
         finishOpening();
         return;
     }
@@ -265,11 +265,11 @@ void RevealDirector::onUpdate() {
     if (coinStage && coinStage->shown() && !coinsSeen_) {
         coinsSeen_ = true;
         lift();
-        if (!motionReduced(engine())) startRoutine(pourCoins());
+        if (!motionReduced(engine().store())) startRoutine(pourCoins());
     }
     if (gemStage && gemStage->shown() && !gemsSeen_) {
         gemsSeen_ = true;
-        if (!motionReduced(engine())) startRoutine(sparkleGems());
+        if (!motionReduced(engine().store())) startRoutine(sparkleGems());
     }
 }
 

@@ -6,7 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Widgets.h"
-#include "game/presentation/Backgrounds.h"
+#include "game/profile/Motion.h"
 #include "game/profile/Counts.h"
 #include "game/profile/History.h"
 #include "game/trophies/Trophies.h"
@@ -44,7 +44,7 @@ void SpinWheel::Play() {
     itemNumber = wheel::drawItemNumber(random, prize.size());
     float seconds = wheel::spinSeconds(randomTime);
     float target = wheel::targetAngle(randomTime, itemNumber, anglePerItem);
-    if (motionReduced(engine())) {
+    if (motionReduced(engine().store())) {
         // Reduced motion: the same segment, less than a turn on, in a short spin.
         float rest = std::fmod(target - angle(), 360.0f);
         if (rest <= 0.0f) rest += 360.0f;

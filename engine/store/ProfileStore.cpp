@@ -343,7 +343,7 @@ struct ProfileStore::Impl {
             }
             if (l.check) work.emplace_back(l.check);
         }
-        checker = std::thread([this, work = std::move(work)] {
+        auto check = [this, work = std::move(work)] {
             sqlite3* c = nullptr;
             const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
             if (sqlite3_open_v2(path.c_str(), &c, flags, options.vfs.empty() ? nullptr : options.vfs.c_str()) != SQLITE_OK) {
@@ -380,7 +380,12 @@ struct ProfileStore::Impl {
             std::lock_guard<std::mutex> lock(checkMutex);
             checkDb = nullptr;
             sqlite3_close(c);
-        });
+        };
+        try {
+            checker = std::thread(check);
+        } catch (const std::system_error&) {
+            check();  // no thread to spare (a page has none): the check runs here, once
+        }
     }
 
     void close() {

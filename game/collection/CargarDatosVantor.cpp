@@ -117,7 +117,7 @@ void CargarDatosVantor::showRarity() {
     const RosterEntry* entry = findRosterEntry(key_);
     if (!entry || !RarityVantor) return;
     const RarityStyle& style = rarityStyle(entry->group);
-    RarityVantor->setText(std::string(style.name));
+    RarityVantor->setText(std::string(rarityName(entry->group)));
     RarityVantor->style.color = style.light;
     if (RarityPill) RarityPill->color = style.dark;
 }

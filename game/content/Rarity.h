@@ -6,9 +6,9 @@
 
 namespace game {
 
-// How a draw group looks and reads to the player; every screen and picture takes it from here.
+// How a draw group looks to the player; every screen and picture takes it from here. Its name,
+// what the player reads, is the roster's (drawGroupName).
 struct RarityStyle {
-    std::string_view name;  // player-facing English name
     engine::Color color;    // the group's colour
     engine::Color light;    // highlight of it
     engine::Color dark;     // shade of it

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "engine/store/OutputFile.h"
-#include "game/content/Rarity.h"
 
 namespace game::history {
 
@@ -160,7 +159,7 @@ std::string csvField(const std::string& s) {
 std::string optionalText(const std::optional<std::int64_t>& n) { return n ? std::to_string(*n) : std::string(); }
 
 // The store keeps the outcome label; a reader gets the word the game shows for it.
-std::string shownRarity(const Entry& e) { return e.group ? std::string(rarityName(*e.group)) : e.rarity; }
+std::string shownRarity(const Entry& e) { return e.group ? std::string(drawGroupName(*e.group)) : e.rarity; }
 
 }  // namespace
 

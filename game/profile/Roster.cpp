@@ -6,6 +6,8 @@ namespace {
 
 constexpr std::array<std::string_view, kDrawGroupCount> kGroupLabels = {
     "PowerPoints", "Super", "SuperRaro", "Epico", "Mitico", "Legendario", "Chromatic"};
+constexpr std::array<std::string_view, kDrawGroupCount> kGroupNames = {
+    "Common", "Super", "Super Rare", "Epic", "Mythic", "Legendary", "Chromatic"};
 
 // key, display name, class label, offense, defense, utility, draw group,
 // super-move title, description, places in the screens' orders (grid, hub pictures, sheet pictures)
@@ -294,6 +296,7 @@ static_assert(placesEveryCharacterOnce(&ScreenPlaces::sheetPicture));
 }  // namespace
 
 std::string_view drawGroupLabel(DrawGroup g) { return kGroupLabels[static_cast<std::size_t>(g)]; }
+std::string_view drawGroupName(DrawGroup g) { return kGroupNames[static_cast<std::size_t>(g)]; }
 
 std::optional<DrawGroup> drawGroupFromLabel(std::string_view label) {
     for (std::size_t i = 0; i < kGroupLabels.size(); ++i)

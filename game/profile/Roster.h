@@ -11,6 +11,8 @@ enum class DrawGroup { PowerPoints, Super, SuperRaro, Epico, Mitico, Legendario,
 inline constexpr std::size_t kDrawGroupCount = 7;
 
 std::string_view drawGroupLabel(DrawGroup g);
+// What the player reads for a group: "Common", "Super Rare".
+std::string_view drawGroupName(DrawGroup g);
 std::optional<DrawGroup> drawGroupFromLabel(std::string_view label);
 
 // Where a character stands in each screen's own order, from 0.

@@ -66,7 +66,7 @@ void rarityTag(Object& parent, DrawGroup g, Rect r) {
     const RarityStyle& st = rarityStyle(g);
     ui::panel(parent, "RarityTag", r, st.dark, r.h / 2);
     ui::panel(parent, "RarityTagFace", r.inset(5), st.color, (r.h - 10) / 2);
-    shadowedLabel(parent, "RarityName", r, upper(st.name), r.h * 0.5f, theme::kInk);
+    shadowedLabel(parent, "RarityName", r, upper(rarityName(g)), r.h * 0.5f, theme::kInk);
 }
 
 Object& groupBanner(Object& root, const boxes::GroupTable& t) {

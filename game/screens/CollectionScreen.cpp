@@ -85,7 +85,7 @@ Object& makeCell(Object& content, const RosterEntry& entry, engine::Slider*& bar
     Object& badge = ui::layers(badgeRow, {});
     badge.layout.expand = 1;
     ui::panel(badge, "Badge", {}, rarity.color, kBadgeH / 2);
-    ui::label(badge, "BadgeText", {}, std::string(rarity.name), 22, Color::rgb(0x101018), HAlign::Center, true)
+    ui::label(badge, "BadgeText", {}, std::string(rarityName(entry.group)), 22, Color::rgb(0x101018), HAlign::Center, true)
         .style.fit = engine::TextFit::Shrink;
 
     // The bar under its own count.

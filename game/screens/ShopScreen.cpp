@@ -148,7 +148,7 @@ void fillOddsPanel(Object& panel, const boxes::BoxInfo& box, const boxes::BoxOdd
         const float rows = static_cast<float>((r.characters.size() + kColumns - 1) / kColumns);
         Object& section = ui::node(list, "", {0, 0, kSectionWidth, kHeader + 4 + kRow * rows});
         ui::panel(section, "RarityBar" + label, {0, 0, kSectionWidth, kHeader}, st.dark, kHeader / 2);
-        ui::label(section, "Rarity" + label, {26, 0, half, kHeader}, std::string(st.name), 36, st.light, HAlign::Left,
+        ui::label(section, "Rarity" + label, {26, 0, half, kHeader}, std::string(rarityName(r.group)), 36, st.light, HAlign::Left,
                   true);
         ui::label(section, "Rarity" + label + "Chance", {10 + half, 0, half - 16, kHeader}, r.chance.text, 36,
                   theme::kInk, HAlign::Right, true);

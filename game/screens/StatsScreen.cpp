@@ -68,7 +68,7 @@ void buildStatsScreen(Object& root) {
         const RarityStyle& st = rarityStyle(group);
         Object& row = ui::node(rarityCard, "Rarity" + std::string(drawGroupLabel(group)),
                                {0, kRowTop + kRow * static_cast<float>(g), 1020, kRow});
-        ui::label(row, "Name", {40, 0, 200, kRow}, std::string(st.name), 32, st.light, HAlign::Left, true);
+        ui::label(row, "Name", {40, 0, 200, kRow}, std::string(rarityName(group)), 32, st.light, HAlign::Left, true);
         ui::panel(row, "Track", {kBarLeft, 10, kBarWidth, kRow - 20}, Color::rgb(0x000000, 60), 10);
         auto& observed = ui::panel(row, "ObservedBar", {kBarLeft, 10, 0, 30}, st.color, 8);
         auto& expected = ui::panel(row, "ExpectedBar", {kBarLeft, 44, 0, 8}, Color::rgb(0xFFFFFF, 170), 4);

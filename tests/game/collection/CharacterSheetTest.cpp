@@ -55,7 +55,7 @@ TEST_F(CharacterSheetTest, ShowsTheRecordCostsAndPicture) {
     EXPECT_FALSE(button("UpgradeButton").interactable);
     // The rarity by its word, in its colour.
     const game::RarityStyle& rarity = game::rarityStyle(game::findRosterEntry("Zett")->group);
-    EXPECT_EQ(textOf("RarityVantor"), rarity.name);
+    EXPECT_EQ(textOf("RarityVantor"), game::rarityName(game::findRosterEntry("Zett")->group));
     EXPECT_EQ(the("RarityVantor").get<engine::Text>()->style.color, rarity.light);
     EXPECT_EQ(the("RarityPill").get<engine::Image>()->color, rarity.dark);
     // The dark edge of the points line says what it says.

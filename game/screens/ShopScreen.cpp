@@ -72,17 +72,22 @@ std::string priceText(const boxes::ShopPrice& p) {
     return std::to_string(p.amount);
 }
 
-// The price pill of a card, in the card's space.
-ShopWallet::PriceTag priceTag(Object& card, const boxes::ShopPrice& price, Rect r) {
+// The price pill of a card: its icon, when the price has one, beside the amount, which shrinks
+// before it would leave the pill. tagGroup is where words in its place (an unavailable video)
+// go.
+ShopWallet::PriceTag priceTag(Object& parent, const boxes::ShopPrice& price, Rect r, Object*& tagGroup) {
     ShopWallet::PriceTag tag;
-    ui::panel(card, "PricePill", r, theme::kPill, r.h / 2);
+    Object& pill = ui::layers(parent, r);
+    tagGroup = &pill;
+    ui::panel(pill, "PricePill", {}, theme::kPill, r.h / 2);
     if (const char* name = priceIcon(price.paidWith)) {
         const float s = r.h - 16;
-        tag.icon = &ui::picture(card, "PriceIcon", {r.x + 18, r.y + 8, s, s}, icon(name));
-        tag.amount = &ui::label(card, "Price", {r.x + s + 24, r.y, r.w - s - 60, r.h}, priceText(price), r.h * 0.6f,
-                                theme::kInk, HAlign::Center, true);
+        Object& line = ui::row(pill, {}, 6, {18, 8, s * 0.7f, 8});
+        tag.icon = &ui::picture(line, "PriceIcon", {0, 0, s, s}, icon(name));
+        tag.amount = &ui::fittedLabel(line, "Price", priceText(price), r.h * 0.6f, theme::kInk, HAlign::Center, true);
+        tag.amount->object().layout.expand = 1;
     } else {
-        tag.amount = &ui::label(card, "Price", r, priceText(price), r.h * 0.5f, theme::kInk, HAlign::Center, true);
+        tag.amount = &ui::fittedLabel(pill, "Price", priceText(price), r.h * 0.5f, theme::kInk, HAlign::Center, true);
     }
     return tag;
 }
@@ -218,28 +223,42 @@ void buildShopScreen(Object& root) {
         box.addPressHandler([&shop] { shop.DetectarChest(); });
         shops[i] = &shop;
 
+        // The card's contents fill it; Odds sits in its top corner, by its hints.
         Object& card = box.object();
+        card.add<engine::MarginBox>().padding = {16, 18, 16, 18};
+        Object* tagGroup = nullptr;
         if (look.wide) {
-            ui::picture(card, "Picture", {40, 40, 330, 330}, icon(info.picture, 330));
-            ui::label(card, "Name", {400, 60, 440, 90}, std::string(info.title), 64, theme::kInk, HAlign::Left, true);
-            ui::label(card, "Caption", {400, 150, 560, 60}, betterThanTrophy(info.type), 36, Color::rgb(0xF3DDB0),
-                      HAlign::Left);
-            wallet.prices[i] = priceTag(card, price, {400, 250, 400, 100});
+            Object& content = ui::row(card, {}, 30, {24, 22, 24, 22});
+            ui::picture(content, "Picture", {0, 0, 330, 330}, icon(info.picture, 330));
+            Object& words = ui::column(content, {}, 10, {0, 30, 0, 30}, engine::StackAlign::Start);
+            words.layout.expand = 1;
+            ui::fittedLabel(words, "Name", std::string(info.title), 64, theme::kInk, HAlign::Left, true).object().rect = {
+                0, 0, 560, 90};
+            ui::fittedLabel(words, "Caption", betterThanTrophy(info.type), 36, Color::rgb(0xF3DDB0), HAlign::Left)
+                .object()
+                .rect = {0, 0, 560, 60};
+            ui::node(words, "", {0, 0, 0, 20});
+            wallet.prices[i] = priceTag(words, price, {0, 0, 400, 100}, tagGroup);
         } else {
+            Object& content = ui::column(card, {}, 8, {44, 22, 44, 4}, engine::StackAlign::Fill);
             // Clear of the Odds control in the corner.
-            ui::picture(card, "Picture", {(size.x - 224) / 2, 40, 224, 224}, icon(info.picture, 224));
-            ui::label(card, "Name", {0, 282, size.x, 60}, std::string(info.title), 48, theme::kInk, HAlign::Center, true);
-            wallet.prices[i] = priceTag(card, price, {60, 352, size.x - 120, 76});
+            ui::picture(content, "Picture", {0, 0, 224, 224}, icon(info.picture, 224)).object().layout.x =
+                engine::Place::Center;
+            ui::fittedLabel(content, "Name", std::string(info.title), 48, theme::kInk, HAlign::Center, true)
+                .object()
+                .rect.h = 60;
+            wallet.prices[i] = priceTag(content, price, {0, 0, 0, 76}, tagGroup);
         }
         if (price.paidWith == boxes::PaidWith::RewardedVideo) {
-            auto& why = ui::label(card, "VideoUnavailable", {72, 352, size.x - 144, 76}, ShopNotice::kNoVideo, 27,
-                                  wallet.unpayable, HAlign::Center, true);
+            auto& why = ui::label(*tagGroup, "VideoUnavailable", {}, ShopNotice::kNoVideo, 27, wallet.unpayable,
+                                  HAlign::Center, true);
             why.style.wrap = true;
             why.object().setActive(false);
             wallet.videoUnavailable = &why;
         }
-        auto& odds = ui::button(card, "Odds" + std::to_string(i), {size.x - 128, 18, 112, 58}, "Odds", theme::kQuiet,
-                                nullptr);
+        auto& odds = ui::button(card, "Odds" + std::to_string(i), {0, 0, 112, 58}, "Odds", theme::kQuiet, nullptr);
+        odds.object().layout.x = engine::Place::End;
+        odds.object().layout.y = engine::Place::Start;
         odds.labelSize = 32;
         odds.cornerRadius = 31;
         oddsButtons[i] = &odds.object();

@@ -9,6 +9,7 @@ b="$here/build"
 export SDL_AUDIODRIVER=dummy
 
 "$b/vantor_bench" --benchmark_min_time=0.5
+"$here/bench/history_bench.sh" "$b" 7
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT

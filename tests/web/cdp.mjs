@@ -1,7 +1,7 @@
 // A small client of the browser's DevTools protocol (Node's own WebSocket, no packages): starts
 // Debian's Chromium headless with a profile folder of its own and drives one page.
 import { spawn } from 'node:child_process';
-import { accessSync, constants, mkdtempSync } from 'node:fs';
+import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -45,6 +45,7 @@ export class Browser {
     });
     const b = new Browser(proc, dir);
     b.viewport = { width, height, deviceScaleFactor: scale, mobile: false };
+    b.ownDir = !userDataDir;  // made here: removed at close
     await b.connect(wsUrl);
     return b;
   }
@@ -164,5 +165,6 @@ export class Browser {
       const t = setTimeout(() => { this.proc.kill('SIGKILL'); r(); }, 5000);
       this.proc.on('exit', () => { clearTimeout(t); r(); });
     });
+    if (this.ownDir) rmSync(this.userDataDir, { recursive: true, force: true });
   }
 }

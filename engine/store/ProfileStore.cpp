@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -343,7 +345,14 @@ struct ProfileStore::Impl {
             }
             if (l.check) work.emplace_back(l.check);
         }
-        auto check = [this, work = std::move(work)] {
+        auto check = [this, work = std::move(work)](bool worker) {
+#ifdef __linux__
+            // The lowest priority on a thread of its own: the check must not slow the frames it
+            // runs beside.
+            if (worker) setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+#else
+            (void)worker;
+#endif
             sqlite3* c = nullptr;
             const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
             if (sqlite3_open_v2(path.c_str(), &c, flags, options.vfs.empty() ? nullptr : options.vfs.c_str()) != SQLITE_OK) {
@@ -382,9 +391,9 @@ struct ProfileStore::Impl {
             sqlite3_close(c);
         };
         try {
-            checker = std::thread(check);
+            checker = std::thread(check, true);
         } catch (const std::system_error&) {
-            check();  // no thread to spare (a page has none): the check runs here, once
+            check(false);  // no thread to spare (a page has none): the check runs here, once
         }
     }
 

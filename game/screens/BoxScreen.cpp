@@ -36,6 +36,9 @@ constexpr engine::Vec2 kStage{540.0f, 780.0f};
 // The opening box is painted at the size it is shown.
 constexpr int kBigBox = 440;
 constexpr Rect kFull{0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
+// The strip at the foot kept free for the advert banner, and the hint's line above it.
+constexpr float kFootRoom = 174.0f;
+constexpr float kHintHeight = 70.0f;
 
 using engine::around;
 
@@ -45,14 +48,25 @@ std::string upper(std::string_view s) {
     return out;
 }
 
-// A label over a soft copy of itself, so light text holds on any colour behind it.
-engine::Text& shadowedLabel(Object& parent, const std::string& name, Rect r, const std::string& text,
-                            float size, Color c) {
-    ui::label(parent, name + "Shadow", {r.x, r.y + size * 0.06f, r.w, r.h}, text, size, Color{0, 0, 0, 120},
-              HAlign::Center, true)
+// A label over a soft copy of itself, so light text holds on any colour behind it. Both are
+// layers of one group of least size r, the copy a little lower, and both shrink alike, then end
+// in an ellipsis, before they leave it.
+engine::Text& shadowedFit(Object& parent, const std::string& name, Rect r, const std::string& text, float size,
+                          Color c) {
+    const float drop = size * 0.06f;
+    Object& both = ui::layers(parent, r);
+    Object& under = ui::layers(both, {}, {0, drop, 0, 0});
+    ui::fittedLabel(under, name + "Shadow", text, size, Color{0, 0, 0, 120}, HAlign::Center, true)
         .object()
         .layout.decoration = true;
-    return ui::label(parent, name, r, text, size, c, HAlign::Center, true);
+    Object& over = ui::layers(both, {}, {0, 0, 0, drop});
+    return ui::fittedLabel(over, name, text, size, c, HAlign::Center, true);
+}
+
+// A stage's words in one column down the canvas, clear of the art at its centre: top is where
+// the first line starts.
+Object& stageColumn(Object& layer, float top, float spacing = 0.0f) {
+    return ui::column(layer, kFull, spacing, {40, top, 40, 0});
 }
 
 Object& layer(Object& parent, std::string name) {
@@ -61,12 +75,15 @@ Object& layer(Object& parent, std::string name) {
     return o;
 }
 
-// A rounded pill with the rarity's name on it, in its colour.
-void rarityTag(Object& parent, DrawGroup g, Rect r) {
+// A rounded pill with the rarity's name on it, in its colour, centred in its column.
+void rarityTag(Object& column, DrawGroup g, engine::Vec2 size) {
     const RarityStyle& st = rarityStyle(g);
-    ui::panel(parent, "RarityTag", r, st.dark, r.h / 2);
-    ui::panel(parent, "RarityTagFace", r.inset(5), st.color, (r.h - 10) / 2);
-    shadowedLabel(parent, "RarityName", r, upper(rarityName(g)), r.h * 0.5f, theme::kInk);
+    Object& tag = ui::layers(column, {0, 0, size.x, size.y});
+    tag.layout.x = engine::Place::Center;
+    ui::panel(tag, "RarityTag", {}, st.dark, size.y / 2);
+    Object& face = ui::layers(tag, {}, {5, 5, 5, 5});
+    ui::panel(face, "RarityTagFace", {}, st.color, (size.y - 10) / 2);
+    shadowedFit(tag, "RarityName", {}, upper(rarityName(g)), size.y * 0.5f, theme::kInk);
 }
 
 Object& groupBanner(Object& root, const boxes::GroupTable& t) {
@@ -75,7 +92,8 @@ Object& groupBanner(Object& root, const boxes::GroupTable& t) {
         ui::picture(b, "Ribbon", {90, 150, 900, 225}, art::rarityRibbon(t.group), false).object().layout.decoration =
             true;  // the banner the rarity's name is written on
         // The band is the upper part of the ribbon; the tails hang below it.
-        shadowedLabel(b, "RarityName", {160, 165, 760, 160}, upper(rarityName(t.group)), 88, theme::kInk);
+        Object& words = ui::column(b, kFull, 0, {160, 165, 160, 0});
+        shadowedFit(words, "RarityName", {0, 0, 0, 160}, upper(rarityName(t.group)), 88, theme::kInk);
     });
     return banner;
 }
@@ -87,11 +105,14 @@ void fillUnlockClip(Object& clip, const boxes::GroupMember& m, DrawGroup g) {
     auto& burst = ui::picture(clip, "Burst", around(kStage, 980, 980), art::revealBurst(g), false);
     burst.object().layout.decoration = true;
     auto& pic = ui::picture(clip, "Portrait", around(kStage, 560, 560), portrait(e.key));
+    // Under the portrait: the name, then the tag.
     Object& caption = ui::node(clip, "Caption", kFull);
-    shadowedLabel(caption, "Name", {40, 1080, 1000, 110}, std::string(e.displayName), 96, theme::kInk);
-    ui::panel(caption, "NewTag", {330, 1196, 420, 80}, theme::kGold, 40);
-    ui::label(caption, "NewText", {330, 1196, 420, 80}, "NEW VANTOR!", 44, Color::rgb(0x3A2100), HAlign::Center,
-              true);
+    Object& lines = stageColumn(caption, kStage.y + 300, 6);
+    shadowedFit(lines, "Name", {0, 0, 0, 110}, std::string(e.displayName), 96, theme::kInk);
+    Object& tag = ui::layers(lines, {0, 0, 420, 80});
+    tag.layout.x = engine::Place::Center;
+    ui::panel(tag, "NewTag", {}, theme::kGold, 40);
+    ui::fittedLabel(tag, "NewText", "NEW VANTOR!", 44, Color::rgb(0x3A2100), HAlign::Center, true);
     if (auto* reveal = clip.get<UnlockReveal>()) {
         reveal->portrait = &pic.object();
         reveal->burst = &burst.object();
@@ -126,13 +147,18 @@ Object& unlockClip(Object& parent, const boxes::GroupMember& m, DrawGroup g) {
 
 void fillCharacterCard(Object& card, const boxes::GroupMember& m, DrawGroup g) {
     const RosterEntry& e = entryOf(m);
-    ui::label(card, "Heading", {0, 230, 1080, 110}, "POWER UP!", 84, theme::kGold, HAlign::Center, true);
+    // The heading, the room the portrait stands in, then its name and rarity.
+    Object& lines = stageColumn(card, 230);
+    ui::fittedLabel(lines, "Heading", "POWER UP!", 84, theme::kGold, HAlign::Center, true).object().layout.minSize.y =
+        110;
+    ui::node(lines, "", {0, 0, 0, kStage.y + 300 - 340});
     auto& glow = ui::picture(card, "Glow", around(kStage, 760, 760), art::softGlow(), false);
     glow.color = rarityColor(g).withAlpha(170);
     glow.object().layout.decoration = true;
     ui::picture(card, "Portrait", around(kStage, 540, 540), portrait(e.key));
-    shadowedLabel(card, "Name", {40, 1080, 1000, 110}, std::string(e.displayName), 92, theme::kInk);
-    rarityTag(card, g, {380, 1192, 320, 66});
+    shadowedFit(lines, "Name", {0, 0, 0, 110}, std::string(e.displayName), 92, theme::kInk);
+    ui::node(lines, "", {0, 0, 0, 2});
+    rarityTag(lines, g, {320, 66});
 }
 
 Object& characterCard(Object& parent, const boxes::GroupMember& m, DrawGroup g) {
@@ -141,14 +167,21 @@ Object& characterCard(Object& parent, const boxes::GroupMember& m, DrawGroup g) 
     return card;
 }
 
-// A pill with an icon and an amount; returns the pill's object, its amount label through out.
-Object& amountPill(Object& root, const std::string& name, Rect r, const char* iconName, engine::Text*& amount,
-                   const std::string& amountName) {
+// A pill with an icon and an amount, centred across the canvas from top down; returns the pill's
+// layer, its amount label through out. The amount shrinks before it reaches the icon.
+Object& amountPill(Object& root, const std::string& name, float top, engine::Vec2 size, const char* iconName,
+                   engine::Text*& amount, const std::string& amountName) {
     Object& pill = layer(root, name);
-    ui::panel(pill, "Pill", r, theme::kPill, r.h / 2);
-    ui::picture(pill, "Icon", {r.x + 16, r.y + 12, r.h - 24, r.h - 24}, icon(iconName, static_cast<int>(r.h - 24)));
-    amount = &ui::label(pill, amountName, {r.x + r.h, r.y, r.w - r.h - 30, r.h}, "", r.h * 0.62f, theme::kGold,
-                        HAlign::Center, true);
+    Object& lines = ui::column(pill, kFull, 0, {0, top, 0, 0}, engine::StackAlign::Center);
+    Object& card = ui::layers(lines, {0, 0, size.x, size.y});
+    ui::panel(card, "Pill", {}, theme::kPill, size.y / 2);
+    const float side = size.y - 24;
+    Object& inside = ui::row(card, {}, 14, {16, 12, 30, 12});
+    ui::picture(inside, "Icon", {0, 0, side, side}, icon(iconName, static_cast<int>(side)));
+    auto& text = ui::fittedLabel(inside, amountName, "", size.y * 0.62f, theme::kGold, HAlign::Center, true);
+    text.object().layout.expand = 1;
+    text.object().layout.y = engine::Place::Fill;
+    amount = &text;
     return pill;
 }
 
@@ -156,16 +189,15 @@ Object& amountPill(Object& root, const std::string& name, Rect r, const char* ic
 Object& rewardStage(Object& root, const std::string& name, const char* heading, const char* iconName, Color glowColor,
                     engine::Text*& amount, const std::string& amountName) {
     Object& stage = layer(root, name);
-    ui::label(stage, "Heading", {0, 250, 1080, 110}, heading, 84, theme::kGold, HAlign::Center, true);
+    // The heading, the room the icon stands in, then the amount.
+    Object& lines = stageColumn(stage, 250);
+    ui::fittedLabel(lines, "Heading", heading, 84, theme::kGold, HAlign::Center, true).object().layout.minSize.y = 110;
+    ui::node(lines, "", {0, 0, 0, kStage.y + 260 - 360});
     auto& glow = ui::picture(stage, "Glow", around(kStage, 720, 720), art::softGlow(), false);
     glow.color = glowColor;
     glow.object().layout.decoration = true;
     ui::picture(stage, "Icon", around(kStage, 480, 480), icon(iconName));
-    ui::label(stage, amountName + "Shadow", {0, 1050, 1080, 170}, "", 150, Color{0, 0, 0, 120}, HAlign::Center,
-              true)
-        .object()
-        .layout.decoration = true;
-    amount = &ui::label(stage, amountName, {0, 1040, 1080, 170}, "", 150, theme::kInk, HAlign::Center, true);
+    amount = &shadowedFit(lines, amountName, {0, 0, 0, 180}, "", 150, theme::kInk);
     return stage;
 }
 
@@ -194,9 +226,14 @@ void buildBoxScreen(Object& root) {
     for (std::size_t i = 0; i < looks.size(); ++i) {
         const boxes::BoxInfo& info = boxes::boxTypes()[i];
         Object& box = layer(root, looks[i].object);
-        ui::picture(box, "Picture", {425, 1395, 230, 230}, icon(info.picture, 230));
-        ui::label(box, "Title", {240, 1618, 600, 56}, std::string(info.title), 42, theme::kMutedInk,
-                  HAlign::Center, true);
+        // The picture over the box's name, standing on the hint's line.
+        Object& foot = ui::column(box, kFull, 0, {240, 0, 240, kFootRoom + kHintHeight});
+        foot.get<engine::StackLayout>()->mainAlign = engine::StackAlign::End;
+        auto& pic = ui::picture(foot, "Picture", {0, 0, 230, 230}, icon(info.picture, 230));
+        pic.object().layout.x = engine::Place::Center;
+        ui::fittedLabel(foot, "Title", std::string(info.title), 42, theme::kMutedInk, HAlign::Center, true)
+            .object()
+            .layout.minSize.y = 56;
         chest.*looks[i].field = &box;
     }
 
@@ -213,14 +250,14 @@ void buildBoxScreen(Object& root) {
     }
 
     loot.img_power_points =
-        &amountPill(root, "img_power_points", {320, 1272, 440, 110}, "power_points", loot.cant_power_points,
+        &amountPill(root, "img_power_points", 1272, {440, 110}, "power_points", loot.cant_power_points,
                     "cant_power_points");
     loot.img_coins = &rewardStage(root, "img_coins", "COINS", "coin", Color::rgb(0xFFC845, 190), loot.cant_coins,
                                   "cant_coins");
     loot.img_gems =
         &rewardStage(root, "img_gems", "GEMS", "gem", Color::rgb(0x62F2C4, 170), loot.cant_gems, "cant_gems");
     loot.img_tickets =
-        &amountPill(root, "img_tickets", {320, 1250, 440, 120}, "ticket", loot.cant_tickets, "cant_tickets");
+        &amountPill(root, "img_tickets", 1250, {440, 120}, "ticket", loot.cant_tickets, "cant_tickets");
 
     // Coins pour into the coin stage; glints play round the gem.
     auto& director = root.add<RevealDirector>();
@@ -233,8 +270,9 @@ void buildBoxScreen(Object& root) {
     director.coinStage = loot.img_coins;
     director.gemStage = loot.img_gems;
     // Under the heading of a power-up, shown and hidden with the points.
-    director.progress =
-        &ui::label(*loot.img_power_points, "PowerProgress", {40, 360, 1000, 90}, "", 58, theme::kInk, HAlign::Center, true);
+    Object& progressLine = stageColumn(*loot.img_power_points, 360);
+    director.progress = &ui::fittedLabel(progressLine, "PowerProgress", "", 58, theme::kInk, HAlign::Center, true);
+    director.progress->object().layout.minSize.y = 90;
     // Built when their stage first shows; the director waits a frame for them.
     Object& pourLayer = ui::node(*loot.img_coins, "Pour", kFull);
     pourLayer.layout.decoration = true;  // coins falling over the stage, on purpose
@@ -286,8 +324,10 @@ void buildBoxScreen(Object& root) {
         director.bigBoxes.push_back(icon(boxes::boxTypes()[i].picture, kBigBox));
     }
 
-    ui::inputHint(root, "Hint", {0, 1676, 1080, 70}, "Tap to continue", "Press {a} to continue", 44, theme::kMutedInk,
-                  HAlign::Center);
+    Object& hintLine = ui::column(root, kFull, 0, {40, 0, 40, kFootRoom});
+    hintLine.get<engine::StackLayout>()->mainAlign = engine::StackAlign::End;
+    ui::inputHint(hintLine, "Hint", {0, 0, 0, kHintHeight}, "Tap to continue", "Press {a} to continue", 44,
+                  theme::kMutedInk, HAlign::Center);
 
     // Shown when a stage cannot credit its reward: a damaged count must not hold the player here.
     Object& problem = ui::modal(root, "RevealProblem");

@@ -46,6 +46,8 @@ protected:
     // gameTime, so the window may sleep until then. It asks again each step it runs; a frame
     // that comes earlier for another reason runs it too.
     void restUntil(double gameTime) { restUntil_ = gameTime; }
+    // A per-frame step that only answers input (a key, a tap): input wakes the loop anyway.
+    void restUntilInput() { restUntil_ = 1e300; }
 
 private:
     friend class Object;

@@ -59,6 +59,7 @@ engine::Routine BoxSummaryCard::closeLater() {
 }
 
 void BoxSummaryCard::onUpdate() {
+    restUntilInput();
     // The tap that opened the hub went to the reveal's last frame; this one is the player's.
     if (engine().input().tappedScreen()) dismiss();
 }

@@ -78,6 +78,7 @@ void LinkPanel::close() {
 }
 
 void LinkPanel::onUpdate() {
+    restUntilInput();
     if (selected_ && engine().input().ctrlHeld() && engine().input().keyWentDown(engine::Key::C)) copyAddress();
 }
 
@@ -93,6 +94,7 @@ void Prueba::onStart() {
 }
 
 void Prueba::onUpdate() {
+    restUntilInput();
     if (!Object || !engine().input().keyWentDown(engine::Key::E)) return;
     // Visibility counts the parents: under a hidden parent every press marks it shown again.
     Object->setActive(!Object->shown());

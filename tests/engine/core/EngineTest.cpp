@@ -619,6 +619,12 @@ public:
     void onUpdate() override {}
 };
 
+// A per-frame step that only answers a key.
+class KeyWatcher : public engine::Component {
+public:
+    void onUpdate() override { restUntilInput(); }
+};
+
 // A per-frame step whose look changes only every half second.
 class Rester : public engine::Component {
 public:
@@ -658,6 +664,8 @@ TEST(EngineIdle, TheLoopSleepsOnlyUntilSomethingIsDue) {
          false, 0.0, 0.0},
         {"a per-frame step that rests", [](Object& r, engine::Engine&) { r.createChild("R").add<Rester>(); },
          false, 0.49, 0.5},
+        {"a per-frame step that answers input only",
+         [](Object& r, engine::Engine&) { r.createChild("K").add<KeyWatcher>(); }, false, 5.0, 5.0},
         {"one that rests beside one that does not",
          [](Object& r, engine::Engine&) {
              r.createChild("R").add<Rester>();

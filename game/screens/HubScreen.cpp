@@ -219,32 +219,49 @@ void buildBoxSummary(engine::Object& root) {
     summary.voice = &voice;
     ui::panel(card, "SummaryShade", {0, 0, 840, 640}, engine::Color::rgb(0x0B0920), 44);
     summary.stripe = &ui::panel(card, "SummaryStripe", {0, 0, 840, 22}, theme::kGold, 11);
-    summary.title = &ui::label(card, "Title", {40, 40, 760, 90}, "", 64, theme::kGold, HAlign::Center, true);
-    summary.portrait = &ui::picture(card, "Portrait", {40, 150, 260, 260}, nullptr);
-    auto& vantor = ui::label(card, "VantorLine", {330, 150, 480, 260}, "", 44, theme::kInk, HAlign::Left, true);
+    // The card's words in one column: the title, the portrait beside what it earned, the counts
+    // beside the way back to the shop, and the hint.
+    engine::Object& lines = ui::column(card, {0, 0, 840, 640}, 15, {40, 40, 40, 0});
+    summary.title = &ui::fittedLabel(lines, "Title", "", 64, theme::kGold, HAlign::Center, true);
+    summary.title->object().layout.minSize.y = 90;
+    engine::Object& who = ui::row(lines, {0, 0, 0, 260}, 30, {}, engine::StackAlign::Fill);
+    summary.portrait = &ui::picture(who, "Portrait", {0, 0, 260, 260}, nullptr);
+    auto& vantor = ui::label(who, "VantorLine", {0, 0, 0, 260}, "", 44, theme::kInk, HAlign::Left, true);
     vantor.style.wrap = true;
+    vantor.object().layout.expand = 1;
     summary.vantor = &vantor;
-    // Two columns of icon and count; the widest counts a box gives ("+199 coins", "+9 tickets")
-    // fit, and anything wider shrinks rather than leave the card.
-    auto row = [&](engine::Object& parent, const char* name, float y, const char* iconName) -> engine::Text& {
-        ui::picture(parent, std::string(name) + "Icon", {60, y, 80, 80}, icon(iconName));
-        auto& count = ui::label(parent, name, {156, y, 260, 80}, "", 48, theme::kInk, HAlign::Left, true);
+    // Icon and count; the widest counts a box gives ("+199 coins", "+9 tickets") fit, and anything
+    // wider shrinks rather than leave the card.
+    auto line = [&](engine::Object& parent, const char* name, const char* iconName) -> engine::Text& {
+        engine::Object& r = ui::row(parent, {0, 0, 0, 80}, 16, {20, 0, 0, 0}, engine::StackAlign::Fill);
+        ui::picture(r, std::string(name) + "Icon", {0, 0, 80, 80}, icon(iconName));
+        auto& count = ui::fittedLabel(r, name, "", 48, theme::kInk, HAlign::Left, true);
         count.style.fit = engine::TextFit::Shrink;
+        count.object().layout.expand = 1;
         return count;
     };
-    summary.coins = &row(card, "CoinsLine", 440, "coin");
-    summary.gems = &row(card, "GemsLine", 530, "gem");
-    engine::Object& tickets = ui::node(card, "TicketsRow", {384, 0, 456, 640});
-    summary.ticketsRow = &tickets;
-    summary.tickets = &row(tickets, "TicketsLine", 440, "ticket");
+    engine::Object& paid = ui::row(lines, {0, 0, 0, 170}, 0, {}, engine::StackAlign::Fill);
+    engine::Object& counts = ui::column(paid, {0, 0, 380, 0}, 10);
+    summary.coins = &line(counts, "CoinsLine", "coin");
+    summary.gems = &line(counts, "GemsLine", "gem");
+    // Beside the counts: the tickets' line (printed in over it, see below), then the button.
+    engine::Object& side = ui::column(paid, {}, 10, {20, 0, 0, 0}, engine::StackAlign::Start);
+    side.layout.expand = 1;
+    ui::node(side, "", {0, 0, 0, 80});
     // Straight back to the shop for the next box; a tap anywhere else closes the card.
-    auto& again = ui::button(card, "OpenAnotherButton", {440, 528, 360, 80}, "Open another", theme::kPrimary,
+    auto& again = ui::button(side, "OpenAnotherButton", {0, 0, 360, 80}, "Open another", theme::kPrimary,
                              [&summary] { summary.openAnother(); });
     again.labelSize = 40;
     again.cornerRadius = 40;
     summary.shopScreen = kShopScreen;
-    ui::inputHint(card, "Hint", {40, 610, 760, 28}, "Tap anywhere else to continue", "Press {a} to continue", 24,
+    ui::inputHint(lines, "Hint", {0, 0, 0, 28}, "Tap anywhere else to continue", "Press {a} to continue", 24,
                   theme::kMutedInk, HAlign::Center);
+    // The won tickets slide in from the card's edge to the line beside the coins, so the row that
+    // slides stays where it was placed and holds its line as a column.
+    engine::Object& tickets = ui::node(card, "TicketsRow", {384, 0, 456, 640});
+    summary.ticketsRow = &tickets;
+    engine::Object& ticketLine = ui::column(tickets, {0, 0, 456, 640}, 0, {40, 40 + 90 + 15 + 260 + 15, 0, 0});
+    summary.tickets = &line(ticketLine, "TicketsLine", "ticket");
 }
 
 }  // namespace game

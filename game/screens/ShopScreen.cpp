@@ -266,8 +266,12 @@ void buildShopScreen(Object& root) {
 
     ui::backButton(root, [shop = shops[0]] { shop->btn_change_scene(kHubScreen); });
 
-    // What a press that bought nothing says, over the cards for a few seconds.
-    Object& say = ui::node(root, "ShopNotice", {90, 850, 900, 170});
+    // What a press that bought nothing says, over the cards for a few seconds, in the middle of
+    // the canvas at its least size (its text wraps at that width).
+    Object& middle = root.createChild("");
+    middle.rect = {0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
+    middle.add<engine::CenterBox>();
+    Object& say = ui::node(middle, "ShopNotice", {0, 0, 900, 170});
     say.layout.overlay = true;  // over the cards for a few seconds
     auto& sayBack = say.add<engine::Image>();
     sayBack.color = Color::rgb(0x0E0C22, 238);

@@ -55,25 +55,40 @@ void buildStatsScreen(Object& root) {
             .rect.h = 36;
     }
 
-    // Each rarity's count beside the count the tables lead one to expect from the same boxes.
-    constexpr float kRowTop = 100, kRow = 62, kBarLeft = 250, kBarWidth = 560;
+    // Each rarity's count beside the count the tables lead one to expect from the same boxes: a
+    // title row over a row per rarity of its name, its bars and its numbers. The bars' lengths
+    // are the counts', so they stay placed inside a room of fixed width in the row.
+    constexpr float kRow = 62, kBarWidth = 560;
     Object& rarityCard = ui::node(root, "RarityCard", {30, 480, 1020, 560});
-    ui::panel(rarityCard, "Card", {0, 0, 1020, 560}, theme::kCard, 40);
-    ui::label(rarityCard, "RarityTitle", {40, 16, 560, 60}, "Rarities pulled", 42, theme::kInk, HAlign::Left, true);
-    ui::label(rarityCard, "Legend", {500, 22, 490, 50}, "seen / expected (thin bar)", 28, theme::kMutedInk,
-              HAlign::Right);
+    rarityCard.add<engine::MarginBox>();
+    ui::panel(rarityCard, "Card", {}, theme::kCard, 40);
+    Object& rarityLines = ui::column(rarityCard, {}, 0, {0, 16, 0, 0});
+    Object& rarityHead = ui::row(rarityLines, {0, 0, 0, 60}, 20, {40, 0, 30, 0}, engine::StackAlign::Fill);
+    ui::fittedLabel(rarityHead, "RarityTitle", "Rarities pulled", 42, theme::kInk, HAlign::Left, true)
+        .object()
+        .layout.expand = 1;
+    ui::fittedLabel(rarityHead, "Legend", "seen / expected (thin bar)", 28, theme::kMutedInk, HAlign::Right)
+        .object()
+        .layout.expand = 1;
+    ui::node(rarityLines, "", {0, 0, 0, 24});
     ctrl.barWidth = kBarWidth;
     for (std::size_t g = 0; g < kDrawGroupCount; ++g) {
         const auto group = static_cast<DrawGroup>(g);
         const RarityStyle& st = rarityStyle(group);
-        Object& row = ui::node(rarityCard, "Rarity" + std::string(drawGroupLabel(group)),
-                               {0, kRowTop + kRow * static_cast<float>(g), 1020, kRow});
-        ui::label(row, "Name", {40, 0, 200, kRow}, std::string(rarityName(group)), 32, st.light, HAlign::Left, true);
-        ui::panel(row, "Track", {kBarLeft, 10, kBarWidth, kRow - 20}, Color::rgb(0x000000, 60), 10);
-        auto& observed = ui::panel(row, "ObservedBar", {kBarLeft, 10, 0, 30}, st.color, 8);
-        auto& expected = ui::panel(row, "ExpectedBar", {kBarLeft, 44, 0, 8}, Color::rgb(0xFFFFFF, 170), 4);
-        auto& numbers = ui::label(row, "Numbers", {kBarLeft + kBarWidth + 10, 0, 190, kRow}, "", 30, theme::kInk,
-                                  HAlign::Right);
+        Object& row = ui::node(rarityLines, "Rarity" + std::string(drawGroupLabel(group)), {0, 0, 0, kRow});
+        auto& across = row.add<engine::StackLayout>();
+        across.direction = engine::StackLayout::Direction::Horizontal;
+        across.spacing = 10;
+        across.padding = {40, 0, 10, 0};
+        across.align = engine::StackAlign::Fill;
+        ui::fittedLabel(row, "Name", std::string(rarityName(group)), 32, st.light, HAlign::Left, true).object().rect =
+            {0, 0, 200, kRow};
+        Object& bars = ui::node(row, "", {0, 0, kBarWidth, kRow});
+        ui::panel(bars, "Track", {0, 10, kBarWidth, kRow - 20}, Color::rgb(0x000000, 60), 10);
+        auto& observed = ui::panel(bars, "ObservedBar", {0, 10, 0, 30}, st.color, 8);
+        auto& expected = ui::panel(bars, "ExpectedBar", {0, 44, 0, 8}, Color::rgb(0xFFFFFF, 170), 4);
+        auto& numbers = ui::fittedLabel(row, "Numbers", "", 30, theme::kInk, HAlign::Right);
+        numbers.object().layout.expand = 1;
         ctrl.bars[g] = {&observed.object(), &expected.object(), &numbers};
     }
 

@@ -173,41 +173,35 @@ float GridLayout::heightFor(int children) const {
 
 // ---- stack --------------------------------------------------------------------------------
 
-Vec2 StackLayout::minimumSize(Canvas* canvas) const {
-    const Object& o = object();
-    const bool vertical = direction == Direction::Vertical;
+namespace {
+
+// The children of a stack one after another along it, with its spacing and padding: by their
+// minimum or their preferred sizes.
+Vec2 stackExtent(const StackLayout& stack, Canvas* canvas, bool preferred) {
+    const Object& o = stack.object();
+    const bool vertical = stack.direction == StackLayout::Direction::Vertical;
     float along = 0.0f, across = 0.0f;
     int n = 0;
     for (std::size_t i = 0; i < o.childCount(); ++i) {
         const Object& c = *o.child(i);
         if (!counts(c)) continue;
-        const Vec2 m = engine::minimumSize(c, canvas);
+        const Vec2 m = preferred ? engine::preferredSize(c, canvas) : engine::minimumSize(c, canvas);
         along += vertical ? m.y : m.x;
         across = std::max(across, vertical ? m.x : m.y);
         ++n;
     }
-    along += static_cast<float>(std::max(0, n - 1)) * spacing;
-    return vertical ? Vec2{across + padding.left + padding.right, along + padding.top + padding.bottom}
-                    : Vec2{along + padding.left + padding.right, across + padding.top + padding.bottom};
+    along += static_cast<float>(std::max(0, n - 1)) * stack.spacing;
+    const Padding& pad = stack.padding;
+    return vertical ? Vec2{across + pad.left + pad.right, along + pad.top + pad.bottom}
+                    : Vec2{along + pad.left + pad.right, across + pad.top + pad.bottom};
 }
 
+}  // namespace
+
+Vec2 StackLayout::minimumSize(Canvas* canvas) const { return stackExtent(*this, canvas, false); }
+
 Vec2 StackLayout::preferredSize(Canvas* canvas) const {
-    const Object& o = object();
-    const bool vertical = direction == Direction::Vertical;
-    float along = 0.0f, across = 0.0f;
-    int n = 0;
-    for (std::size_t i = 0; i < o.childCount(); ++i) {
-        const Object& c = *o.child(i);
-        if (!counts(c)) continue;
-        const Vec2 m = engine::preferredSize(c, canvas);
-        along += vertical ? m.y : m.x;
-        across = std::max(across, vertical ? m.x : m.y);
-        ++n;
-    }
-    along += static_cast<float>(std::max(0, n - 1)) * spacing;
-    const Vec2 pref = vertical ? Vec2{across + padding.left + padding.right, along + padding.top + padding.bottom}
-                               : Vec2{along + padding.left + padding.right, across + padding.top + padding.bottom};
-    return maxOf(pref, minimumSize(canvas));
+    return maxOf(stackExtent(*this, canvas, true), minimumSize(canvas));
 }
 
 void StackLayout::sort(Canvas* canvas) {

@@ -330,12 +330,18 @@ void buildBoxScreen(Object& root) {
                   theme::kMutedInk, HAlign::Center);
 
     // Shown when a stage cannot credit its reward: a damaged count must not hold the player here.
+    // The card in the middle: what went wrong, then the way back under it.
     Object& problem = ui::modal(root, "RevealProblem");
-    ui::panel(problem, "RevealProblemCard", {90, 640, 900, 640}, Color::rgb(0x1B1838), 40);
-    auto& text = ui::label(problem, "RevealProblemText", {140, 700, 800, 360}, "", 44, theme::kWarn);
+    problem.add<engine::CenterBox>();
+    Object& card = ui::layers(problem, {0, 0, 900, 0});
+    ui::panel(card, "RevealProblemCard", {}, Color::rgb(0x1B1838), 40);
+    Object& lines = ui::column(card, {}, 40, {50, 60, 50, 40});
+    auto& text = ui::label(lines, "RevealProblemText", {0, 0, 0, 360}, "", 44, theme::kWarn);
     text.style.wrap = true;
-    ui::button(problem, "RevealProblemBack", {240, 1110, 600, 120}, "Back to the hub", theme::kPrimary,
-               [&loot] { loot.btn_change_scene(LootSystem::kReturnScreen); });
+    ui::button(lines, "RevealProblemBack", {0, 0, 600, 120}, "Back to the hub", theme::kPrimary,
+               [&loot] { loot.btn_change_scene(LootSystem::kReturnScreen); })
+        .object()
+        .layout.x = engine::Place::Center;
     loot.problem = &problem;
     loot.problemText = &text;
 }

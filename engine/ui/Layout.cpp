@@ -275,57 +275,40 @@ void StackLayout::sort(Canvas* canvas) {
 
 // ---- margin and centre --------------------------------------------------------------------
 
-Vec2 MarginBox::minimumSize(Canvas* canvas) const {
+Vec2 Layout::largestChild(Canvas* canvas, bool preferred) const {
     Vec2 need{};
     const Object& o = object();
-    for (std::size_t i = 0; i < o.childCount(); ++i)
-        if (counts(*o.child(i))) need = maxOf(need, engine::minimumSize(*o.child(i), canvas));
+    for (std::size_t i = 0; i < o.childCount(); ++i) {
+        const Object& c = *o.child(i);
+        if (counts(c)) need = maxOf(need, preferred ? engine::preferredSize(c, canvas) : engine::minimumSize(c, canvas));
+    }
     return {need.x + padding.left + padding.right, need.y + padding.top + padding.bottom};
 }
+
+void Layout::fitEachInside(Canvas* canvas, Place place) {
+    Object& o = object();
+    if (fitContent) {
+        const Vec2 m = minimumSize(canvas);
+        o.rect.w = m.x;
+        o.rect.h = m.y;
+    }
+    const Rect inner{padding.left, padding.top, o.rect.w - padding.left - padding.right,
+                     o.rect.h - padding.top - padding.bottom};
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        if (counts(*o.child(i))) fitChild(*o.child(i), inner, engine::minimumSize(*o.child(i), canvas), place, place);
+}
+
+Vec2 MarginBox::minimumSize(Canvas* canvas) const { return largestChild(canvas, false); }
 
 Vec2 MarginBox::preferredSize(Canvas* canvas) const {
-    Vec2 want{};
-    const Object& o = object();
-    for (std::size_t i = 0; i < o.childCount(); ++i)
-        if (counts(*o.child(i))) want = maxOf(want, engine::preferredSize(*o.child(i), canvas));
-    return maxOf({want.x + padding.left + padding.right, want.y + padding.top + padding.bottom}, minimumSize(canvas));
+    return maxOf(largestChild(canvas, true), minimumSize(canvas));
 }
 
-void MarginBox::sort(Canvas* canvas) {
-    Object& o = object();
-    if (fitContent) {
-        const Vec2 m = minimumSize(canvas);
-        o.rect.w = m.x;
-        o.rect.h = m.y;
-    }
-    const Rect inner{padding.left, padding.top, o.rect.w - padding.left - padding.right,
-                     o.rect.h - padding.top - padding.bottom};
-    for (std::size_t i = 0; i < o.childCount(); ++i)
-        if (counts(*o.child(i)))
-            fitChild(*o.child(i), inner, engine::minimumSize(*o.child(i), canvas), Place::Fill, Place::Fill);
-}
+void MarginBox::sort(Canvas* canvas) { fitEachInside(canvas, Place::Fill); }
 
-Vec2 CenterBox::minimumSize(Canvas* canvas) const {
-    Vec2 need{};
-    const Object& o = object();
-    for (std::size_t i = 0; i < o.childCount(); ++i)
-        if (counts(*o.child(i))) need = maxOf(need, engine::minimumSize(*o.child(i), canvas));
-    return {need.x + padding.left + padding.right, need.y + padding.top + padding.bottom};
-}
+Vec2 CenterBox::minimumSize(Canvas* canvas) const { return largestChild(canvas, false); }
 
-void CenterBox::sort(Canvas* canvas) {
-    Object& o = object();
-    if (fitContent) {
-        const Vec2 m = minimumSize(canvas);
-        o.rect.w = m.x;
-        o.rect.h = m.y;
-    }
-    const Rect inner{padding.left, padding.top, o.rect.w - padding.left - padding.right,
-                     o.rect.h - padding.top - padding.bottom};
-    for (std::size_t i = 0; i < o.childCount(); ++i)
-        if (counts(*o.child(i)))
-            fitChild(*o.child(i), inner, engine::minimumSize(*o.child(i), canvas), Place::Center, Place::Center);
-}
+void CenterBox::sort(Canvas* canvas) { fitEachInside(canvas, Place::Center); }
 
 // ---- anchor -------------------------------------------------------------------------------
 

@@ -55,6 +55,11 @@ protected:
     // Puts child c in the room r by its hints (fill, or its minimum size at the start, centre or
     // end of each axis), each axis taking fallback where the child says Default.
     static void fitChild(Object& c, const Rect& room, Vec2 min, Place fallbackX, Place fallbackY);
+    // The largest minimum (or preferred) size among the shown children, padding included.
+    Vec2 largestChild(Canvas* canvas, bool preferred) const;
+    // Every shown child inside the padding, by its hints or else as place says (after fitting
+    // the object to its children when fitContent asks).
+    void fitEachInside(Canvas* canvas, Place place);
 
 private:
     Vec2 sortedSize_{-1.0f, -1.0f};

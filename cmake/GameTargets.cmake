@@ -1,0 +1,22 @@
+# The game and app libraries and the art version, the same for the desktop and the browser.
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
+add_library(vantor_game STATIC ${GAME_SOURCES})
+target_link_libraries(vantor_game PUBLIC vantor_engine)
+
+# The art version keys the picture cache: a hash of every source that paints a cached picture.
+file(GLOB ART_SOURCES CONFIGURE_DEPENDS engine/ui/Raster.h engine/ui/Raster.cpp game/content/*.cpp
+  game/content/*.h game/presentation/RevealArt.cpp game/profile/Roster.cpp)
+set(ART_VERSION_HEADER ${CMAKE_BINARY_DIR}/generated/ArtVersion.h)
+string(REPLACE ";" "," ART_LIST "${ART_SOURCES}")
+add_custom_command(OUTPUT ${ART_VERSION_HEADER}
+  COMMAND ${CMAKE_COMMAND} -DOUT=${ART_VERSION_HEADER} "-DSOURCES=${ART_LIST}"
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ArtVersion.cmake
+  DEPENDS ${ART_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ArtVersion.cmake
+  COMMENT "Art version" VERBATIM)
+add_custom_target(vantor_art_version DEPENDS ${ART_VERSION_HEADER})
+target_compile_definitions(vantor_game PUBLIC VANTOR_VERSION="${PROJECT_VERSION}")
+
+file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
+list(REMOVE_ITEM APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/app/main.cpp)
+add_library(vantor_app STATIC ${APP_SOURCES})
+target_link_libraries(vantor_app PUBLIC vantor_game vantor_backend)

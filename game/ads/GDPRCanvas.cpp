@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AdsSettings.h"
-#include "game/presentation/Links.h"
+#include "game/links/Links.h"
 #include "game/profile/Keys.h"
 
 namespace game {

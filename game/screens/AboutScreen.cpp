@@ -4,7 +4,7 @@
 #include "game/content/Icons.h"
 #include "game/presentation/Backgrounds.h"
 #include "game/presentation/ClickSound.h"
-#include "game/presentation/Links.h"
+#include "game/links/Links.h"
 #include "game/presentation/PopulateGrid.h"
 #include "game/presentation/SoundSettings.h"
 #include "game/screens/Screens.h"

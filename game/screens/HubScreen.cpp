@@ -9,7 +9,7 @@
 #include "game/hub/BoxSummary.h"
 #include "game/hub/CargarDatos.h"
 #include "game/presentation/ClickSound.h"
-#include "game/presentation/Links.h"
+#include "game/links/Links.h"
 #include "game/screens/Screens.h"
 #include "game/screens/Ui.h"
 #include "game/wheel/PlayButtonLook.h"

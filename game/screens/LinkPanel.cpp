@@ -1,5 +1,5 @@
 #include "engine/core/Engine.h"
-#include "game/presentation/Links.h"
+#include "game/links/Links.h"
 #include "game/screens/Screens.h"
 #include "game/screens/Ui.h"
 

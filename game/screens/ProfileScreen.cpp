@@ -2,7 +2,7 @@
 #include "engine/core/Engine.h"
 #include "game/ads/AdsController.h"
 #include "game/content/Portraits.h"
-#include "game/presentation/Links.h"
+#include "game/links/Links.h"
 #include "game/profile/NombreUsuario.h"
 #include "game/profile/Roster.h"
 #include "game/screens/Screens.h"

@@ -5,7 +5,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/content/Sounds.h"
 #include "game/presentation/ClickSound.h"
-#include "game/presentation/Links.h"
+#include "game/links/Links.h"
 #include "game/presentation/PopulateGrid.h"
 #include "game/profile/Keys.h"
 #include "tests/support/TestGame.h"

@@ -1,4 +1,4 @@
-#include "game/presentation/Links.h"
+#include "game/links/Links.h"
 
 #include "engine/core/Engine.h"
 #include "engine/net/AddressOpener.h"

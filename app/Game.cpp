@@ -21,6 +21,7 @@
 #include "engine/store/ProfileStore.h"
 #include "engine/ui/PictureCache.h"
 #include "game/ads/AdsSettings.h"
+#include "game/collection/CollectionPlace.h"
 #include "game/presentation/MuteButton.h"
 #include "game/profile/Clock.h"
 #include "game/profile/History.h"
@@ -184,6 +185,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     engine::HttpClient http;
     engine::SystemAddressOpener opener;
     game::Clock clock;  // the driver's `clock` sets it
+    game::CollectionPlace collectionPlace;
 
     // Generated pictures painted once are kept for the next start.
     engine::PictureCache pictures(engine::PictureCache::defaultDirectory(kAppFolder), kArtVersion);
@@ -199,6 +201,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     // Headless there is no browser to hand an address to: links show their panel instead.
     if (window) engine.provide<engine::AddressOpener>(&opener);
     engine.provide<game::Clock>(&clock);
+    engine.provide<game::CollectionPlace>(&collectionPlace);
     engine.provide<engine::ads::AdNetwork>(&adNetwork);
     adNetwork.attach(engine);
     game::registerScreens(engine);

@@ -12,6 +12,7 @@
 #include "game/profile/Counts.h"
 #include "game/profile/Keys.h"
 #include "game/profile/Levels.h"
+#include "game/collection/CollectionPlace.h"
 #include "game/profile/Ownership.h"
 #include "game/profile/ScreenOrders.h"
 #include "game/profile/ScreenNames.h"
@@ -154,6 +155,11 @@ void CargarDatosVantor::selectedVantor() {
 }
 
 void CargarDatosVantor::btn_change_scene(const std::string& scene_name) { engine().loadScreen(scene_name); }
+
+void CargarDatosVantor::backToCollection() {
+    if (auto* place = engine().service<CollectionPlace>()) place->returning = true;
+    engine().loadScreen(kCollectionScreen);
+}
 
 int CargarDatosVantor::ownedNeighbour(int direction) const {
     auto here = gridIndex(key_);

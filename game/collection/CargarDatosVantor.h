@@ -72,6 +72,8 @@ public:
     void Upgrade();
     void selectedVantor();
     void btn_change_scene(const std::string& scene_name);
+    // Back to the grid where the player left it.
+    void backToCollection();
     // The previous or next owned character in grid order, through the grid's own road.
     void btn_previous() { stepOwned(-1); }
     void btn_next() { stepOwned(+1); }

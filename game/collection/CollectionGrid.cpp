@@ -3,7 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widgets.h"
+#include "game/collection/CollectionPlace.h"
 #include "game/content/Rarity.h"
+#include "game/profile/Keys.h"
 #include "game/profile/Ownership.h"
 #include "game/profile/ScreenOrders.h"
 
@@ -54,6 +56,37 @@ void CollectionGrid::onStart() {
         if (const RosterEntry* e = findRosterEntry(gridOrder()[i])) groups_[i] = e->group;
     }
     apply();
+    returnToPlace();
+}
+
+void CollectionGrid::rememberPlace() {
+    auto* place = engine().service<CollectionPlace>();
+    if (!place) return;
+    place->filter = filter_;
+    place->offset = scroll ? scroll->offset() : 0.0f;
+    const auto& d = engine().dispatcher();
+    place->ring = d.focused() && d.ringOn(d.focused());
+    place->returning = false;
+}
+
+void CollectionGrid::returnToPlace() {
+    auto* place = engine().service<CollectionPlace>();
+    if (!place || !place->returning) return;
+    place->returning = false;
+    if (place->filter < cellFilters().size()) filter_ = place->filter;
+    apply();
+    // The sheet may have stepped to a neighbour: that one is the cell to come back to.
+    const std::string key = engine().store().getString(keys::kSelectedVantor, "");
+    engine::Object* cell = nullptr;
+    for (std::size_t i = 0; i < cells.size() && i < gridOrder().size(); ++i)
+        if (gridOrder()[i] == key && cells[i]->activeSelf()) cell = cells[i];
+    if (scroll) {
+        engine().flushLayouts();  // the offset and the cell's place need the grid placed
+        scroll->scrollTo(place->offset);
+        if (cell) scroll->scrollIntoView(*cell);
+    }
+    if (cell && place->ring)
+        if (auto* press = cell->get<engine::Button>()) engine().dispatcher().focus(press, true);
 }
 
 void CollectionGrid::setFilter(std::size_t index) {

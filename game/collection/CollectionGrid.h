@@ -45,12 +45,16 @@ public:
     void onStart() override;
 
     void setFilter(std::size_t index);
+    // Notes the filter, the scroll and the focus ring for the way back from a sheet.
+    void rememberPlace();
     std::size_t filterIndex() const { return filter_; }
     // Grid numbers of the shown cells, in grid order.
     const std::vector<int>& shownCells() const { return shown_; }
 
 private:
     void apply();
+    // Back from a sheet: the place rememberPlace noted, with the sheet's Vantor in view.
+    void returnToPlace();
 
     std::vector<bool> owned_;
     std::vector<DrawGroup> groups_;

@@ -4,6 +4,7 @@
 #include "engine/ui/Counts.h"
 #include "engine/ui/Widgets.h"
 #include "game/collection/Badges.h"
+#include "game/collection/CollectionGrid.h"
 #include "game/profile/Counts.h"
 #include "game/profile/Keys.h"
 #include "game/profile/Levels.h"
@@ -113,6 +114,7 @@ void MostrarVantor::progressPass() {
 
 void MostrarVantor::Selector(int numero) {
     if (numero < 0 || static_cast<std::size_t>(numero) >= cells.size()) return;
+    if (auto* grid = object().get<CollectionGrid>()) grid->rememberPlace();
     if (!openCharacterSheet(engine(), numero)) showLockedHint(gridKey(static_cast<std::size_t>(numero)));
 }
 

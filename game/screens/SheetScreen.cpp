@@ -39,7 +39,7 @@ void buildSheetScreen(Object& root) {
     // the lines about it, then the upgrade row and what it lacks, above the advert's strip.
     Object& page = ui::column(root, {0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, 10, {0, 40, 0, 180});
     Object& top = ui::row(page, {0, 0, 0, 110}, 20, {30, 0, 30, 0}, engine::StackAlign::Fill);
-    ui::backButton(top, [&ctrl] { ctrl.btn_change_scene(kCollectionScreen); });
+    ui::backButton(top, [&ctrl] { ctrl.backToCollection(); });
     ui::node(top, "", {}).layout.expand = 1;
     ctrl.CoinsText = &ui::countPill(top, "CoinsPill", "CoinsIcon", "CoinsText", {0, 0, 350, 110}, icon("coin"), 56);
 

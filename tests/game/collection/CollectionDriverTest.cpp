@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/PlayGame.h"
 
@@ -27,6 +30,38 @@ TEST(CollectionDriverTest, ASheetAtTheHighestLevel) {
     EXPECT_NE(played.out.find("PointsText: 2,720/MAX\n"), std::string::npos);
     EXPECT_EQ(played.out.find("/0\n"), std::string::npos) << "no cap of 0 anywhere";
     EXPECT_TRUE(std::filesystem::exists(dir.path / "sheet_max_level.png"));
+}
+
+// Every printed line that starts with prefix, in order.
+std::vector<std::string> linesStarting(const std::string& out, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0) found.push_back(line);
+    return found;
+}
+
+// tests/scripts/collection_return.txt: Back from a sheet keeps the filter, the scroll and the
+// focus ring; from the hub the grid starts at the top.
+TEST(CollectionDriverTest, BackFromASheetReturnsToTheSamePlaceInTheGrid) {
+    testing_support::ScratchDir dir{"collection-return"};
+    const auto played = testing_support::playScript(dir.path, testing_support::scriptPath("collection_return.txt"));
+    ASSERT_EQ(played.code, 0) << played.err;
+    const auto divara = linesStarting(played.out, "CellDivara: ");
+    ASSERT_EQ(divara.size(), 2u) << played.out;
+    EXPECT_EQ(divara[0], divara[1]) << "scrolled as it was";
+    // The neighbour the sheet stepped to lies inside the grid's view.
+    int wx, wy, ww, wh, gx, gy, gw, gh;
+    ASSERT_EQ(std::sscanf(linesStarting(played.out, "CellWeldan: ").at(0).c_str(), "CellWeldan: %d %d %d %d", &wx, &wy, &ww, &wh), 4);
+    ASSERT_EQ(std::sscanf(linesStarting(played.out, "GridScroll: ").at(0).c_str(), "GridScroll: %d %d %d %d", &gx, &gy, &gw, &gh), 4);
+    EXPECT_GE(wy, gy);
+    EXPECT_LE(wy + wh, gy + gh);
+    // From the hub: the first rows, not the scrolled ones.
+    const auto lirae = linesStarting(played.out, "CellLirae: ");
+    ASSERT_EQ(lirae.size(), 1u);
+    int lx, ly;
+    ASSERT_EQ(std::sscanf(lirae[0].c_str(), "CellLirae: %d %d", &lx, &ly), 2);
+    EXPECT_LT(ly, gy + gh) << "the grid starts at the top of All";
 }
 
 }  // namespace

@@ -13,28 +13,14 @@ namespace engine {
 
 namespace {
 
-// Game controllers without a window. The event loop SDL brings up with them would turn an
-// interrupt into a quit event, which nothing here reads: the process keeps the signal's
-// usual ending instead.
-std::unique_ptr<sdl::Pads> openPads() {
-    const char* was = SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
-    const std::string before = was ? was : "";
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    auto pads = std::make_unique<sdl::Pads>();
-    if (was)
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, before.c_str());
-    else
-        SDL_ResetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
-    return pads;
-}
-
 // Draws into a surface in memory with SDL's software renderer: no video subsystem, so no
-// display or X server is needed. Game controllers work here too (the automation driver plugs
-// in a virtual one).
+// display or X server is needed. Game controllers work here too, once something has brought
+// SDL's joysticks up (the automation driver's virtual one): their drivers, device monitor and
+// threads cost more than a megabyte that a script without a controller should not pay.
 class HeadlessBackend final : public Backend, public sdl::CanvasOwner {
 public:
     HeadlessBackend(int w, int h, Log* log)
-        : runtime_(log), width_(w), height_(h), start_(SDL_GetPerformanceCounter()), pads_(openPads()) {
+        : runtime_(log), width_(w), height_(h), start_(SDL_GetPerformanceCounter()) {
         canvas_.begin(computeViewport(width_, height_));  // measuring works before any frame
     }
     ~HeadlessBackend() override {
@@ -45,6 +31,11 @@ public:
 
     // The automation driver injects the pointer and the keys itself; controllers come from SDL.
     void poll(InputFrame& f) override {
+        if (!pads_) {
+            if (!SDL_WasInit(SDL_INIT_JOYSTICK)) return;
+            // Those already plugged in arrive as events of this poll.
+            pads_ = sdl::withoutSignalHandlers([] { return std::make_unique<sdl::Pads>(); });
+        }
         if (!pads_->up()) return;
         const double now = realSeconds();
         SDL_Event e;
@@ -96,7 +87,7 @@ private:
     Uint64 start_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<sdl::Pads> pads_;
+    std::unique_ptr<sdl::Pads> pads_;  // made at the first poll that finds joysticks up
     sdl::SdlCanvas canvas_;
     NullAudioDevice audio_;
 };

@@ -88,8 +88,9 @@ RuntimeRef::RuntimeRef(Log* log) : log_(log) {
         return;
     }
     SDL_SetMainReady();
-    // No subsystem here: the headless backend needs none, the window adds video itself.
-    if (SDL_Init(0) != 0) throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
+    // No SDL_Init: surfaces, the software renderer and timing need none, and every subsystem
+    // brought up (the window's video, the mixer's audio, controllers) first opens SDL's D-Bus
+    // connection, which a headless run would otherwise pay for without any use.
     if (TTF_Init() != 0) diagnose(std::string("TTF_Init failed: ") + TTF_GetError());
     startFontLookup();
     gFonts = new FontLibrary;

@@ -29,6 +29,28 @@ private:
 // else to standard error. Safe from any thread.
 void diagnose(std::string_view line);
 
+// Runs make with SDL told to install no signal handlers, for a subsystem brought up headless:
+// the event loop that comes with it would turn an interrupt into a quit event, which nothing
+// there reads, so the process keeps the signal's usual ending instead. Where the event loop is
+// up already (the window's) nothing changes.
+template <class Make>
+auto withoutSignalHandlers(Make make) {
+    const char* was = SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
+    const std::string before = was ? was : "";
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct Restore {
+        bool had;
+        const std::string& before;
+        ~Restore() {
+            if (had)
+                SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, before.c_str());
+            else
+                SDL_ResetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
+        }
+    } restore{was != nullptr, before};
+    return make();
+}
+
 struct ImageLibrary;
 // SDL_image with its PNG support initialised; null when it is not installed.
 const ImageLibrary* pngLibrary();

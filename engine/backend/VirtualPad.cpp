@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/backend/SdlRuntime.h"
+
 namespace engine {
 
 struct VirtualPad::Device {
@@ -35,7 +37,8 @@ Sint16 axisOf(float v) { return static_cast<Sint16>(std::lround(std::clamp(v, -1
 
 VirtualPad::VirtualPad() : device_(std::make_unique<Device>()) {
     // Laid out as a game controller, SDL maps its buttons and axes one to one.
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
+    // Headless this is what brings the joysticks up (the backend's controllers follow it).
+    if (sdl::withoutSignalHandlers([] { return SDL_InitSubSystem(SDL_INIT_JOYSTICK); }) != 0)
         throw std::runtime_error(std::string("no joysticks: ") + SDL_GetError());
     device_->index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                                SDL_CONTROLLER_BUTTON_MAX, 0);

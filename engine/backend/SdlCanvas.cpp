@@ -816,6 +816,12 @@ void SdlCanvas::drawLabel(const DrawCommand& cmd) {
 Vec2 SdlCanvas::measureText(std::string_view utf8, float size, bool bold) {
     const int px = pixelSize(size);
     if (px <= 0) return {};
+    // Labels measure their text on every draw (to fit it), and shaping a string costs more
+    // than the rest of an idle frame: the sizes are kept, as fonts never change.
+    std::string key = std::to_string(px) + (bold ? "b|" : "r|");
+    key.append(utf8);
+    if (auto it = measured_.find(key); it != measured_.end())
+        return {static_cast<float>(it->second.first) / vp_.scale, static_cast<float>(it->second.second) / vp_.scale};
     int w = 0, h = 0;
     if (!textSize(fonts(), px, bold, utf8, w, h)) {
         // No font: a rough guess keeps layouts sane though nothing is drawn.
@@ -823,6 +829,8 @@ Vec2 SdlCanvas::measureText(std::string_view utf8, float size, bool bold) {
         for (unsigned char ch : utf8) glyphs += (ch & 0xC0) != 0x80;
         return {0.55f * size * static_cast<float>(glyphs), 1.17f * size};
     }
+    if (measured_.size() >= kMaxMeasured) measured_.clear();
+    measured_.emplace(std::move(key), std::pair{w, h});
     return {static_cast<float>(w) / vp_.scale, static_cast<float>(h) / vp_.scale};
 }
 

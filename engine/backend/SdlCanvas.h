@@ -67,6 +67,7 @@ class SdlCanvas final : public Canvas {
 public:
     static constexpr std::size_t kMaxCornerTextures = 24;
     static constexpr std::size_t kMaxPreparedLabels = 128;
+    static constexpr std::size_t kMaxMeasured = 4096;
 
     SdlCanvas() = default;
     ~SdlCanvas() override;
@@ -161,6 +162,8 @@ private:
     // Labels rasterised ahead, each taken by the first draw that wants it.
     std::unordered_map<std::string, TextSurfaces> prepared_;
     void dropPrepared();
+    // Text sizes in pixels by size, weight and text; emptied when full.
+    std::unordered_map<std::string, std::pair<int, int>> measured_;
     std::unordered_map<int, SDL_Texture*> corners_;
     // A GPU renderer fills by stretching one white texel, so fills share the pipeline state
     // of pictures and text: a software GL then builds one fewer program for the first frame.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/BackendStats.h"
@@ -287,6 +288,12 @@ TEST(HeadlessBackend, MeasuresTextInLogicalUnits) {
     EXPECT_GE(bold.x, four.x);
     EXPECT_NEAR(four.y, 48 * 1.17f, 8.0f);  // one line: about the font's height
     EXPECT_FLOAT_EQ(big->canvas().measureText("", 48, false).x, 0.0f);
+    // Sizes are kept by size, weight and text: asked again, each is what it was.
+    for (const auto& [size, isBold, first] : {std::tuple{96.0f, false, twice}, {48.0f, true, bold}, {48.0f, false, four}}) {
+        const Vec2 again = big->canvas().measureText("AAAA", size, isBold);
+        EXPECT_EQ(again.x, first.x);
+        EXPECT_EQ(again.y, first.y);
+    }
     // The same text is about as long in logical units whatever the pixel size.
     Vec2 quarter = small->canvas().measureText("AAAA", 48, false);
     EXPECT_NEAR(quarter.x, four.x, four.x * 0.15f);

@@ -347,8 +347,8 @@ const std::vector<Driver::Command>& Driver::commands() {
         {"clipboard", "[TEXT]",
          "with TEXT, puts it on the clipboard; without, prints `clipboard: TEXT`",
          [](Driver& d, A a) {
-             if (!a.rest.empty()) return d.engine_.backend().setClipboardText(a.after);
-             d.print("clipboard: " + escapeValue(d.engine_.backend().clipboardText()));
+             if (!a.rest.empty()) return d.engine_.platform().setClipboardText(a.after);
+             d.print("clipboard: " + escapeValue(d.engine_.platform().clipboardText()));
          }},
         {"pad", "BUTTON",
          "a button of a virtual game controller (`up`, `down`, `left`, `right`, `a`, `b`, `start`, `lb`, `rb`) "
@@ -518,7 +518,7 @@ const std::vector<Driver::Command>& Driver::commands() {
                  }
              if (!found) throw std::runtime_error("no shown object named \"" + name + "\"");
              d.engine_.flushLayouts();
-             const engine::Rect r = engine::drawnBox(*found, d.engine_.backend().canvas());
+             const engine::Rect r = engine::drawnBox(*found, d.engine_.canvas());
              auto whole = [](float v) { return std::to_string(std::lround(v)); };
              d.print(name + ": " + whole(r.x) + " " + whole(r.y) + " " + whole(r.w) + " " + whole(r.h));
          }},
@@ -529,7 +529,7 @@ const std::vector<Driver::Command>& Driver::commands() {
              d.engine_.flushLayouts();
              std::vector<const Object*> roots{d.engine_.screenRoot()};
              for (const auto& k : d.engine_.keptObjects()) roots.push_back(k.get());
-             const auto problems = engine::checkLayout(roots, d.engine_.backend().canvas());
+             const auto problems = engine::checkLayout(roots, d.engine_.canvas());
              for (const auto& p : problems) d.print(p.line());
              d.print("layout: " + std::to_string(problems.size()) + " problems");
          }},

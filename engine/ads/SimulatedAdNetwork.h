@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/ads/AdNetwork.h"
-#include "engine/ui/Geometry.h"
+#include "engine/core/Geometry.h"
 
 namespace engine {
 class Engine;

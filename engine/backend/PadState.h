@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "engine/backend/Backend.h"
+#include "engine/core/Input.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/backend/Backend.h"
+#include "engine/core/Input.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/backend/SdlTextFonts.h"
-#include "engine/ui/Geometry.h"
+#include "engine/core/Geometry.h"
 
 namespace engine::sdl {
 

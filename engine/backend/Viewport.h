@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/ui/Geometry.h"
+#include "engine/core/Geometry.h"
 
 namespace engine {
 

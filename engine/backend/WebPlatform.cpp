@@ -11,6 +11,7 @@
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/WindowManager.h"
+#include "engine/net/WebNet.h"
 
 namespace engine::web {
 

@@ -36,7 +36,7 @@ std::vector<std::string_view> splitPath(std::string_view p) {
 }  // namespace
 
 Engine::Engine(Backend& backend, ProfileStore& store, Log& log)
-    : backend_(backend), store_(store), log_(log) {}
+    : platform_(backend), display_(backend), audio_(backend.audio()), store_(store), log_(log) {}
 
 Engine::~Engine() {
     tearDownScreen();
@@ -135,7 +135,7 @@ void Engine::buildScreen(const std::string& name) {
     guard("building screen " + name, [&] { it->second(*screen_); });
     screen_->makeLive();
     building_ = false;
-    backend_.screenChanged();
+    display_.screenChanged();
     newPictures_ = true;
 }
 
@@ -384,7 +384,7 @@ void Engine::post(std::function<void()> fn) {
         std::lock_guard<std::mutex> lock(postMutex_);
         posted_.push_back(std::move(fn));
     }
-    backend_.wake();
+    platform_.wake();
 }
 
 void Engine::injectPointerDown(std::optional<Vec2> at, bool hold) {
@@ -415,7 +415,7 @@ void Engine::frame() {
     activity_ = false;
     // 1. Input.
     InputFrame in;
-    backend_.poll(in);
+    platform_.poll(in);
     // Closing wins over everything else the frame would do: the window goes at once.
     if (in.quitRequested) {
         quit_ = true;
@@ -461,10 +461,10 @@ void Engine::frame() {
     input_.padRepeats_ = std::move(in.padRepeated);
     input_.text_ = std::move(in.textTyped);
 
-    if (backend_.fixedTimeStep()) {
+    if (platform_.fixedTimeStep()) {
         time_.advance(Time::kFixedStep);
     } else {
-        double now = backend_.realSeconds();
+        double now = platform_.realSeconds();
         time_.advance(lastReal_ < 0 ? Time::kFixedStep : now - lastReal_);
         lastReal_ = now;
     }
@@ -476,7 +476,7 @@ void Engine::frame() {
     flushLayouts();    // what changed is placed once, before it is drawn
     // 6. A frame whose screen is about to be replaced is not drawn: the new screen is drawn
     // instead, as soon as it stands, rather than a frame later.
-    const bool drawing = backend_.drawsEveryFrame();
+    const bool drawing = display_.drawsEveryFrame();
     const bool drawAfterLoad = drawing && pendingLoad_.has_value();
     if (drawing && !drawAfterLoad) guard("drawing", [&] { draw(); });
     flushDestroyed();  // 7
@@ -487,7 +487,7 @@ void Engine::frame() {
 
 void Engine::run() {
     using clock = std::chrono::steady_clock;
-    backend_.runLoop([this](double slept) {
+    platform_.runLoop([this](double slept) {
         // Nothing waited on the time slept, so it passes whole rather than as one capped step.
         if (slept > 0.0) {
             time_.pass(slept);
@@ -500,7 +500,7 @@ void Engine::run() {
         // A renderer without vsync would spin; keep to about 60 frames a second.
         auto spent = clock::now() - begin;
         auto budget = std::chrono::microseconds(16000);
-        if (spent < budget) backend_.pace(std::chrono::duration<double>(budget - spent).count());
+        if (spent < budget) platform_.pace(std::chrono::duration<double>(budget - spent).count());
         return 0.0;
     });
 }
@@ -508,7 +508,7 @@ void Engine::run() {
 double Engine::idleSeconds() const {
     constexpr double kLongest = 5.0;
     if (activity_ || updating_ || pendingLoad_ || !destroyQueue_.empty() ||
-        backend_.lastFrameChanged())
+        display_.lastFrameChanged())
         return 0.0;
     {
         std::lock_guard<std::mutex> lock(postMutex_);
@@ -757,7 +757,7 @@ Engine::Ahead Engine::prepareAhead() {
     };
     if (screen_) visit(visit, *screen_);
     for (std::size_t i = 0; i < kept_.size(); ++i) visit(visit, *kept_[i]);
-    ahead.pixelsPerUnit = backend_.canvas().pixelsPerUnit();
+    ahead.pixelsPerUnit = display_.canvas().pixelsPerUnit();
     return ahead;
 }
 
@@ -779,7 +779,7 @@ void Engine::makeAhead(const Ahead& a, bool labelsHere) {
     };
     // Fonts take one user at a time: the labels go to one thread, which then paints too.
     auto labels = [&] {
-        if (!a.labels.empty()) backend_.canvas().prepareLabels(a.labels, a.pixelsPerUnit);
+        if (!a.labels.empty()) display_.canvas().prepareLabels(a.labels, a.pixelsPerUnit);
         paint();
     };
     const std::size_t workers =
@@ -802,13 +802,13 @@ bool Engine::drawFrame(const std::string* pngPath) {
     frameWanted_ = -1.0;  // the widgets drawn now ask again
     flushLayouts();
     paintNewPictures();
-    backend_.beginFrame(clear_);
-    Canvas& c = backend_.canvas();
+    display_.beginFrame(clear_);
+    Canvas& c = display_.canvas();
     drawnOver_ = dispatcher_.padGlyphHolders();
     if (screen_) drawTree(*screen_, c, Transform{});
     for (std::size_t i = 0; i < kept_.size(); ++i) drawTree(*kept_[i], c, Transform{});
-    bool saved = pngPath && backend_.saveFrame(*pngPath);
-    backend_.endFrame();
+    bool saved = pngPath && display_.saveFrame(*pngPath);
+    display_.endFrame();
     return saved;
 }
 

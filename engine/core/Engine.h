@@ -47,8 +47,11 @@ public:
     Log& log() { return log_; }
     ProfileStore& store() { return store_; }
     const Input& input() const { return input_; }
-    Backend& backend() { return backend_; }
-    AudioDevice& audio() { return backend_.audio(); }
+    // The backend taken apart: what the loop asks of the system, where it draws, what plays.
+    Platform& platform() { return platform_; }
+    Display& display() { return display_; }
+    Canvas& canvas() { return display_.canvas(); }
+    AudioDevice& audio() { return audio_; }
 
     // Process-wide services the app hands in (the ad network, the HTTP client, settings), found
     // by type. The engine does not own them; they must outlive it.
@@ -236,7 +239,9 @@ private:
     template <class F>
     void forEachObject(F&& f) const;
 
-    Backend& backend_;
+    Platform& platform_;
+    Display& display_;
+    AudioDevice& audio_;
     ProfileStore& store_;
     Log& log_;
     Time time_;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ui/Geometry.h"
+#include "engine/core/Geometry.h"
 
 namespace engine {
 
@@ -34,6 +34,28 @@ std::optional<PadButton> padButtonFromName(std::string_view name);
 // What the controller prints on the button: "A", "B", "Start", "LB", "RB", arrows for the
 // directions.
 std::string_view padButtonLabel(PadButton b);
+
+// What happened since the last poll, already in engine terms. Pointer positions are logical
+// canvas units; a mouse and a touch are the same primary pointer.
+struct InputFrame {
+    bool pointerWentDown = false;
+    bool pointerWentUp = false;
+    bool pointerHeld = false;
+    Vec2 pointer{-1.0f, -1.0f};
+    bool pointerHovers = false;  // a mouse over the window, not a finger
+    float wheel = 0.0f;          // notches, positive away from the player
+    std::vector<Key> keysDown;
+    std::vector<Key> keysRepeated;  // auto-repeat of a held key
+    bool shiftHeld = false;
+    bool ctrlHeld = false;                  // Control (Command on a Mac) with the keys
+    std::vector<PadButton> padDown;      // a controller's buttons that went down
+    std::vector<PadButton> padRepeated;  // a held direction, repeating as a held key does
+    std::string textTyped;                  // UTF-8
+    // What an input method is composing, sent whole each time it changes (empty: it ended).
+    bool compositionChanged = false;
+    std::string composition;
+    bool quitRequested = false;
+};
 
 // This frame's input, as controllers read it.
 class Input {

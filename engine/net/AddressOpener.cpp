@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #ifdef __EMSCRIPTEN__
-#include "engine/backend/WebPlatform.h"
+#include "engine/net/WebNet.h"
 #endif
 
 extern char** environ;

@@ -1,7 +1,7 @@
 #include "engine/net/HttpClient.h"
 
 #ifdef __EMSCRIPTEN__
-#include "engine/backend/WebPlatform.h"
+#include "engine/net/WebNet.h"
 #else
 #include <curl/curl.h>
 #include <dlfcn.h>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "engine/ui/Geometry.h"
+#include "engine/core/Geometry.h"
 
 namespace engine {
 

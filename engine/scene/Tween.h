@@ -5,7 +5,7 @@
 #include "engine/core/Curve.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Geometry.h"
+#include "engine/core/Geometry.h"
 
 namespace engine {
 

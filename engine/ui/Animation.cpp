@@ -98,7 +98,7 @@ void UvScroll::onUpdate() {
     // The offset follows the time since the start, so the time the window slept counts too.
     const double t = now - startTime_;
     const Rect& at = img->object().rect;
-    const double ppu = engine().backend().canvas().pixelsPerUnit();
+    const double ppu = engine().canvas().pixelsPerUnit();
     const double across = start_.w != 0.0f ? at.w * ppu / std::fabs(start_.w) : 0.0;
     const double down = start_.h != 0.0f ? at.h * ppu / std::fabs(start_.h) : 0.0;
     const Axis x = driftAxis(start_.x, speed.x, t, across);

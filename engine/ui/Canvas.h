@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ui/Geometry.h"
+#include "engine/core/Geometry.h"
 #include "engine/ui/Picture.h"
 
 namespace engine {

@@ -72,7 +72,7 @@ TextInput* Dispatcher::typingInto() const { return dynamic_cast<TextInput*>(focu
 void Dispatcher::focus(Component* c, bool showRing) {
     focus_ = c;
     ring_ = showRing && c;
-    engine_.backend().setTextInputActive(typingInto() != nullptr);
+    engine_.platform().setTextInputActive(typingInto() != nullptr);
 }
 
 void Dispatcher::forget(const Component* c) {
@@ -261,17 +261,17 @@ bool Dispatcher::fieldKey(TextInput& t, Key k, const Input& in) {
         switch (k) {
             case Key::A: t.selectAll(); return true;
             case Key::C:
-                if (t.hasSelection()) engine_.backend().setClipboardText(t.selectedText());
+                if (t.hasSelection()) engine_.platform().setClipboardText(t.selectedText());
                 return true;
             case Key::X:
                 if (t.hasSelection()) {
-                    engine_.backend().setClipboardText(t.selectedText());
+                    engine_.platform().setClipboardText(t.selectedText());
                     t.deleteForward();
                 }
                 return true;
             case Key::V: {
                 // One line: a pasted line break would submit nothing and show as a box.
-                std::string pasted = engine_.backend().clipboardText();
+                std::string pasted = engine_.platform().clipboardText();
                 for (char& ch : pasted)
                     if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
                 t.type(pasted);
@@ -308,7 +308,7 @@ std::optional<Key> keyOfPad(PadButton p) {
 
 void Dispatcher::key(Key k, Input& in) {
     switch (k) {
-        case Key::F11: engine_.backend().toggleFullscreen(); break;
+        case Key::F11: engine_.platform().toggleFullscreen(); break;
         case Key::Escape:
             if (Button* b = backTarget()) engine_.press(*b);
             break;
@@ -394,7 +394,7 @@ void Dispatcher::pointer(Input& in) {
             focus(t);
             // The caret goes where the press landed (Shift: the selection grows to it).
             const Vec2 local = t->object().worldTransform().inverse().apply(p);
-            t->placeCaretAt(local.x, engine_.backend().canvas(), already && in.shift_);
+            t->placeCaretAt(local.x, engine_.canvas(), already && in.shift_);
         }
         armed_ = hitAt(p).button;
         if (armed_) armed_->held_ = true;

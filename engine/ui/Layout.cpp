@@ -53,7 +53,7 @@ bool counts(const Object& c) { return c.activeSelf() && !c.destroyPending(); }
 
 Canvas* measuringCanvas(const Object& o) {
     Engine* e = o.engine();
-    return e ? &e->backend().canvas() : nullptr;
+    return e ? &e->canvas() : nullptr;
 }
 
 Vec2 minimumSize(const Object& o, Canvas* canvas) { return maxOf(hintedMinimum(o), contentSize(o, canvas, false)); }

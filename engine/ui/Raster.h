@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Geometry.h"
+#include "engine/core/Geometry.h"
 #include "engine/ui/Picture.h"
 
 namespace engine::raster {

@@ -80,7 +80,7 @@ void ScrollView::place() {
     offset_ = std::clamp(offset_, 0.0f, maxOffset());
     // The content moves by whole pixels, so the window can move last frame's pixels of it
     // rather than draw it all again, while it coasts too.
-    const float px = object().engine() ? engine().backend().canvas().pixelsPerUnit() : 1.0f;
+    const float px = object().engine() ? engine().canvas().pixelsPerUnit() : 1.0f;
     if (content) content->rect.y = px > 0.0f ? -std::round(offset_ * px) / px : -offset_;
     if (!bar_) return;
     const float h = object().rect.h;

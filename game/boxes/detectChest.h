@@ -8,7 +8,7 @@
 #include "engine/ads/AdNetwork.h"
 #include "engine/core/Routine.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/Geometry.h"
+#include "engine/core/Geometry.h"
 #include "game/boxes/BoxTables.h"
 #include "game/profile/ScreenNames.h"
 

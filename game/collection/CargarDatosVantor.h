@@ -6,7 +6,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/Geometry.h"
+#include "engine/core/Geometry.h"
 #include "engine/ui/Picture.h"
 #include "game/content/Portraits.h"
 #include "game/profile/Roster.h"

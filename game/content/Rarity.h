@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "engine/ui/Geometry.h"
+#include "engine/core/Geometry.h"
 #include "game/profile/Roster.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #pragma once
 #include <span>
 
-#include "engine/ui/Geometry.h"
+#include "engine/core/Geometry.h"
 #include "engine/ui/Picture.h"
 
 namespace game {

@@ -67,8 +67,8 @@ void LinkPanel::selectAddress() {
 
 void LinkPanel::copyAddress() {
     if (!address) return;
-    engine().backend().setClipboardText(address->text);
-    const bool copied = engine().backend().clipboardText() == address->text;
+    engine().platform().setClipboardText(address->text);
+    const bool copied = engine().platform().clipboardText() == address->text;
     if (hint) hint->setText(copied ? kCopiedHint : kNoClipboardHint);
 }
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/scene/Component.h"
-#include "engine/ui/Geometry.h"
+#include "engine/core/Geometry.h"
 
 namespace engine {
 class Button;

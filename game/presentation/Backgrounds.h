@@ -4,7 +4,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/ui/Animation.h"
-#include "engine/ui/Geometry.h"
+#include "engine/core/Geometry.h"
 #include "engine/ui/Picture.h"
 
 namespace engine {

@@ -9,7 +9,7 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/Picture.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/Geometry.h"
+#include "engine/core/Geometry.h"
 #include "game/boxes/LootSystem.h"
 #include "game/profile/Roster.h"
 

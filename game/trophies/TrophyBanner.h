@@ -4,7 +4,7 @@
 
 #include "engine/core/Routine.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/Geometry.h"
+#include "engine/core/Geometry.h"
 
 namespace engine {
 class Engine;

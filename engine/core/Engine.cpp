@@ -45,8 +45,7 @@ Engine::~Engine() {
         kept_.pop_back();
         o.reset();
     }
-    for (auto& s : routines_) endRoutine(*s);
-    routines_.clear();
+    scheduler_.endAll();
     commitStore();
 }
 
@@ -269,123 +268,7 @@ void Engine::flushDestroyed() {
     }
 }
 
-// ---- routines ------------------------------------------------------------------------------
-
-RoutineHandle Engine::scheduleRoutine(Component* owner, Routine::Handle h) {
-    if (!h) return {};
-    auto slot = std::make_unique<RoutineSlot>();
-    slot->owner = owner;
-    slot->handle = h;
-    slot->state = std::make_shared<RoutineState>();
-    RoutineSlot& ref = *slot;
-    ref.state->cancel = [this, &ref] { cancelRoutine(ref); };
-    RoutineHandle handle(ref.state);
-    routines_.push_back(std::move(slot));
-    ++routinePasses_;
-    if (!resume(ref)) endRoutine(ref);
-    --routinePasses_;
-    sweepRoutines();
-    return handle;
-}
-
-bool Engine::resume(RoutineSlot& s) {
-    activity_ = true;
-    std::optional<std::string> loadBefore = pendingLoad_;
-    s.running = true;
-    s.handle.resume();
-    s.running = false;
-    if (s.cancelled) return false;
-    auto& p = s.handle.promise();
-    if (s.handle.done()) {
-        if (p.error) {
-            try {
-                std::rethrow_exception(p.error);
-            } catch (const CommitFailed& e) {
-                saveFailed(e, std::move(loadBefore));
-                return false;
-            } catch (const std::exception& e) {
-                reportFailure("routine", e.what());
-            } catch (...) {
-                reportFailure("routine", "unknown failure");
-            }
-        }
-        commitStore(&loadBefore);
-        return false;
-    }
-    commitStore(&loadBefore);
-    s.wait = std::move(p.wait);
-    s.wakeFrame = time_.frameCount() + 1;
-    s.wakeTime = time_.time() + s.wait.seconds;
-    return true;
-}
-
-void Engine::endRoutine(RoutineSlot& s) {
-    if (s.handle) s.handle.destroy();
-    s.handle = {};
-    if (s.state) {
-        s.state->done = true;
-        s.state->cancelled = s.state->cancelled || s.cancelled;
-        s.state->cancel = nullptr;
-    }
-}
-
-void Engine::cancelRoutine(RoutineSlot& s) {
-    if (!s.handle) return;
-    s.cancelled = true;
-    if (s.state) {
-        // Done at once for whoever waits on it, even when it cancels itself while running.
-        s.state->done = true;
-        s.state->cancelled = true;
-    }
-    if (!s.running) endRoutine(s);  // a running one ends when it next suspends
-}
-
-void Engine::cancelRoutines(Component* owner) {
-    for (auto& s : routines_)
-        if (s->owner == owner) cancelRoutine(*s);
-}
-
-void Engine::sweepRoutines() {
-    for (auto& s : routines_)
-        if (s->cancelled && s->handle && !s->running) endRoutine(*s);
-    if (routinePasses_ == 0)
-        std::erase_if(routines_, [](const std::unique_ptr<RoutineSlot>& s) { return !s->handle; });
-}
-
-void Engine::runRoutines() {
-    constexpr double kEpsilon = 1e-9;
-    // Routines started while this runs first wait for their own wake-up.
-    std::vector<RoutineSlot*> now;
-    for (auto& s : routines_)
-        if (s->handle && !s->cancelled) now.push_back(s.get());
-    ++routinePasses_;
-    for (RoutineSlot* s : now) {
-        if (!s->handle || s->cancelled) continue;
-        bool ready = false;
-        switch (s->wait.kind) {
-            case RoutineWait::Kind::Frame: ready = time_.frameCount() >= s->wakeFrame; break;
-            case RoutineWait::Kind::Seconds: ready = time_.time() + kEpsilon >= s->wakeTime; break;
-            case RoutineWait::Kind::Until: {
-                guard("routine wait", [&] { ready = !s->wait.until || s->wait.until(); });
-                break;
-            }
-        }
-        if (!ready || !s->handle || s->cancelled) continue;
-        if (!resume(*s)) endRoutine(*s);
-    }
-    --routinePasses_;
-    sweepRoutines();
-}
-
 // ---- the frame -----------------------------------------------------------------------------
-
-void Engine::post(std::function<void()> fn) {
-    {
-        std::lock_guard<std::mutex> lock(postMutex_);
-        posted_.push_back(std::move(fn));
-    }
-    platform_.wake();
-}
 
 void Engine::injectPointerDown(std::optional<Vec2> at, bool hold) {
     injectedPointer_ = true;
@@ -413,6 +296,7 @@ void Engine::injectText(std::string utf8) { injected_.textTyped += utf8; }
 
 void Engine::frame() {
     activity_ = false;
+    scheduler_.clearActivity();
     // 1. Input.
     InputFrame in;
     platform_.poll(in);
@@ -471,8 +355,8 @@ void Engine::frame() {
 
     runPresses();      // 2
     runComponents();   // 3
-    runRoutines();     // 4
-    runCompletions();  // 5
+    scheduler_.runRoutines();  // 4
+    scheduler_.runPosted();    // 5
     flushLayouts();    // what changed is placed once, before it is drawn
     // 6. A frame whose screen is about to be replaced is not drawn: the new screen is drawn
     // instead, as soon as it stands, rather than a frame later.
@@ -507,26 +391,12 @@ void Engine::run() {
 
 double Engine::idleSeconds() const {
     constexpr double kLongest = 5.0;
-    if (activity_ || updating_ || pendingLoad_ || !destroyQueue_.empty() ||
+    if (activity_ || scheduler_.ranSomething() || updating_ || pendingLoad_ || !destroyQueue_.empty() ||
         display_.lastFrameChanged())
         return 0.0;
-    {
-        std::lock_guard<std::mutex> lock(postMutex_);
-        if (!posted_.empty()) return 0.0;
-    }
-    double wake = kLongest;
-    for (const auto& s : routines_) {
-        if (!s->handle || s->cancelled) continue;
-        if (s->wait.kind != RoutineWait::Kind::Seconds) return 0.0;  // checked every frame
-        wake = std::min(wake, s->wakeTime - time_.time());
-    }
-    if (frameWanted_ >= 0.0) wake = std::min(wake, frameWanted_ - time_.time());
+    double wake = scheduler_.secondsToWake(kLongest);
     if (restingUntil_ >= 0.0) wake = std::min(wake, restingUntil_ - time_.time());
     return std::max(wake, 0.0);
-}
-
-void Engine::requestFrameAt(double gameTime) {
-    if (frameWanted_ < 0.0 || gameTime < frameWanted_) frameWanted_ = gameTime;
 }
 
 void Engine::press(Button& b) {
@@ -612,16 +482,6 @@ void Engine::runComponents() {
             }
         }
     }
-}
-
-void Engine::runCompletions() {
-    std::deque<std::function<void()>> now;
-    {
-        std::lock_guard<std::mutex> lock(postMutex_);
-        now.swap(posted_);
-    }
-    if (!now.empty()) activity_ = true;
-    for (auto& fn : now) guard("completion", fn);
 }
 
 namespace {
@@ -799,7 +659,7 @@ void Engine::makeAhead(const Ahead& a, bool labelsHere) {
 void Engine::draw() { drawFrame(nullptr); }
 
 bool Engine::drawFrame(const std::string* pngPath) {
-    frameWanted_ = -1.0;  // the widgets drawn now ask again
+    scheduler_.frameDrawn();  // the widgets drawn now ask again
     flushLayouts();
     paintNewPictures();
     display_.beginFrame(clear_);

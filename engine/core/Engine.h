@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Object.h"
 #include "engine/store/ProfileStore.h"
@@ -44,6 +45,8 @@ public:
 
     Time& time() { return time_; }
     Random& random() { return random_; }
+    // Routines, completions from other threads and the frames asked for at a time.
+    Scheduler& scheduler() { return scheduler_; }
     Log& log() { return log_; }
     ProfileStore& store() { return store_; }
     const Input& input() const { return input_; }
@@ -91,7 +94,7 @@ public:
     // Seconds the loop may sleep after the last frame; 0 when the next frame is due at once.
     double idleSeconds() const;
     // A widget whose look changes with time (a blinking caret) asks for the frame that shows it.
-    void requestFrameAt(double gameTime);
+    void requestFrameAt(double gameTime) { scheduler_.requestFrameAt(gameTime); }
     bool quitRequested() const { return quit_; }
     void requestQuit() { quit_ = true; }
 
@@ -125,7 +128,7 @@ public:
     void onSaveFailed(std::function<void(const std::string& cause)> fn) { saveFailedHandler_ = std::move(fn); }
 
     // Thread-safe: fn runs on the loop, in step 5 of a coming frame, in arrival order.
-    void post(std::function<void()> fn);
+    void post(std::function<void()> fn) { scheduler_.post(std::move(fn)); }
 
     // Input the automation driver injects into the next frame.
     // hold: the pointer stays down in the frames after, until injectPointerUp.
@@ -179,8 +182,8 @@ public:
     void paintAhead(const Ahead& a) { makeAhead(a, true); }
 
     // Called by Object and Component.
-    RoutineHandle scheduleRoutine(Component* owner, Routine::Handle h);
-    void cancelRoutines(Component* owner);
+    RoutineHandle scheduleRoutine(Component* owner, Routine::Handle h) { return scheduler_.start(owner, h); }
+    void cancelRoutines(Component* owner) { scheduler_.cancel(owner); }
     void queueDestroy(Object* o);
     void componentGone(Component* c);
     void objectGone(Object* o);
@@ -190,17 +193,6 @@ public:
     void flushLayouts();
 
 private:
-    struct RoutineSlot {
-        Component* owner = nullptr;
-        Routine::Handle handle;
-        RoutineWait wait;
-        unsigned long long wakeFrame = 0;
-        double wakeTime = 0.0;
-        bool running = false;
-        bool cancelled = false;
-        std::shared_ptr<RoutineState> state;
-    };
-
     void reportFailure(std::string_view what, std::string_view message);
     template <class W>
     static std::string describe(W&& what) {
@@ -221,8 +213,6 @@ private:
     bool runStarts(const std::vector<Component*>& comps);
     void startMadeByStarts(bool startedSome);
     void startComponents(Object& root);
-    void runRoutines();
-    void runCompletions();
     void draw();
     // Draws the current state; with pngPath also writes it there (false when that fails).
     bool drawFrame(const std::string* pngPath);
@@ -230,10 +220,6 @@ private:
     // Makes what prepareAhead noted; labels too when the calling thread has nothing else to do.
     void makeAhead(const Ahead& a, bool labelsHere);
     void flushDestroyed();
-    bool resume(RoutineSlot& slot);  // false when the routine is over
-    void endRoutine(RoutineSlot& slot);
-    void cancelRoutine(RoutineSlot& slot);
-    void sweepRoutines();
     // cull: the clip in canvas units that o may fall outside of, or null when it is all in view.
     void drawTree(Object& o, Canvas& c, const Transform& parent, const Rect* cull = nullptr);
     template <class F>
@@ -246,6 +232,8 @@ private:
     Log& log_;
     Time time_;
     Random random_;
+    Scheduler scheduler_{time_, [this](std::string_view what, const std::function<void()>& step) { return guard(what, step); },
+                         [this] { platform_.wake(); }};
     Input input_;
     Color clear_ = Color::rgb(0x101018);
     std::vector<Object*> layoutQueue_;
@@ -264,10 +252,6 @@ private:
     std::vector<std::unique_ptr<Object>> kept_;
     std::vector<Object*> destroyQueue_;
 
-    std::vector<std::unique_ptr<RoutineSlot>> routines_;
-    int routinePasses_ = 0;  // while above zero, slots stay in place (a pass holds pointers to them)
-    mutable std::mutex postMutex_;
-    std::deque<std::function<void()>> posted_;
 
     InputFrame injected_;
     bool injectedPointer_ = false;
@@ -279,7 +263,6 @@ private:
     double lastReal_ = -1.0;
     bool activity_ = false;      // something ran in this frame beyond the per-frame steps
     bool updating_ = false;      // a shown component has a per-frame step of its own
-    double frameWanted_ = -1.0;  // game time of a frame a widget asked for, or negative
     double restingUntil_ = -1.0; // the earliest wake-up of the per-frame steps that rest, or negative
     bool quit_ = false;
 };

@@ -11,6 +11,8 @@
 
 #include "engine/backend/Backend.h"
 #include "engine/core/Engine.h"
+#include "game/presentation/RevealDirector.h"
+#include "game/profile/History.h"
 #include "game/profile/Profile.h"
 #include "game/screens/Screens.h"
 
@@ -63,7 +65,7 @@ void BM_HeadlessRevealFrameAgainstBareFrame(benchmark::State& state) {
     engine::Log log;
     log.setEcho(false);
     auto backend = engine::makeHeadlessBackend(kWidth, kHeight, &log);
-    engine::ProfileStore store(":memory:", &log);
+    engine::ProfileStore store(":memory:", &log, game::history::storeOptions());
     engine::Engine e(*backend, store, log);
     game::registerScreens(e);
     game::seedProfile(store, "Bench");
@@ -72,12 +74,15 @@ void BM_HeadlessRevealFrameAgainstBareFrame(benchmark::State& state) {
     e.random().seed(7);
     e.start(game::kBoxScreen);
     // The opening is skipped by its tap; each further tap is one stage on.
-    for (int tap = 0; tap <= state.range(0) + 1; ++tap) {
+    for (int tap = 0; tap <= state.range(0); ++tap) {
         e.injectPointerDown();
         for (int f = 0; f < 90; ++f) e.frame();
     }
-    if (e.currentScreen() != game::kBoxScreen) {
-        state.SkipWithError("the box ended before the stage");
+    const auto* director = e.screenRoot() ? e.screenRoot()->get<game::RevealDirector>() : nullptr;
+    constexpr game::RevealStage kStages[] = {game::RevealStage::Vantor, game::RevealStage::Coins,
+                                             game::RevealStage::Gems};
+    if (e.currentScreen() != game::kBoxScreen || !director || director->stage() != kStages[state.range(0)]) {
+        state.SkipWithError("the reveal is not at the stage");
         return;
     }
     BareSoftwareFrame bare;
@@ -88,13 +93,21 @@ void BM_HeadlessRevealFrameAgainstBareFrame(benchmark::State& state) {
     if (const char* hide = std::getenv("REVEAL_HIDE"))
         for (engine::Object* o : e.findAll(hide)) o->setActive(false);
     e.drawNow();  // pictures painted, labels rasterised
+    // REVEAL_SHOT=PREFIX saves the timed frame as PREFIX0.png (1, 2), to see what is timed.
+    if (const char* shot = std::getenv("REVEAL_SHOT")) e.screenshot(shot + std::to_string(state.range(0)) + ".png");
     bare.draw();
     std::vector<double> game, reference, ratio;
     for (auto _ : state) {
+        // A frame of play between the draws, not timed, so the rays have turned on as they do.
+        double drawing = 0.0;
+        for (int i = 0; i < kFramesPerRound; ++i) {
+            e.frame();
+            const Clock::time_point t = Clock::now();
+            e.drawNow();
+            drawing += since(t);
+        }
+        game.push_back(drawing * 1000.0 / kFramesPerRound);
         Clock::time_point t0 = Clock::now();
-        for (int i = 0; i < kFramesPerRound; ++i) e.drawNow();
-        game.push_back(since(t0) * 1000.0 / kFramesPerRound);
-        t0 = Clock::now();
         for (int i = 0; i < kFramesPerRound; ++i) bare.draw();
         reference.push_back(since(t0) * 1000.0 / kFramesPerRound);
         ratio.push_back(game.back() / reference.back());

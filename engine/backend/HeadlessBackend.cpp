@@ -77,7 +77,7 @@ private:
             surface_ = nullptr;
             return false;
         }
-        canvas_.attach(renderer_);
+        canvas_.attach(renderer_, surface_);
         return true;
     }
 

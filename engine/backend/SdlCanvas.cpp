@@ -1,4 +1,5 @@
 #include "engine/backend/SdlCanvas.h"
+#include "engine/backend/SoftwareTurn.h"
 
 #include <algorithm>
 #include <array>
@@ -23,6 +24,8 @@ struct PictureTexture {
     int width = 0;
     int height = 0;
     bool opaque = false;
+    // Software only, made at its first turned draw: where it shows, for SoftwareTurn.
+    mutable std::unique_ptr<Coverage> coverage;
 
     PictureTexture() = default;
     PictureTexture(const PictureTexture&) = delete;
@@ -106,6 +109,27 @@ SDL_Texture* makeTexture(SDL_Renderer* r, Uint32 format, const void* pixels, int
     return t;
 }
 
+// The software renderer blends and copies with its fast loops only between pictures of the
+// target's own layout (ARGB8888, as every target here is): a picture kept as RGBA would be
+// converted pixel by pixel at every draw. Converted once here instead, straight into the texture.
+SDL_Texture* makeSoftwareTexture(SDL_Renderer* r, const void* rgba, int pitch, int w, int h) {
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!t) return nullptr;
+    void* to = nullptr;
+    int toPitch = 0;
+    if (SDL_LockTexture(t, nullptr, &to, &toPitch) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    const int ok = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, SDL_PIXELFORMAT_ARGB8888, to, toPitch);
+    SDL_UnlockTexture(t);
+    if (ok != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    return t;
+}
+
 SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s, bool pad) {
     if (!s || s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return nullptr;
     return makeTexture(r, s->format->format, s->pixels, s->pitch, s->w, s->h, pad);
@@ -166,10 +190,11 @@ std::pair<int, int> texels(const UvSpan& s, int size) {
 
 SdlCanvas::~SdlCanvas() { detach(); }
 
-void SdlCanvas::attach(SDL_Renderer* renderer) {
+void SdlCanvas::attach(SDL_Renderer* renderer, SDL_Surface* softwareTarget) {
     if (renderer_) detach();
     renderer_ = renderer;
     if (!renderer_) return;
+    softwareTarget_ = softwareTarget;
     life_ = std::make_shared<int>(0);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
@@ -192,6 +217,7 @@ void SdlCanvas::detach() {
     dropTextures();
     life_.reset();
     renderer_ = nullptr;
+    softwareTarget_ = nullptr;
     clips_.clear();
     clipEmpty_ = false;
 }
@@ -513,8 +539,9 @@ std::shared_ptr<void> SdlCanvas::upload(const Picture& p) {
         const PixelBuffer& px = p.pixels();
         const std::size_t need = static_cast<std::size_t>(px.width) * px.height * 4;
         if (px.width > 0 && px.height > 0 && px.rgba.size() >= need) {
-            made->texture = makeTexture(renderer_, SDL_PIXELFORMAT_RGBA32, px.rgba.data(), px.width * 4,
-                                        px.width, px.height, !software_);
+            made->texture = software_ ? makeSoftwareTexture(renderer_, px.rgba.data(), px.width * 4, px.width, px.height)
+                                      : makeTexture(renderer_, SDL_PIXELFORMAT_RGBA32, px.rgba.data(), px.width * 4,
+                                                    px.width, px.height, true);
             made->width = px.width;
             made->height = px.height;
         }
@@ -561,6 +588,10 @@ void SdlCanvas::drawTexture(const DrawCommand& cmd) {
         d.y += moved.y - c.y;
         angleDegrees += cmd.turn;
     }
+    int flip = SDL_FLIP_NONE;
+    if (uv.w < 0.0f) flip |= SDL_FLIP_HORIZONTAL;
+    if (uv.h < 0.0f) flip |= SDL_FLIP_VERTICAL;
+    if ((angleDegrees != 0.0f || flip != SDL_FLIP_NONE) && drawTurnedInto(cmd, d, angleDegrees, flip)) return;
     const std::vector<UvSpan> across = uvSpans(uv.x, uv.x + uv.w, d.x, d.w);
     const std::vector<UvSpan> down = uvSpans(uv.y, uv.y + uv.h, d.y, d.h);
     // The software renderer turns a picture by resampling all of it each frame: filtered, that
@@ -570,9 +601,6 @@ void SdlCanvas::drawTexture(const DrawCommand& cmd) {
     const bool unfilteredTurn = software_ && angleDegrees != 0.0f &&
                                 SDL_GetTextureScaleMode(cached->texture, &mode) == 0 && mode != SDL_ScaleModeNearest;
     if (unfilteredTurn) SDL_SetTextureScaleMode(cached->texture, SDL_ScaleModeNearest);
-    int flip = SDL_FLIP_NONE;
-    if (uv.w < 0.0f) flip |= SDL_FLIP_HORIZONTAL;
-    if (uv.h < 0.0f) flip |= SDL_FLIP_VERTICAL;
     for (const UvSpan& col : down) {
         const auto [y0, y1] = texels(col, cached->height);
         for (const UvSpan& row : across) {
@@ -590,6 +618,49 @@ void SdlCanvas::drawTexture(const DrawCommand& cmd) {
         }
     }
     if (unfilteredTurn) SDL_SetTextureScaleMode(cached->texture, mode);
+}
+
+bool SdlCanvas::drawTurnedInto(const DrawCommand& cmd, const Rect& d, float degrees, int flip) {
+    if (!software_ || !softwareTarget_ || SDL_GetRenderTarget(renderer_) != nullptr || SDL_MUSTLOCK(softwareTarget_) ||
+        softwareTarget_->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    const auto* cached = static_cast<const PictureTexture*>(cmd.picture.get());
+    void* data = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(cached->texture, nullptr, &data, &pitch) != 0) return false;
+    SDL_RenderFlush(renderer_);  // what was drawn before lands first
+    const PixelSpan32 target{static_cast<std::uint32_t*>(softwareTarget_->pixels), softwareTarget_->pitch / 4,
+                             softwareTarget_->w, softwareTarget_->h};
+    const ConstPixelSpan32 picture{static_cast<const std::uint32_t*>(data), pitch / 4, cached->width,
+                                   cached->height};
+    TurnedCopy copy;
+    copy.degrees = degrees;
+    copy.flipX = (flip & SDL_FLIP_HORIZONTAL) != 0;
+    copy.flipY = (flip & SDL_FLIP_VERTICAL) != 0;
+    copy.mod = cmd.color;
+    copy.blend = !(cached->opaque && cmd.color.a == 255);
+    if (copy.blend && !cached->coverage) cached->coverage = std::make_unique<Coverage>(picture);
+    const Rect& uv = cmd.uv;
+    for (const UvSpan& col : uvSpans(uv.y, uv.y + uv.h, d.y, d.h)) {
+        const auto [y0, y1] = texels(col, cached->height);
+        for (const UvSpan& row : uvSpans(uv.x, uv.x + uv.w, d.x, d.w)) {
+            const auto [x0, x1] = texels(row, cached->width);
+            copy.srcX = x0;
+            copy.srcY = y0;
+            copy.srcW = x1 - x0;
+            copy.srcH = y1 - y0;
+            copy.dstX = row.pixel;
+            copy.dstY = col.pixel;
+            copy.dstW = row.pixels;
+            copy.dstH = col.pixels;
+            // Every copy turns about the centre of the whole destination.
+            copy.centreX = d.x + d.w * 0.5f - row.pixel;
+            copy.centreY = d.y + d.h * 0.5f - col.pixel;
+            drawTurned(target, cmd.clip, picture, copy, cached->coverage.get());
+        }
+    }
+    SDL_UnlockTexture(cached->texture);
+    return true;
 }
 
 // ---- text ---------------------------------------------------------------------------------
@@ -873,9 +944,20 @@ namespace engine::sdl {
 
 void fillBackground(SDL_Renderer* renderer, const Viewport& vp, Color clear, bool canvasCovered) {
     SDL_RenderSetClipRect(renderer, nullptr);
+    const PixelRect area = vp.canvasPixels();
+    int w = 0, h = 0;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    const bool sized = (target ? SDL_QueryTexture(target, nullptr, nullptr, &w, &h)
+                               : SDL_GetRendererOutputSize(renderer, &w, &h)) == 0;
+    if (!canvasCovered && sized && area.x <= 0 && area.y <= 0 && area.x + area.w >= w && area.y + area.h >= h) {
+        // No bars: one pass of the canvas's colour over all of it.
+        SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderClear(renderer);
+        return;
+    }
     SDL_SetRenderDrawColor(renderer, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
     SDL_RenderClear(renderer);
-    if (PixelRect area = vp.canvasPixels(); !area.empty() && !canvasCovered) {
+    if (!area.empty() && !canvasCovered) {
         // Replace, not blend: the clear colour is the frame's background as given.
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, clear.a);

@@ -75,8 +75,9 @@ public:
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
     // The renderer may come later (headless makes it on the first frame); until then drawing
-    // does nothing and measuring still works. Detach before destroying the renderer.
-    void attach(SDL_Renderer* renderer);
+    // does nothing and measuring still works. Detach before destroying the renderer. A software
+    // renderer's surface, when given, takes turned pictures straight (SoftwareTurn).
+    void attach(SDL_Renderer* renderer, SDL_Surface* softwareTarget = nullptr);
     void detach();
     // Sets the mapping (also before a renderer exists) and, with one, resets the clip.
     void begin(const Viewport& vp);
@@ -128,6 +129,8 @@ private:
     void drawRound(const Rect& r, float radius, Color c);
     void drawOutline(const Rect& r, float thickness, Color c);
     void drawTexture(const DrawCommand& d);
+    // Draws a turned or mirrored picture into the software target; false where it cannot.
+    bool drawTurnedInto(const DrawCommand& d, const Rect& at, float degrees, int flip);
     void drawLabel(const DrawCommand& d);
     // Where an upright label's texture lands, in pixels; null when it has no texture.
     const TextEntry* placeLabel(const DrawCommand& d, SDL_Rect& at);
@@ -146,6 +149,7 @@ private:
     std::size_t textBudget() const;
 
     SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* softwareTarget_ = nullptr;
     Viewport vp_ = computeViewport(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
     std::vector<PixelRect> clips_;
     bool clipEmpty_ = false;

@@ -19,7 +19,7 @@
 
 #include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/backend/VirtualPad.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/LayoutCheck.h"
 #include "engine/ui/PadGlyph.h"
 #include "engine/ui/PictureCache.h"
@@ -270,23 +270,23 @@ const std::vector<Driver::Command>& Driver::commands() {
          "one after; both run. Without X Y it goes down off the canvas for one frame",
          [](Driver& d, A a) {
              if (a.rest.empty()) {
-                 d.engine_.injectPointerDown();
+                 d.engine_.scriptedInput().pointerDown();
                  d.runFrames(1);
                  return;
              }
-             d.engine_.injectPointerDown(parsePoint(a), true);
+             d.engine_.scriptedInput().pointerDown(parsePoint(a), true);
              d.runFrames(1);
-             d.engine_.injectPointerUp();
+             d.engine_.scriptedInput().pointerUp();
              d.runFrames(1);
          }},
         {"down", "X Y", "the pointer goes down at X Y and stays held; one frame runs",
          [](Driver& d, A a) {
-             d.engine_.injectPointerDown(parsePoint(a), true);
+             d.engine_.scriptedInput().pointerDown(parsePoint(a), true);
              d.runFrames(1);
          }},
         {"up", "", "the held pointer goes up where it is; one frame runs",
          [](Driver& d, A) {
-             d.engine_.injectPointerUp();
+             d.engine_.scriptedInput().pointerUp();
              d.runFrames(1);
          }},
         {"key", "KEY",
@@ -309,21 +309,21 @@ const std::vector<Driver::Command>& Driver::commands() {
              }
              const engine::Key k = engine::keyFromName(name);
              if (k == engine::Key::Unknown) throw std::runtime_error("no key is named \"" + name + "\"");
-             d.engine_.injectKey(k, shift, ctrl);
+             d.engine_.scriptedInput().key(k, shift, ctrl);
              // Like a keyboard, a letter, a digit or Space also types its character.
              const std::string_view kn = engine::keyName(k);
              if (ctrl) {
              } else if (kn.size() == 1)
-                 d.engine_.injectText(std::string(
+                 d.engine_.scriptedInput().text(std::string(
                      1, shift ? kn[0] : static_cast<char>(std::tolower(static_cast<unsigned char>(kn[0])))));
-             if (k == engine::Key::Space && !ctrl) d.engine_.injectText(" ");
+             if (k == engine::Key::Space && !ctrl) d.engine_.scriptedInput().text(" ");
              d.runFrames(1);
          }},
         {"compose", "[TEXT]",
          "an input method composes TEXT in the focused field (shown at the caret, not typed yet); without "
          "TEXT the composition ends; one frame runs",
          [](Driver& d, A a) {
-             d.engine_.injectComposition(a.after);
+             d.engine_.scriptedInput().composition(a.after);
              d.runFrames(1);
          }},
         {"caret", "NAME",

@@ -15,7 +15,7 @@
 #include "app/Driver.h"
 #include "app/Simulate.h"
 #include "engine/ads/SimulatedAdNetwork.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/net/AddressOpener.h"
 #include "engine/net/HttpClient.h"
 #include "engine/store/ProfileStore.h"

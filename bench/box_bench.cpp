@@ -40,7 +40,7 @@ void BM_OpenBoxThroughTheScreen(benchmark::State& state) {
         t.engine->loadScreen(game::kBoxScreen);
         t.engine->frame();
         for (int tap = 0; tap < 4; ++tap) {
-            t.engine->injectPointerDown();
+            t.engine->scriptedInput().pointerDown();
             t.engine->frame();
         }
         t.log.clearCaptured();

@@ -11,7 +11,7 @@
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/BackendStats.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/PictureCache.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widgets.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/backend/Backend.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/presentation/RevealDirector.h"
 #include "game/profile/History.h"
 #include "game/profile/Profile.h"
@@ -75,7 +75,7 @@ void BM_HeadlessRevealFrameAgainstBareFrame(benchmark::State& state) {
     e.start(game::kBoxScreen);
     // The opening is skipped by its tap; each further tap is one stage on.
     for (int tap = 0; tap <= state.range(0); ++tap) {
-        e.injectPointerDown();
+        e.scriptedInput().pointerDown();
         for (int f = 0; f < 90; ++f) e.frame();
     }
     const auto* director = e.screenRoot() ? e.screenRoot()->get<game::RevealDirector>() : nullptr;

@@ -15,8 +15,8 @@ include_directories(SYSTEM ${CMAKE_CURRENT_SOURCE_DIR}/web/compat/include)
 add_link_options(-fexceptions)
 
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS
-  engine/core/*.cpp engine/scene/*.cpp engine/ui/*.cpp engine/store/*.cpp
-  engine/net/*.cpp engine/ads/*.cpp engine/audio/*.cpp)
+  engine/core/*.cpp engine/platform/*.cpp engine/scene/*.cpp engine/ui/*.cpp engine/store/*.cpp
+  engine/net/*.cpp engine/ads/*.cpp engine/audio/*.cpp engine/runtime/*.cpp)
 add_library(vantor_engine STATIC ${ENGINE_SOURCES})
 target_include_directories(vantor_engine PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${P}/include)
 

@@ -13,7 +13,7 @@
 
 #include "app/Driver.h"
 #include "engine/backend/Backend.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/store/ProfileStore.h"
 #include "game/ads/GDPRInfo.h"
 #include "game/profile/Counts.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <random>
 
-#include "engine/core/Engine.h"
+#include "engine/scene/SceneTree.h"
 #include "engine/ui/Builders.h"
 
 namespace engine::ads {
@@ -41,7 +41,7 @@ class NetworkHost;
 struct SimulatedAdNetwork::Core {
     Settings settings;
     std::mt19937_64 rng;
-    Engine* engine = nullptr;
+    SceneTree* engine = nullptr;
     Object* host = nullptr;
     std::vector<RecordedRequest> requests;
     std::vector<std::string> inits;
@@ -126,7 +126,7 @@ public:
     }
 
     void refresh() {
-        double t = engine().time().time() - shownAt;
+        double t = tree().time().time() - shownAt;
         if (rewardAfter >= 0.0) {
             double left = rewardAfter - t;
             if (!earned && left <= kEpsilon) {
@@ -468,7 +468,7 @@ SimulatedAdNetwork::~SimulatedAdNetwork() {
     if (core_->host) core_->host->destroy();
 }
 
-void SimulatedAdNetwork::attach(Engine& engine) {
+void SimulatedAdNetwork::attach(SceneTree& engine) {
     if (core_->host) core_->host->destroy();
     auto host = std::make_unique<Object>("AdNetwork");
     host->setActive(false);

@@ -8,7 +8,7 @@
 #include "engine/core/Geometry.h"
 
 namespace engine {
-class Engine;
+class SceneTree;
 }
 
 namespace engine::ads {
@@ -52,7 +52,7 @@ public:
 
     // Where its time runs and its adverts are drawn; it keeps a hidden "AdNetwork" object there
     // and lets go of the engine when that object goes.
-    void attach(Engine& engine);
+    void attach(SceneTree& engine);
     bool attached() const;
 
     void initialize(std::string_view appId) override;

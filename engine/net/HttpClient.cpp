@@ -13,7 +13,7 @@
 #include <thread>
 #include <type_traits>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Scheduler.h"
 
 namespace engine {
 
@@ -21,7 +21,7 @@ namespace detail {
 struct HttpExchange {
     // Shared with the worker thread, under m.
     std::mutex m;
-    Engine* loop = nullptr;  // cut when the answer is given up: the worker then posts nothing
+    Scheduler* loop = nullptr;  // cut when the answer is given up: the worker then posts nothing
     std::atomic<bool> abort{false};  // read by the transfer's progress callback
 
     // Main thread only.
@@ -249,7 +249,7 @@ HttpClient::~HttpClient() {
     }
 }
 
-HttpRequest HttpClient::get(Engine& loop, std::string url,
+HttpRequest HttpClient::get(Scheduler& loop, std::string url,
                             std::function<void(const HttpResponse&)> onDone) {
     reapFinished();
     auto x = std::make_shared<HttpExchange>();

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class Engine;
+class Scheduler;
 
 // What a GET brought back. networkError means there is no answer to read: the address could not
 // be reached, the time limit ran out, or the body passed the size cap. The status is not judged.
@@ -55,7 +55,7 @@ private:
 };
 
 // HTTP GET on libcurl. Each transfer runs on a worker thread; its completion is handed to the
-// frame loop with Engine::post and runs there, in step 5 of a coming frame.
+// frame loop with Scheduler::post and runs there, in step 5 of a coming frame.
 class HttpClient {
 public:
     struct Limits {
@@ -73,7 +73,7 @@ public:
     // Starts a GET of url (http or https only). onDone, if given, runs on loop's thread with the
     // answer, unless the request was given up first. The handle must not outlive loop: keep it
     // in a routine or component of that engine, which ends before the engine does.
-    HttpRequest get(Engine& loop, std::string url, std::function<void(const HttpResponse&)> onDone = {});
+    HttpRequest get(Scheduler& loop, std::string url, std::function<void(const HttpResponse&)> onDone = {});
 
     const Limits& limits() const { return limits_; }
     // Transfers whose thread has not been joined yet.

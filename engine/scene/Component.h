@@ -8,6 +8,7 @@ namespace engine {
 
 class Object;
 class Engine;
+class SceneTree;
 
 // Behaviour attached to one object. The engine calls, in this order over its life:
 // onCreate (when its screen is built, or at once when added to a live screen), onStart (once,
@@ -18,7 +19,10 @@ public:
     virtual ~Component();
 
     Object& object() const { return *object_; }
-    Engine& engine() const;
+    // The tree its object lives in; throws outside a live screen.
+    SceneTree& tree() const;
+    // The same, as the frame loop, for the game (defined with the loop, engine/runtime).
+    inline Engine& engine() const;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on) { enabled_ = on; }
@@ -51,7 +55,7 @@ protected:
 
 private:
     friend class Object;
-    friend class Engine;
+    friend class SceneTree;
     Object* object_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/core/Engine.h"
+#include "engine/scene/SceneTree.h"
 
 namespace engine {
 
@@ -12,7 +12,7 @@ Object::~Object() {
     // Children first, so a component's destruction step may still look at its parent.
     children_.clear();
     destroyComponents();
-    if (engine_) engine_->objectGone(this);
+    if (tree_) tree_->objectGone(this);
 }
 
 void ComponentList::push_back(Ptr c) {
@@ -38,19 +38,19 @@ void Object::destroyComponents() {
         Component& c = *components_[i];
         if (c.created_ && !c.destroyed_) {
             c.destroyed_ = true;
-            if (engine_)
-                engine_->guard([this] { return "destroy of " + name_; }, [&] { c.onDestroy(); });
+            if (tree_)
+                tree_->guard([this] { return "destroy of " + name_; }, [&] { c.onDestroy(); });
             else
                 c.onDestroy();
         }
-        if (engine_) engine_->componentGone(&c);
+        if (tree_) tree_->componentGone(&c);
     }
     components_.clear();
 }
 
 void Object::queueLayout() {
     for (Object* o = this; o; o = o->parent_) o->layoutQueued_ = true;
-    if (engine_ && live_) engine_->queueLayout(*this);
+    if (tree_ && live_) tree_->queueLayout(*this);
 }
 
 bool Object::shown() const {
@@ -88,7 +88,7 @@ Object& Object::addChild(std::unique_ptr<Object> child) {
     // Room for three from the first: what malloc gives for one holds three anyway.
     if (children_.capacity() == 0) children_.reserve(3);
     children_.push_back(std::move(child));
-    ref.setEngine(engine_);
+    ref.setTree(tree_);
     if (live_) {
         ref.makeLive();
         queueLayout();
@@ -114,8 +114,8 @@ std::unique_ptr<Object> Object::detachChild(Object& child) {
 }
 
 Object* Object::instantiateChild(std::string_view templateName) {
-    if (!engine_) return nullptr;
-    auto made = engine_->instantiate(templateName);
+    if (!tree_) return nullptr;
+    auto made = tree_->instantiate(templateName);
     if (!made) return nullptr;
     return &addChild(std::move(made));
 }
@@ -143,7 +143,7 @@ bool Object::covers(Vec2 canvasPoint) const {
 void Object::destroy() {
     if (destroyPending_) return;
     destroyPending_ = true;
-    if (engine_) engine_->queueDestroy(this);
+    if (tree_) tree_->queueDestroy(this);
 }
 
 void Object::keepAcrossScreens() { keep_ = true; }
@@ -152,15 +152,15 @@ void Object::attachComponent(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
-    if (live_ && engine_ && !ref.created_) {
+    if (live_ && tree_ && !ref.created_) {
         ref.created_ = true;
-        engine_->guard([this] { return "creation of " + name_; }, [&] { ref.onCreate(); });
+        tree_->guard([this] { return "creation of " + name_; }, [&] { ref.onCreate(); });
     }
 }
 
-void Object::setEngine(Engine* e) {
-    engine_ = e;
-    for (auto& c : children_) c->setEngine(e);
+void Object::setTree(SceneTree* t) {
+    tree_ = t;
+    for (auto& c : children_) c->setTree(t);
 }
 
 void Object::makeLive() {
@@ -184,7 +184,7 @@ void Object::createComponents() {
         Component& c = *components_[i];
         if (c.created_) continue;
         c.created_ = true;
-        if (engine_) engine_->guard([this] { return "creation of " + name_; }, [&] { c.onCreate(); });
+        if (tree_) tree_->guard([this] { return "creation of " + name_; }, [&] { c.onCreate(); });
     }
 }
 

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Engine;
+class SceneTree;
 
 // An object's components in order. Most objects have one: it is kept in place, and only a
 // second one makes an array (a screen builds hundreds of objects).
@@ -150,7 +151,10 @@ public:
     // Moved out of the screen before it goes, so it lives across screen changes.
     void keepAcrossScreens();
 
-    Engine* engine() const { return engine_; }
+    // The tree it lives in, null until it is added to a live screen or kept root.
+    SceneTree* tree() const { return tree_; }
+    // The same tree as the frame loop, for the game (defined with the loop, engine/runtime).
+    inline Engine* engine() const;
     bool live() const { return live_; }
 
     template <class F>
@@ -160,9 +164,9 @@ public:
     }
 
 private:
-    friend class Engine;
+    friend class SceneTree;
     void attachComponent(std::unique_ptr<Component> c);
-    void setEngine(Engine* e);
+    void setTree(SceneTree* t);
     void makeLive();  // runs creation steps of everything below that has not had one
     void createComponents();  // this object's, in order
     void destroyComponents();
@@ -175,7 +179,7 @@ private:
     bool keep_ = false;
     bool layoutQueued_ = false;
     Object* parent_ = nullptr;
-    Engine* engine_ = nullptr;
+    SceneTree* tree_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
     ComponentList components_;
 };

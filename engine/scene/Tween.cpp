@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/scene/SceneTree.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -43,7 +43,7 @@ Routine tween(const Time& time, double seconds, Curve curve, std::function<void(
 RoutineHandle tweenPosition(Object& o, Vec2 to, double seconds, const Curve& curve) {
     Component& owner = tweensOf(o);
     const Vec2 from{o.rect.x, o.rect.y};
-    return owner.startRoutine(tween(owner.engine().time(), seconds, curve, [&o, from, to](float k) {
+    return owner.startRoutine(tween(owner.tree().time(), seconds, curve, [&o, from, to](float k) {
         o.rect.x = lerp(from.x, to.x, k);
         o.rect.y = lerp(from.y, to.y, k);
     }));
@@ -52,19 +52,19 @@ RoutineHandle tweenPosition(Object& o, Vec2 to, double seconds, const Curve& cur
 RoutineHandle tweenRotation(Object& o, float toDegrees, double seconds, const Curve& curve) {
     Component& owner = tweensOf(o);
     const float from = o.rotation;
-    return owner.startRoutine(tween(owner.engine().time(), seconds, curve,
+    return owner.startRoutine(tween(owner.tree().time(), seconds, curve,
                                     [&o, from, toDegrees](float k) { o.rotation = lerp(from, toDegrees, k); }));
 }
 
 RoutineHandle tweenColor(Component& owner, Color& c, Color to, double seconds, const Curve& curve) {
     const Color from = c;
     return owner.startRoutine(
-        tween(owner.engine().time(), seconds, curve, [&c, from, to](float k) { c = lerp(from, to, k); }));
+        tween(owner.tree().time(), seconds, curve, [&c, from, to](float k) { c = lerp(from, to, k); }));
 }
 
 RoutineHandle tweenAlpha(Component& owner, Color& c, std::uint8_t to, double seconds, const Curve& curve) {
     const float from = c.a;
-    return owner.startRoutine(tween(owner.engine().time(), seconds, curve,
+    return owner.startRoutine(tween(owner.tree().time(), seconds, curve,
                                     [&c, from, to](float k) { c.a = channel(from, to, k); }));
 }
 

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/Engine.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
@@ -64,14 +65,14 @@ double FrameAnimation::nextFrameAt(double seconds, float rate, std::size_t count
 double FrameAnimation::origin() const { return clock == Clock::Application ? 0.0 : start_; }
 
 void FrameAnimation::onStart() {
-    start_ = engine().time().time();
+    start_ = tree().time().time();
     onUpdate();
 }
 
 void FrameAnimation::onUpdate() {
     auto* image = object().get<Image>();
     if (!image || frames.empty()) return;
-    const double t = engine().time().time() - origin();
+    const double t = tree().time().time() - origin();
     image->picture = frames[frameAt(t)];
     restUntil(origin() + nextFrameAt(t));
 }
@@ -82,13 +83,13 @@ Image* UvScroll::target() const { return image ? image : object().get<Image>(); 
 
 void UvScroll::onStart() {
     if (Image* img = target()) start_ = img->uv;
-    startTime_ = engine().time().time();
+    startTime_ = tree().time().time();
 }
 
 void UvScroll::onUpdate() {
     Image* img = target();
     if (!img) return;
-    const double now = engine().time().time();
+    const double now = tree().time().time();
     if (still) {
         start_ = img->uv;
         startTime_ = now;
@@ -98,7 +99,8 @@ void UvScroll::onUpdate() {
     // The offset follows the time since the start, so the time the window slept counts too.
     const double t = now - startTime_;
     const Rect& at = img->object().rect;
-    const double ppu = engine().canvas().pixelsPerUnit();
+    const Canvas* canvas = measuringCanvas(object());
+    const double ppu = canvas ? canvas->pixelsPerUnit() : 1.0;
     const double across = start_.w != 0.0f ? at.w * ppu / std::fabs(start_.w) : 0.0;
     const double down = start_.h != 0.0f ? at.h * ppu / std::fabs(start_.h) : 0.0;
     const Axis x = driftAxis(start_.x, speed.x, t, across);
@@ -112,13 +114,13 @@ void UvScroll::onUpdate() {
 // ---- turning
 
 void Spin::onStart() {
-    start_ = engine().time().time();
+    start_ = tree().time().time();
     origin_ = from ? *from : object().rotation;
     angle_ = origin_;
 }
 
 void Spin::onUpdate() {
-    const double now = engine().time().time();
+    const double now = tree().time().time();
     if (still) {
         origin_ = angle_;
         start_ = now;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/Engine.h"
 #include "engine/ui/HitTest.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widgets.h"
@@ -22,7 +21,7 @@ bool isAncestor(const Object& maybe, const Object& o) {
 }
 
 template <class F>
-void forRoots(Engine& e, F&& f) {
+void forRoots(SceneTree& e, F&& f) {
     if (Object* s = e.screenRoot()) f(*s);
     for (std::size_t i = 0; i < e.keptObjects().size(); ++i) f(*e.keptObjects()[i]);
 }
@@ -43,7 +42,7 @@ Object* Dispatcher::topAt(Vec2 p, bool clips) const {
     auto visit = [&](Object& o) {
         if (o.blocksPointer || buttonOf(o) || fieldOf(o)) top = &o;
     };
-    forRoots(engine_, [&](Object& root) { forEachUnder(root, p, visit, clips); });
+    forRoots(tree_, [&](Object& root) { forEachUnder(root, p, visit, clips); });
     return top;
 }
 
@@ -72,7 +71,7 @@ TextInput* Dispatcher::typingInto() const { return dynamic_cast<TextInput*>(focu
 void Dispatcher::focus(Component* c, bool showRing) {
     focus_ = c;
     ring_ = showRing && c;
-    engine_.platform().setTextInputActive(typingInto() != nullptr);
+    platform_.setTextInputActive(typingInto() != nullptr);
 }
 
 void Dispatcher::forget(const Component* c) {
@@ -97,7 +96,7 @@ std::vector<Component*> Dispatcher::focusables() const {
         if (c && !coverOf(o)) out.push_back(c);
         for (std::size_t i = 0; i < o.childCount(); ++i) self(self, *o.child(i));
     };
-    forRoots(engine_, [&](Object& root) { visit(visit, root); });
+    forRoots(tree_, [&](Object& root) { visit(visit, root); });
     return out;
 }
 
@@ -160,7 +159,7 @@ ScrollView* Dispatcher::scrollViewAt(Vec2 p) const {
     auto visit = [&](Object& o) {
         if (auto* sv = o.get<ScrollView>(); sv && sv->enabled()) found = sv;
     };
-    forRoots(engine_, [&](Object& root) { forEachUnder(root, p, visit, true); });
+    forRoots(tree_, [&](Object& root) { forEachUnder(root, p, visit, true); });
     // A panel drawn over the view (a dialog) takes the pointer instead.
     if (found) {
         Object* top = topAt(p, true);
@@ -177,7 +176,7 @@ ScrollView* Dispatcher::activeScrollView(const Input& in) const {
         if (ScrollView* sv = scrollViewAt(in.pointer())) return sv;
     // Otherwise the topmost one a player can see.
     ScrollView* last = nullptr;
-    forRoots(engine_, [&](Object& root) {
+    forRoots(tree_, [&](Object& root) {
         root.forEach([&](Object& o) {
             if (auto* sv = o.get<ScrollView>(); sv && sv->enabled() && o.shown() && !o.destroyPending()) {
                 const Vec2 c = o.worldTransform().apply({o.rect.w / 2, o.rect.h / 2});
@@ -203,7 +202,7 @@ void Dispatcher::run(Input& in) {
 template <class F>
 Button* Dispatcher::topmostReachable(F&& wanted) const {
     Button* found = nullptr;
-    forRoots(engine_, [&](Object& root) {
+    forRoots(tree_, [&](Object& root) {
         root.forEach([&](Object& o) {
             Button* b = buttonOf(o);
             if (b && b->interactable && wanted(*b) && o.shown() && !o.destroyPending() && !coverOf(o)) found = b;
@@ -261,17 +260,17 @@ bool Dispatcher::fieldKey(TextInput& t, Key k, const Input& in) {
         switch (k) {
             case Key::A: t.selectAll(); return true;
             case Key::C:
-                if (t.hasSelection()) engine_.platform().setClipboardText(t.selectedText());
+                if (t.hasSelection()) platform_.setClipboardText(t.selectedText());
                 return true;
             case Key::X:
                 if (t.hasSelection()) {
-                    engine_.platform().setClipboardText(t.selectedText());
+                    platform_.setClipboardText(t.selectedText());
                     t.deleteForward();
                 }
                 return true;
             case Key::V: {
                 // One line: a pasted line break would submit nothing and show as a box.
-                std::string pasted = engine_.platform().clipboardText();
+                std::string pasted = platform_.clipboardText();
                 for (char& ch : pasted)
                     if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
                 t.type(pasted);
@@ -308,18 +307,18 @@ std::optional<Key> keyOfPad(PadButton p) {
 
 void Dispatcher::key(Key k, Input& in) {
     switch (k) {
-        case Key::F11: engine_.platform().toggleFullscreen(); break;
+        case Key::F11: platform_.toggleFullscreen(); break;
         case Key::Escape:
-            if (Button* b = backTarget()) engine_.press(*b);
+            if (Button* b = backTarget()) press(*b);
             break;
         case Key::Tab: moveFocus(in.shift_ ? -1 : 1); break;
         case Key::Return:
         case Key::KeypadEnter:
         case Key::Space:
             if (TextInput* t = typingInto()) {
-                if (k != Key::Space) engine_.guard("submit of " + t->object().path(), [&] { t->submitted.emit(); });
+                if (k != Key::Space) tree_.guard("submit of " + t->object().path(), [&] { t->submitted.emit(); });
             } else if (auto* b = dynamic_cast<Button*>(focus_)) {
-                engine_.press(*b);
+                press(*b);
             } else {
                 in.keyTap_ = true;
             }
@@ -367,7 +366,7 @@ void Dispatcher::keyPresses(Input& in) {
         if (auto k = keyOfPad(p)) {
             if (!fieldTakes(*k)) key(*k, in);
         } else if (Button* b = shortcutTarget(p)) {
-            engine_.press(*b);
+            press(*b);
         }
     }
     for (Key k : in.repeats_)
@@ -394,7 +393,7 @@ void Dispatcher::pointer(Input& in) {
             focus(t);
             // The caret goes where the press landed (Shift: the selection grows to it).
             const Vec2 local = t->object().worldTransform().inverse().apply(p);
-            t->placeCaretAt(local.x, engine_.canvas(), already && in.shift_);
+            t->placeCaretAt(local.x, display_.canvas(), already && in.shift_);
         }
         armed_ = hitAt(p).button;
         if (armed_) armed_->held_ = true;
@@ -415,7 +414,7 @@ void Dispatcher::pointer(Input& in) {
         if (dragging_) {
             const float dy = p.y - dragLast_.y;
             dragView_->scrollBy(-dy);
-            const float dt = std::max(1e-3f, static_cast<float>(engine_.time().deltaTime()));
+            const float dt = std::max(1e-3f, static_cast<float>(tree_.time().deltaTime()));
             dragSpeed_ = 0.5f * dragSpeed_ + 0.5f * (-dy / dt);
         }
         dragLast_ = p;
@@ -429,7 +428,7 @@ void Dispatcher::pointer(Input& in) {
         dragging_ = false;
         if (b) {
             b->held_ = false;
-            if (in.up_ && hitAt(p).button == b) engine_.press(*b);
+            if (in.up_ && hitAt(p).button == b) press(*b);
         }
     }
 
@@ -442,6 +441,19 @@ void Dispatcher::pointer(Input& in) {
     Button* hover = nullptr;
     if (in.hover_ && onWindow && !in.held_) hover = hitAt(p).button;
     hover_ = hover;
+}
+
+void Dispatcher::press(Button& b) {
+    if (!b.interactable) return;
+    tree_.noteActivity();
+    auto handlers = b.handlers_;
+    std::string what = "press of " + b.object().path();
+    for (auto& h : handlers) tree_.guard(what, h.fn);
+}
+
+Dispatcher* dispatcherOf(const Object& o) {
+    SceneTree* t = o.tree();
+    return t ? t->service<Dispatcher>() : nullptr;
 }
 
 }  // namespace engine

@@ -3,11 +3,13 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/ui/Display.h"
 
 namespace engine {
 
-class Engine;
 class Button;
 class TextInput;
 class ScrollView;
@@ -28,9 +30,12 @@ class Component;
 // that.
 class Dispatcher {
 public:
-    explicit Dispatcher(Engine& engine) : engine_(engine) {}
+    Dispatcher(SceneTree& tree, Platform& platform, Display& display)
+        : tree_(tree), platform_(platform), display_(display) {}
 
     void run(Input& in);
+    // Presses a button as a player would (its handlers, in order).
+    void press(Button& b);
 
     struct Hit {
         bool onControl = false;    // a control, a field or a panel that takes the pointer
@@ -84,7 +89,9 @@ private:
     void focusedIntoView();
     Object* topAt(Vec2 p, bool clips) const;
 
-    Engine& engine_;
+    SceneTree& tree_;
+    Platform& platform_;
+    Display& display_;
     Component* focus_ = nullptr;
     bool ring_ = false;
     bool padInUse_ = false;
@@ -96,5 +103,8 @@ private:
     Vec2 dragLast_{};
     float dragSpeed_ = 0.0f;
 };
+
+// The dispatcher of the loop that o lives in, or null outside a live tree.
+Dispatcher* dispatcherOf(const Object& o);
 
 }  // namespace engine

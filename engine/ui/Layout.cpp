@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/ui/Display.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
@@ -52,8 +53,9 @@ bool counts(const Object& c) { return c.activeSelf() && !c.destroyPending(); }
 }  // namespace
 
 Canvas* measuringCanvas(const Object& o) {
-    Engine* e = o.engine();
-    return e ? &e->canvas() : nullptr;
+    SceneTree* t = o.tree();
+    Display* d = t ? t->service<Display>() : nullptr;
+    return d ? &d->canvas() : nullptr;
 }
 
 Vec2 minimumSize(const Object& o, Canvas* canvas) { return maxOf(hintedMinimum(o), contentSize(o, canvas, false)); }

@@ -143,7 +143,7 @@ public:
     void onStart() override { apply(); }
 };
 
-// Sorts the containers above the queued objects (Engine::flushLayouts).
+// Sorts the containers above the queued objects (the loop's flushLayouts).
 void sortQueued(const std::vector<Object*>& queued);
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/ui/Dispatcher.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -75,8 +75,8 @@ void drawPadGlyph(Canvas& canvas, PadButton b, const Rect& r) {
 }
 
 bool InputHint::padShown() const {
-    const Engine* e = object().engine();
-    return e && e->dispatcher().padInUse() && !padText.empty();
+    const Dispatcher* d = dispatcherOf(object());
+    return d && d->padInUse() && !padText.empty();
 }
 
 std::string InputHint::shownText() const {

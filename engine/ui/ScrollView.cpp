@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Widgets.h"
 
@@ -66,7 +67,7 @@ void ScrollView::refresh() {
 
 void ScrollView::onUpdate() {
     if (speed_ != 0.0f) {
-        const float dt = static_cast<float>(engine().time().deltaTime());
+        const float dt = static_cast<float>(tree().time().deltaTime());
         const float before = offset_;
         scrollBy(speed_ * dt);
         speed_ *= std::exp(-friction * dt);
@@ -80,7 +81,8 @@ void ScrollView::place() {
     offset_ = std::clamp(offset_, 0.0f, maxOffset());
     // The content moves by whole pixels, so the window can move last frame's pixels of it
     // rather than draw it all again, while it coasts too.
-    const float px = object().engine() ? engine().canvas().pixelsPerUnit() : 1.0f;
+    const Canvas* canvas = measuringCanvas(object());
+    const float px = canvas ? canvas->pixelsPerUnit() : 1.0f;
     if (content) content->rect.y = px > 0.0f ? -std::round(offset_ * px) / px : -offset_;
     if (!bar_) return;
     const float h = object().rect.h;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/ui/Dispatcher.h"
 #include "engine/core/Utf8.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/PadGlyph.h"
@@ -339,28 +340,28 @@ void TextInput::placeCaretAt(float localX, Canvas& canvas, bool extend) {
 }
 
 bool TextInput::focused() const {
-    Engine* e = object().engine();
-    return e && e->focused() == this;
+    Dispatcher* d = dispatcherOf(object());
+    return d && d->typingInto() == this;
 }
 
 bool Button::hovered() const {
-    Engine* e = object().engine();
-    return e && e->dispatcher().hovered(this);
+    Dispatcher* d = dispatcherOf(object());
+    return d && d->hovered(this);
 }
 
 bool Button::focusRingShown() const {
-    Engine* e = object().engine();
-    return e && e->dispatcher().ringOn(this);
+    Dispatcher* d = dispatcherOf(object());
+    return d && d->ringOn(this);
 }
 
 std::optional<PadButton> Button::padGlyph() const {
-    Engine* e = object().engine();
-    return e ? e->dispatcher().padGlyphOn(this) : std::nullopt;
+    Dispatcher* d = dispatcherOf(object());
+    return d ? d->padGlyphOn(this) : std::nullopt;
 }
 
 void TextInput::onDestroy() {
-    Engine* e = object().engine();
-    if (e && e->focused() == this) e->focus(nullptr);
+    Dispatcher* d = dispatcherOf(object());
+    if (d && d->typingInto() == this) d->focus(nullptr);
 }
 
 void TextInput::draw(Canvas& canvas, const Rect& world) {
@@ -404,7 +405,7 @@ void TextInput::draw(Canvas& canvas, const Rect& world) {
         }
     }
     if (f) {
-        Engine& e = *object().engine();
+        SceneTree& e = tree();
         const double t = e.time().time(), phase = std::fmod(t, 1.0);
         e.requestFrameAt(t - phase + (phase < 0.6 ? 0.6 : 1.0));  // the caret's next blink
         if (phase < 0.6 && !hasSelection()) {

@@ -185,7 +185,6 @@ public:
     void drawOver(Canvas& canvas, const Rect& world) override;
 
 private:
-    friend class Engine;
     friend class Dispatcher;
     struct Handler {
         const void* owner;

@@ -1,6 +1,6 @@
 #include "game/ads/AdsController.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/profile/Keys.h"
 
 namespace game {

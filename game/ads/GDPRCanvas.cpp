@@ -1,6 +1,6 @@
 #include "game/ads/GDPRCanvas.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AdsSettings.h"
 #include "game/links/Links.h"

@@ -56,7 +56,7 @@ engine::Routine GDPRController::GetUserGDPRInfo(std::function<void(std::optional
         co_return;
     }
     // The request is released when this routine ends, whichever way.
-    engine::HttpRequest request = http->get(engine(), kEEAQueryURL);
+    engine::HttpRequest request = http->get(engine().scheduler(), kEEAQueryURL);
     const engine::HttpResponse& r = co_await request;
     if (r.networkError || r.body.empty()) {
         if (r.networkError) engine().log().write("Consent lookup: " + r.error);

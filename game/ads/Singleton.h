@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/boxes/CompletionLabel.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/profile/Ownership.h"
 #include "game/profile/Roster.h"

@@ -4,7 +4,7 @@
 #include "game/boxes/OpenedBox.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/profile/Counts.h"
 #include "game/profile/History.h"

@@ -1,6 +1,6 @@
 #include "game/boxes/OpenedBox.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "game/profile/Keys.h"
 

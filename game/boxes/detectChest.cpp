@@ -1,6 +1,6 @@
 #include "game/boxes/detectChest.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AdsController.h"
 #include "game/boxes/ShopPrices.h"

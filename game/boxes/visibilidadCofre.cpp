@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/boxes/OpenedBox.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/store/ProfileStore.h"
 #include "engine/ui/Widgets.h"
 #include "game/boxes/BoxTables.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Counts.h"
 #include "engine/ui/Widgets.h"
 #include "game/collection/Badges.h"

@@ -1,6 +1,6 @@
 #include "game/collection/CollectionGrid.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widgets.h"
 #include "game/collection/CollectionPlace.h"

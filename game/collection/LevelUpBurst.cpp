@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Curve.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Tween.h"
 #include "engine/ui/Widgets.h"
 

@@ -1,6 +1,6 @@
 #include "game/collection/MostrarVantor.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Counts.h"
 #include "engine/ui/Widgets.h"
 #include "game/collection/Badges.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Tween.h"
 #include "engine/ui/Widgets.h"
 #include "game/boxes/BoxReceipt.h"

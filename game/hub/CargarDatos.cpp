@@ -1,6 +1,6 @@
 #include "game/hub/CargarDatos.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/profile/Counts.h"
 #include "game/profile/Keys.h"

@@ -1,6 +1,6 @@
 #include "game/links/Links.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/net/AddressOpener.h"
 #include "engine/ui/Widgets.h"
 #include "game/profile/ScreenNames.h"

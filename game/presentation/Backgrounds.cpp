@@ -1,6 +1,6 @@
 #include "game/presentation/Backgrounds.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/profile/Keys.h"
 #include "game/profile/Motion.h"

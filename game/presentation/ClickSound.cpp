@@ -1,7 +1,7 @@
 #include "game/presentation/ClickSound.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Widgets.h"
 #include "game/content/Sounds.h"

@@ -1,6 +1,6 @@
 #include "game/presentation/MuteButton.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/presentation/SoundSettings.h"
 #include "game/profile/Keys.h"

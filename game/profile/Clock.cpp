@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace game {
 

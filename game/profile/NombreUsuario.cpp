@@ -1,6 +1,6 @@
 #include "game/profile/NombreUsuario.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Utf8.h"
 #include "engine/ui/Widgets.h"
 #include "game/profile/Keys.h"

@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Widgets.h"
 #include "game/content/Icons.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/boxes/BoxTables.h"
 #include "game/boxes/LootSystem.h"
 #include "game/boxes/visibilidadCofre.h"

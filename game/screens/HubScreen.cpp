@@ -1,5 +1,5 @@
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Component.h"
 #include "game/ads/AdsController.h"
 #include "game/collection/Badges.h"

@@ -1,5 +1,5 @@
 #include "engine/ads/AdNetwork.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/ads/AdsController.h"
 #include "game/content/Portraits.h"
 #include "game/links/Links.h"

@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/screens/Screens.h"
 #include "game/screens/Ui.h"
 

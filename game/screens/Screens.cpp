@@ -1,6 +1,6 @@
 #include "game/screens/Screens.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "game/ads/GDPRCanvas.h"
 

@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/collection/CargarDatosVantor.h"
 #include "game/content/Icons.h"
 #include "game/content/Portraits.h"

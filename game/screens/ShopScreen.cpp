@@ -1,7 +1,7 @@
 #include <array>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Builders.h"
 #include "game/boxes/BoxTables.h"
 #include "game/boxes/Completion.h"

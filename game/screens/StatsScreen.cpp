@@ -1,6 +1,6 @@
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/ScrollView.h"
 #include "game/boxes/BoxTables.h"
 #include "game/boxes/CompletionLabel.h"

@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/ScrollView.h"
 #include "game/content/Icons.h"
 #include "game/presentation/ClickSound.h"

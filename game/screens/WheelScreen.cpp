@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Curve.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/boxes/Odds.h"
 #include "game/content/Icons.h"
 #include "game/content/Sounds.h"

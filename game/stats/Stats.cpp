@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widgets.h"
 #include "game/boxes/Completion.h"

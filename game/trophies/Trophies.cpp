@@ -4,7 +4,7 @@
 #include <ctime>
 #include <optional>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/store/ProfileStore.h"
 #include "game/content/Rarity.h"
 #include "game/profile/Clock.h"

@@ -1,6 +1,6 @@
 #include "game/trophies/TrophiesList.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/trophies/Trophies.h"
 

@@ -1,6 +1,6 @@
 #include "game/wheel/PlayButtonLook.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/boxes/ShopPrices.h"
 #include "game/profile/Counts.h"

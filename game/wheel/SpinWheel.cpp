@@ -3,7 +3,7 @@
 #include <cmath>
 #include <exception>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Widgets.h"
 #include "game/profile/Motion.h"

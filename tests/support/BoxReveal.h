@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/presentation/RevealDirector.h"
 
 namespace testing_support {
@@ -15,7 +15,7 @@ inline game::RevealStage revealStage(const engine::Engine& e) {
 // is not opening (nothing drawn, or the opening is over), where a tap would move a reward on.
 inline void endBoxOpening(engine::Engine& e) {
     if (revealStage(e) != game::RevealStage::Opening) return;
-    e.injectPointerDown();
+    e.scriptedInput().pointerDown();
     e.frame();
 }
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace testing_support {
 

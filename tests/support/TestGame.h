@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/store/ProfileStore.h"
 #include "game/profile/History.h"
 #include "tests/support/TestBackend.h"

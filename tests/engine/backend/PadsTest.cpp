@@ -9,7 +9,7 @@
 #include "engine/backend/Backend.h"
 #include "engine/backend/PadState.h"
 #include "engine/backend/VirtualPad.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "tests/engine/backend/EnvOverride.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/PngFile.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/store/ProfileStore.h"
 #include "engine/ui/Widgets.h"

@@ -61,7 +61,7 @@ TEST_F(HttpClientTest, AnswersReachTheLoopWithStatusAndBody) {
     for (const Case& c : cases) {
         server.setReply(LoopbackHttpServer::body(c.body, c.status));
         Seen seen;
-        engine::HttpRequest req = client.get(e(), server.baseUrl() + "/getconfig/pubvendors", recordInto(seen));
+        engine::HttpRequest req = client.get(e().scheduler(), server.baseUrl() + "/getconfig/pubvendors", recordInto(seen));
         EXPECT_FALSE(req.done()) << "nothing arrives inside the call";
         ASSERT_TRUE(pumpUntil(seen)) << c.status;
         EXPECT_TRUE(seen.onLoop) << "the completion runs on the loop's thread";
@@ -98,7 +98,7 @@ TEST_F(HttpClientTest, WhatGivesNoAnswerIsANetworkError) {
     for (const Case& c : cases) {
         server.setReply(c.reply);
         Seen seen;
-        engine::HttpRequest req = client.get(e(), c.url, recordInto(seen));
+        engine::HttpRequest req = client.get(e().scheduler(), c.url, recordInto(seen));
         ASSERT_TRUE(pumpUntil(seen)) << c.what;
         EXPECT_EQ(seen.calls, 1) << c.what;
         EXPECT_TRUE(seen.response->networkError) << c.what;
@@ -114,7 +114,7 @@ TEST_F(HttpClientTest, ABodyAtTheCapIsKept) {
     HttpClient client(limits);
     LoopbackHttpServer server(LoopbackHttpServer::body(std::string(64 * 1024, 'y')));
     Seen seen;
-    auto req = client.get(e(), server.baseUrl() + "/", recordInto(seen));
+    auto req = client.get(e().scheduler(), server.baseUrl() + "/", recordInto(seen));
     ASSERT_TRUE(pumpUntil(seen));
     EXPECT_FALSE(seen.response->networkError) << seen.response->error;
     EXPECT_EQ(seen.response->body.size(), 64u * 1024);
@@ -124,12 +124,12 @@ TEST_F(HttpClientTest, AGivenUpRequestDeliversNothing) {
     LoopbackHttpServer server(LoopbackHttpServer::body("late"));
     HttpClient client;
     Seen dropped, cancelled;
-    { auto req = client.get(e(), server.baseUrl() + "/a", recordInto(dropped)); }
-    auto req = client.get(e(), server.baseUrl() + "/b", recordInto(cancelled));
+    { auto req = client.get(e().scheduler(), server.baseUrl() + "/a", recordInto(dropped)); }
+    auto req = client.get(e().scheduler(), server.baseUrl() + "/b", recordInto(cancelled));
     req.cancel();
     // A third one, answered, shows that the others had their time.
     Seen third;
-    auto last = client.get(e(), server.baseUrl() + "/c", recordInto(third));
+    auto last = client.get(e().scheduler(), server.baseUrl() + "/c", recordInto(third));
     ASSERT_TRUE(pumpUntil(third));
     pumpFor(100ms);
     EXPECT_EQ(dropped.calls, 0);
@@ -144,7 +144,7 @@ TEST_F(HttpClientTest, TheClientGoingMidTransferJoinsAndDeliversNothing) {
     engine::HttpRequest req;
     {
         HttpClient client;
-        req = client.get(e(), server.baseUrl() + "/", recordInto(seen));
+        req = client.get(e().scheduler(), server.baseUrl() + "/", recordInto(seen));
         ASSERT_TRUE(runFramesUntil(e(), [&] { return !server.paths().empty(); }));
         EXPECT_EQ(client.workers(), 1u);
     }  // gives the transfer up and joins its thread
@@ -161,7 +161,7 @@ public:
     std::optional<HttpResponse> got;
     void onStart() override { startRoutine(fetch()); }
     engine::Routine fetch() {
-        engine::HttpRequest req = client->get(engine(), url);
+        engine::HttpRequest req = client->get(engine().scheduler(), url);
         const HttpResponse& r = co_await req;
         got = r;
     }

@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/store/ProfileStore.h"
 #include "tests/engine/store/StoreTestSupport.h"
 #include "tests/support/FaultVfs.h"

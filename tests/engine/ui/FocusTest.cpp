@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widgets.h"
@@ -55,7 +55,7 @@ struct FocusTest : ::testing::Test {
         t.engine->start("S");
     }
     void key(Key k, bool shift = false) {
-        t.engine->injectKey(k, shift);
+        t.engine->scriptedInput().key(k, shift);
         t.frames(1);
     }
     std::string focusedName() const {
@@ -134,7 +134,7 @@ TEST_F(FocusTest, TypingGoesToAFocusedFieldAndSpaceDoesNotPressThere) {
     key(Key::Tab, true);  // back from the start: the field
     ASSERT_EQ(focusedName(), "Field");
     EXPECT_EQ(t.engine->focused(), t.engine->screenRoot()->childNamed("Field")->get<engine::TextInput>());
-    t.engine->injectText("ab ");
+    t.engine->scriptedInput().text("ab ");
     key(Key::Space);
     EXPECT_EQ(t.engine->focused()->text, "ab ");
     EXPECT_TRUE(pressed.empty());
@@ -157,13 +157,13 @@ TEST(FocusScrollTest, FocusMovingIntoAListScrollsItIntoView) {
         view->content = &items;
     });
     t.engine->start("S");
-    for (int i = 0; i < 5; ++i) t.engine->injectKey(Key::Down), t.frames(1);
+    for (int i = 0; i < 5; ++i) t.engine->scriptedInput().key(Key::Down), t.frames(1);
     EXPECT_EQ(t.engine->dispatcher().focused()->object().name(), "Row4");
     EXPECT_FLOAT_EQ(view->offset(), 200);  // Row4's bottom at the viewport's bottom
-    t.engine->injectKey(Key::Home);
+    t.engine->scriptedInput().key(Key::Home);
     t.frames(1);
     EXPECT_FLOAT_EQ(view->offset(), 0);
-    t.engine->injectKey(Key::Up);
+    t.engine->scriptedInput().key(Key::Up);
     t.frames(1);
     EXPECT_EQ(t.engine->dispatcher().focused()->object().name(), "Row3");
     EXPECT_FLOAT_EQ(view->offset(), 100);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/PadGlyph.h"
 #include "engine/ui/Widgets.h"
 #include "tests/support/TestGame.h"
@@ -114,7 +114,7 @@ TEST_F(PadInputTest, NothingACoveringPanelHidesIsReachedAndBDoesNothingWhereEsca
     // The shortcut, the back control and the focused control all sit under the panel.
     pad(PadButton::RightShoulder);
     pad(PadButton::B);
-    t.engine->injectKey(Key::Escape);
+    t.engine->scriptedInput().key(Key::Escape);
     t.frames(1);
     pad(PadButton::A);
     EXPECT_TRUE(pressed.empty());
@@ -148,7 +148,7 @@ TEST_F(PadInputTest, GlyphsShowWhileTheControllerWasLastUsedAndGoWithAKeyOrThePo
     EXPECT_FALSE(has(calls, "text Tap to continue"));
 
     // A key: the ring stays for the keys, the glyphs go.
-    t.engine->injectKey(Key::Right);
+    t.engine->scriptedInput().key(Key::Right);
     t.frames(1);
     EXPECT_FALSE(t.engine->dispatcher().padInUse());
     EXPECT_TRUE(buttonNamed("Right").focusRingShown());

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widgets.h"
@@ -159,7 +159,7 @@ TEST_F(ScrollViewTest, WheelAndKeysScrollWithinTheEnds) {
         EXPECT_FLOAT_EQ(view->offset(), c.offset);
     }
     // The keys reach it through the frame too: the only list on the screen.
-    t.engine->injectKey(engine::Key::End);
+    t.engine->scriptedInput().key(engine::Key::End);
     t.frames(1);
     EXPECT_FLOAT_EQ(view->offset(), 1600);
     EXPECT_FLOAT_EQ(t.engine->screenRoot()->findDescendant("Items")->rect.y, -1600);

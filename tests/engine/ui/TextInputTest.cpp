@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "tests/support/TestGame.h"
 
@@ -27,11 +27,11 @@ struct TextInputTest : ::testing::Test {
         t.engine->focus(field);
     }
     void key(Key k, bool shift = false, bool ctrl = false) {
-        t.engine->injectKey(k, shift, ctrl);
+        t.engine->scriptedInput().key(k, shift, ctrl);
         t.frames(1);
     }
     void type(const std::string& s) {
-        t.engine->injectText(s);
+        t.engine->scriptedInput().text(s);
         t.frames(1);
     }
     // The text with the caret as '|' and a selection in brackets.
@@ -103,15 +103,15 @@ TEST_F(TextInputTest, ShiftSelectsAndTheClipboardCopiesCutsAndPastes) {
 TEST_F(TextInputTest, ACompositionShowsAtTheCaretUntilItIsTyped) {
     type("ab");
     key(Key::Left);
-    t.engine->injectComposition("にほ");
+    t.engine->scriptedInput().composition("にほ");
     t.frames(1);
     EXPECT_EQ(field->composition(), "にほ");
     EXPECT_EQ(field->text, "ab");  // not typed yet
     t.backend.drawEveryFrame = true;
     t.frames(1);
     EXPECT_NE(std::find(t.backend.canvasRec.calls.begin(), t.backend.canvasRec.calls.end(), "text aにほb"), t.backend.canvasRec.calls.end());
-    t.engine->injectComposition("");
-    t.engine->injectText("日本");
+    t.engine->scriptedInput().composition("");
+    t.engine->scriptedInput().text("日本");
     t.frames(1);
     EXPECT_EQ(shown(), "a日本|b");
     EXPECT_EQ(field->composition(), "");
@@ -120,9 +120,9 @@ TEST_F(TextInputTest, ACompositionShowsAtTheCaretUntilItIsTyped) {
 TEST_F(TextInputTest, APressPlacesTheCaret) {
     field->setText("abcdef");
     // Each byte is 20 wide at size 40 here; the text starts 28 into the field.
-    t.engine->injectPointerDown(engine::Vec2{100 + 28 + 61, 170});
+    t.engine->scriptedInput().pointerDown(engine::Vec2{100 + 28 + 61, 170});
     t.frames(1);
-    t.engine->injectPointerUp();
+    t.engine->scriptedInput().pointerUp();
     t.frames(1);
     EXPECT_EQ(shown(), "abc|def");
     EXPECT_EQ(t.engine->focused(), field);

@@ -208,7 +208,7 @@ TEST_F(ConsentTest, AskedAgainItShowsTheChoiceInForceAndCanBeLeftAsItIs) {
     ASSERT_TRUE(dialogShown());
     EXPECT_FALSE(shown("CloseConsentButton"));
     EXPECT_FALSE(shown("ConsentCurrent"));
-    e().injectKey(engine::Key::Escape);
+    e().scriptedInput().key(engine::Key::Escape);
     t.frames(1);
     EXPECT_TRUE(dialogShown()) << "Escape does not leave the first question";
     press("DeclineButton");
@@ -230,7 +230,7 @@ TEST_F(ConsentTest, AskedAgainItShowsTheChoiceInForceAndCanBeLeftAsItIs) {
             EXPECT_EQ(text("ConsentCurrent"), c.says);
             ASSERT_TRUE(shown("CloseConsentButton"));
             if (byKey) {
-                e().injectKey(engine::Key::Escape);
+                e().scriptedInput().key(engine::Key::Escape);
                 t.frames(1);
             } else {
                 press("CloseConsentButton");

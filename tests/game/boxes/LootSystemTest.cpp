@@ -51,7 +51,7 @@ struct BoxTest : testing_support::GameFixture {
         if (!watchOpening) testing_support::endBoxOpening(e());
     }
     void tap() {
-        e().injectPointerDown();
+        e().scriptedInput().pointerDown();
         t.frames(1);
     }
     game::LootSystem& loot() { return *e().screenRoot()->get<game::LootSystem>(); }

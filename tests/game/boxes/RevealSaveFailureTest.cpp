@@ -28,7 +28,7 @@ TEST(RevealSaveFailureTest, AStageWhoseSaveFailsDoesNotAdvanceAndCreditsOnceOnRe
         return all.size() == 1 && all.front()->shown();
     };
     auto tap = [&] {
-        e.injectPointerDown();
+        e.scriptedInput().pointerDown();
         t.frames(1);
     };
     auto get = [&](const char* key) { return t.store->getString(key, "<absent>"); };

@@ -125,7 +125,7 @@ TEST_F(SameDraws, AsTheBoxScreen) {
         t.frames(1);
         testing_support::endBoxOpening(e());
         for (int tap = 0; tap < 3; ++tap) {
-            e().injectPointerDown();
+            e().scriptedInput().pointerDown();
             t.frames(1);
         }
         ASSERT_EQ(e().currentScreen(), "Scene3");

@@ -78,7 +78,7 @@ TEST_F(BadgesTest, ALockedCellSaysWhichBoxesGiveItWithEnterOrAPress) {
     t.frames(1);
     EXPECT_FALSE(shown("LockedHint"));
     e().dispatcher().focus(the("CellKessa").get<engine::Button>(), true);
-    e().injectKey(engine::Key::Return);
+    e().scriptedInput().key(engine::Key::Return);
     t.frames(1);
     EXPECT_EQ(e().currentScreen(), game::kCollectionScreen);
     ASSERT_TRUE(shown("LockedHint"));

@@ -170,7 +170,7 @@ TEST_F(CollectionGridTest, ArrowsMoveTheFocusThroughTheCellsAndScrollItIntoView)
         return c ? c->object().name() : std::string("none");
     };
     auto key = [&](const char* k) {
-        e().injectKey(engine::keyFromName(k));
+        e().scriptedInput().key(engine::keyFromName(k));
         t.frames(1);
     };
     // The focused cell lies wholly inside the viewport.
@@ -222,13 +222,13 @@ TEST_F(CollectionGridTest, ArrowsSkipTheCellsAFilterHides) {
     press("FilterOwned");
     t.frames(1);
     e().dispatcher().focus(the("CellDravik").get<engine::Button>(), true);
-    e().injectKey(engine::Key::Right);
+    e().scriptedInput().key(engine::Key::Right);
     t.frames(1);
     EXPECT_EQ(&e().dispatcher().focused()->object(), &cell("Ulmira"));
-    e().injectKey(engine::Key::Right);
+    e().scriptedInput().key(engine::Key::Right);
     t.frames(1);
     EXPECT_EQ(&e().dispatcher().focused()->object(), &cell("Weldan"));
-    e().injectKey(engine::Key::Space);
+    e().scriptedInput().key(engine::Key::Space);
     t.frames(2);
     EXPECT_EQ(store().getString("VantorSeleccionado", ""), "Weldan") << "its own number, 52";
 }
@@ -244,9 +244,9 @@ TEST_F(CollectionGridTest, APressOnACellScrolledOutOfViewOrADragOpensNothing) {
         return c.worldTransform().apply({c.rect.w / 2, c.rect.h / 2});
     };
     auto tap = [&](engine::Vec2 p) {
-        e().injectPointerDown(p, true);
+        e().scriptedInput().pointerDown(p, true);
         t.frames(1);
-        e().injectPointerUp();
+        e().scriptedInput().pointerUp();
         t.frames(2);
     };
     const float viewBottom = v.rect.y + v.rect.h;

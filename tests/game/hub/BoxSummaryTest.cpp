@@ -29,7 +29,7 @@ struct BoxSummaryTest : testing_support::GameFixture {
         ASSERT_EQ(e().currentScreen(), "Scene3");
     }
     void tap() {
-        e().injectPointerDown();
+        e().scriptedInput().pointerDown();
         t.frames(1);
     }
     bool shown(const std::string& path) { return the(path).shown(); }

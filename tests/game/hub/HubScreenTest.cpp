@@ -182,7 +182,7 @@ TEST_F(HubScreenTest, WipeIsBehindAConfirmation) {
     EXPECT_FALSE(the("ConfirmPanel").shown());
     press("DeleteButton");
     EXPECT_TRUE(the("ConfirmPanel").shown());
-    e().injectKey(engine::Key::Escape);
+    e().scriptedInput().key(engine::Key::Escape);
     t.frames(1);
     EXPECT_FALSE(the("ConfirmPanel").shown()) << "Escape keeps the profile";
     EXPECT_EQ(store().getString("username", ""), "Rita");

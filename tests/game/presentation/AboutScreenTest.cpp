@@ -38,7 +38,7 @@ TEST_F(AboutScreenTest, TheHubLeadsHereAndEscapeLeadsBack) {
     EXPECT_EQ(e().currentScreen(), "About");
     EXPECT_EQ(t.log.count("Cambiando Scena"), 1u);
     EXPECT_NE(textOf("Version").find("Version "), std::string::npos);
-    e().injectKey(engine::Key::Escape);
+    e().scriptedInput().key(engine::Key::Escape);
     t.frames(2);
     EXPECT_EQ(e().currentScreen(), "Scene3");
 }
@@ -111,7 +111,7 @@ TEST_F(AboutScreenTest, ALinkNoBrowserOpensShowsItsAddressToCopy) {
         press("LinkAddressField");
         EXPECT_EQ(textOf("LinkHint"), "Selected: Ctrl+C copies it");
         t.backend.setClipboardText("");
-        e().injectKey(engine::Key::C, false, true);
+        e().scriptedInput().key(engine::Key::C, false, true);
         t.frames(1);
         EXPECT_EQ(t.backend.clipboardText(), game::kPrivacyPolicyAddress);
         EXPECT_EQ(textOf("LinkHint"), "Copied to the clipboard");
@@ -119,7 +119,7 @@ TEST_F(AboutScreenTest, ALinkNoBrowserOpensShowsItsAddressToCopy) {
         press("CopyLinkButton");
         EXPECT_EQ(t.backend.clipboardText(), game::kPrivacyPolicyAddress);
         // Escape closes it; the screen stays.
-        e().injectKey(engine::Key::Escape);
+        e().scriptedInput().key(engine::Key::Escape);
         t.frames(1);
         EXPECT_FALSE(panels.front()->shown());
         EXPECT_EQ(e().currentScreen(), "About");

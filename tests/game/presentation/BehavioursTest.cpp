@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/content/Sounds.h"
 #include "game/presentation/ClickSound.h"
@@ -101,10 +101,10 @@ TEST_F(Stage, ETogglesTheTestObjectAndUnderAHiddenParentOnlyMarksItShown) {
         root.add<game::Prueba>().Object = target;
     });
     EXPECT_TRUE(target->activeSelf());  // shown at start
-    e().injectKey(engine::Key::E);
+    e().scriptedInput().key(engine::Key::E);
     t.frames(1);
     EXPECT_FALSE(target->activeSelf());
-    e().injectKey(engine::Key::E);
+    e().scriptedInput().key(engine::Key::E);
     t.frames(1);
     EXPECT_TRUE(target->activeSelf());
     t.frames(3);  // no new press, no toggle
@@ -112,7 +112,7 @@ TEST_F(Stage, ETogglesTheTestObjectAndUnderAHiddenParentOnlyMarksItShown) {
 
     parent->setActive(false);
     for (int i = 0; i < 3; ++i) {
-        e().injectKey(engine::Key::E);
+        e().scriptedInput().key(engine::Key::E);
         t.frames(1);
         EXPECT_TRUE(target->activeSelf());
         EXPECT_FALSE(target->shown());

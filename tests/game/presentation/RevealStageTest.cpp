@@ -78,9 +78,9 @@ struct RevealStageTest : testing_support::GameFixture {
                 t.backend.next.pointerWentDown = true;
                 t.backend.next.pointer = {540, 900};
                 break;
-            case Tap::Return: e().injectKey(engine::Key::Return); break;
-            case Tap::Space: e().injectKey(engine::Key::Space); break;
-            case Tap::DriverTap: e().injectPointerDown(); break;
+            case Tap::Return: e().scriptedInput().key(engine::Key::Return); break;
+            case Tap::Space: e().scriptedInput().key(engine::Key::Space); break;
+            case Tap::DriverTap: e().scriptedInput().pointerDown(); break;
         }
         t.frames(1);
     }
@@ -357,9 +357,9 @@ TEST_F(RevealUnderAdvertsTest, TheFourthPressShowsItsInterstitialBeforeTheBoxOpe
     ASSERT_TRUE(shown("AdInterstitial"));
     EXPECT_EQ(stage(), RevealStage::Waiting);
     // Before the advert can be closed, Enter and taps are the advert's.
-    e().injectKey(engine::Key::Return);
+    e().scriptedInput().key(engine::Key::Return);
     t.frames(1);
-    e().injectPointerDown();
+    e().scriptedInput().pointerDown();
     t.frames(1);
     EXPECT_EQ(stage(), RevealStage::Waiting);
     seconds(3.1);
@@ -373,7 +373,7 @@ TEST_F(RevealUnderAdvertsTest, TheFourthPressShowsItsInterstitialBeforeTheBoxOpe
     seconds(4);
     EXPECT_EQ(stage(), RevealStage::Vantor);
     for (int i = 0; i < 3; ++i) {
-        e().injectPointerDown();
+        e().scriptedInput().pointerDown();
         t.frames(1);
     }
     EXPECT_EQ(e().currentScreen(), "Scene3");
@@ -392,7 +392,7 @@ TEST_F(RevealUnderAdvertsTest, TheAdBoxWaitsForItsVideoToClose) {
     press("AdRewarded/CloseAdButton");
     t.frames(1);
     EXPECT_EQ(stage(), RevealStage::Opening);
-    e().injectKey(engine::Key::Return);
+    e().scriptedInput().key(engine::Key::Return);
     t.frames(1);
     EXPECT_EQ(stage(), RevealStage::Vantor);
 }

@@ -25,7 +25,7 @@ struct RevealTest : testing_support::GameFixture {
         t.frames(1);
     }
     void tap() {
-        e().injectPointerDown();
+        e().scriptedInput().pointerDown();
         t.frames(1);
     }
     bool shown(const std::string& path) { return the(path).shown(); }

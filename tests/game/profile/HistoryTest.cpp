@@ -43,7 +43,7 @@ void openBox(testing_support::TestEngine& t, const std::string& chest, int taps 
     t.frames(1);
     testing_support::endBoxOpening(*t.engine);
     for (int i = 0; i < taps; ++i) {
-        t.engine->injectPointerDown();
+        t.engine->scriptedInput().pointerDown();
         t.frames(1);
     }
 }
@@ -127,7 +127,7 @@ struct CutRoad : ::testing::Test {
                 // The next write is the first credit of the tap: die right after it, before
                 // anything else of the tap is written or committed.
                 t.store->afterWrite = [](std::uint64_t) { _exit(0); };
-                t.engine->injectPointerDown();
+                t.engine->scriptedInput().pointerDown();
                 t.frames(1);
                 _exit(3);
             }

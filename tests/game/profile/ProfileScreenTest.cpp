@@ -90,7 +90,7 @@ TEST_F(ProfileScreenTest, ASuccessfulSaveAfterARejectionClearsTheMessage) {
 
 TEST_F(ProfileScreenTest, EnterInTheNameFieldSaves) {
     typeName("Keyboard");
-    e().injectKey(engine::Key::Return);
+    e().scriptedInput().key(engine::Key::Return);
     t.frames(1);
     EXPECT_EQ(e().currentScreen(), "Scene3");
     EXPECT_EQ(store().getString("username", ""), "Keyboard");

@@ -168,7 +168,7 @@ TEST_F(OddsPanelTest, EachPanelListsItsBoxsOddsAndClosesLikeABackControl) {
         if (box.type == BoxType::Coin) {
             press(panel + "/CloseOddsButton");
         } else {
-            e().injectKey(engine::Key::Escape);
+            e().scriptedInput().key(engine::Key::Escape);
             t.frames(1);
         }
         EXPECT_FALSE(the(panel).shown());

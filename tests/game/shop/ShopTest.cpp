@@ -424,7 +424,7 @@ TEST_F(ShopTest, BackAndEscapeLeadToTheHub) {
     press("BackButton");
     EXPECT_EQ(e().currentScreen(), "Scene3");
     openShop();
-    e().injectKey(engine::Key::Escape);
+    e().scriptedInput().key(engine::Key::Escape);
     t.frames(1);
     EXPECT_EQ(e().currentScreen(), "Scene3");
 }
@@ -476,7 +476,7 @@ TEST_F(ShopTest, ARewardWhileTheShopIsOpenCompletesThePurchaseOnceAfterManyVisit
     // The box opens as any other: three taps, then the hub.
     testing_support::endBoxOpening(e());
     for (int tap = 0; tap < 3; ++tap) {
-        e().injectPointerDown();
+        e().scriptedInput().pointerDown();
         t.frames(1);
     }
     EXPECT_EQ(e().currentScreen(), "Scene3");

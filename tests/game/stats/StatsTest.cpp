@@ -155,7 +155,7 @@ TEST_F(StatsScreenTest, ShowsTheHistoryNewestFirstAndEscapeGoesBack) {
         t.frames(1);
         testing_support::endBoxOpening(e());
         for (int tap = 0; tap < 3; ++tap) {
-            e().injectPointerDown();
+            e().scriptedInput().pointerDown();
             t.frames(1);
         }
     }
@@ -187,13 +187,13 @@ TEST_F(StatsScreenTest, ShowsTheHistoryNewestFirstAndEscapeGoesBack) {
     // To the oldest: the same few row objects show it.
     const std::size_t built = the("HistoryContent").childCount();
     EXPECT_LE(built, 6u);
-    e().injectKey(engine::Key::End);
+    e().scriptedInput().key(engine::Key::End);
     t.frames(1);
     EXPECT_EQ(view.offset(), view.maxOffset());
     EXPECT_EQ(shownIds().back(), id(11));
     EXPECT_EQ(textOf("HistoryContent/" + id(11) + "/Paid"), game::stats::historyPaid(rows.front()));
     EXPECT_EQ(the("HistoryContent").childCount(), built);
-    e().injectKey(engine::Key::Home);
+    e().scriptedInput().key(engine::Key::Home);
     t.frames(1);
     EXPECT_EQ(shownIds().front(), id(0));
 
@@ -206,7 +206,7 @@ TEST_F(StatsScreenTest, ShowsTheHistoryNewestFirstAndEscapeGoesBack) {
     EXPECT_EQ(textOf("ToComplete"), game::boxes::completionText(game::boxes::boxesToComplete(game::boxes::BoxType::Coin, owned)));
     EXPECT_EQ(textOf("ToComplete").rfind("About ", 0), 0u);
 
-    e().injectKey(engine::Key::Escape);
+    e().scriptedInput().key(engine::Key::Escape);
     t.frames(2);
     EXPECT_EQ(e().currentScreen(), game::kHubScreen);
 }

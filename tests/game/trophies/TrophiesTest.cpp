@@ -177,7 +177,7 @@ TEST_F(TrophiesTest, TheTrophiesScreenListsEveryTrophyAndLeadsBackToTheHub) {
     EXPECT_EQ(textOf("Trophy_collected_40/Detail"), "Collect 40 Vantors");
     EXPECT_EQ(textOf("Trophy_collected_40/Status"), "Locked");
     for (const trophies::Trophy& tr : trophies::table()) the("Trophy_" + std::string(tr.id));
-    e().injectKey(engine::Key::Escape);
+    e().scriptedInput().key(engine::Key::Escape);
     t.frames(2);
     EXPECT_EQ(e().currentScreen(), game::kHubScreen);
 }

@@ -278,13 +278,13 @@ TEST_F(SpinWheelTest, NoWayOutUntilThePayout) {
     e().random().script({1, 0, 0, 2});
     press("Go");
     for (int second = 0; second < 6; ++second) {
-        e().injectKey(engine::Key::Escape);
+        e().scriptedInput().key(engine::Key::Escape);
         t.frames(60);
         EXPECT_EQ(e().currentScreen(), "Wheel") << second;
     }
     runToPayout(w);
     t.log.clearCaptured();
-    e().injectKey(engine::Key::Escape);
+    e().scriptedInput().key(engine::Key::Escape);
     t.frames(1);
     EXPECT_EQ(e().currentScreen(), "Scene3") << "Escape presses Continuar once it is shown";
     EXPECT_TRUE(t.log.contains("Cambiando Scena"));
@@ -354,9 +354,9 @@ TEST_F(SpinWheelTest, ATapStopsTheDiscOnItsSegmentAndThePrizeFollowsOnce) {
                 t.backend.next.pointerWentDown = true;
                 t.backend.next.pointer = {540, 770};
                 break;
-            case Tap::Return: e().injectKey(engine::Key::Return); break;
-            case Tap::Space: e().injectKey(engine::Key::Space); break;
-            case Tap::Driver: e().injectPointerDown(); break;
+            case Tap::Return: e().scriptedInput().key(engine::Key::Return); break;
+            case Tap::Space: e().scriptedInput().key(engine::Key::Space); break;
+            case Tap::Driver: e().scriptedInput().pointerDown(); break;
         }
         t.frames(1);
         EXPECT_NEAR(w.angle(), rest, 0.01f) << "at rest at once";
@@ -386,7 +386,7 @@ TEST_F(SpinWheelTest, ATapStopsTheDiscOnItsSegmentAndThePrizeFollowsOnce) {
 
         // Taps after the prize change nothing.
         for (int i = 0; i < 3; ++i) {
-            e().injectPointerDown();
+            e().scriptedInput().pointerDown();
             t.frames(30);
         }
         EXPECT_EQ(store().getString(c.key, ""), std::to_string(5 + c.amount)) << "paid once";
@@ -402,7 +402,7 @@ TEST_F(SpinWheelTest, ATapInTheStillSecondsOrUnderTheOddsPanelChangesNothing) {
     e().random().script({1, 0, 0, 2});
     press("Go");
     t.frames(5 * 60 + 30);
-    e().injectPointerDown();
+    e().scriptedInput().pointerDown();
     const double took = runToPayout(w) + (5 * 60 + 31) / 60.0;
     EXPECT_NEAR(took, 7.0, 1.5 / 60);
 
@@ -414,7 +414,7 @@ TEST_F(SpinWheelTest, ATapInTheStillSecondsOrUnderTheOddsPanelChangesNothing) {
     press("OddsWheel");
     ASSERT_TRUE(shown("OddsWheelPanel"));
     for (int i = 0; i < 3; ++i) {
-        e().injectPointerDown();
+        e().scriptedInput().pointerDown();
         t.frames(1);
         t.backend.next.pointerWentDown = true;
         t.backend.next.pointer = {540, 770};
@@ -425,7 +425,7 @@ TEST_F(SpinWheelTest, ATapInTheStillSecondsOrUnderTheOddsPanelChangesNothing) {
     EXPECT_NE(again.angle(), a) << "still turning";
     EXPECT_TRUE(again.spinning);
     press("CloseOddsButton");
-    e().injectPointerDown();
+    e().scriptedInput().pointerDown();
     t.frames(1);
     EXPECT_NEAR(again.angle(), 90.0f, 0.01f) << "a tap stops it once the panel is closed";
 }

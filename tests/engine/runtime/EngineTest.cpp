@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Widgets.h"
 #include "tests/support/TestGame.h"
@@ -420,10 +420,10 @@ TEST_F(EngineTest, EscapePressesTheTopmostBackControl) {
         cancel.addPressHandler([&] { pressed.push_back("cancel"); });
     });
     e().start("A");
-    e().injectKey(engine::Key::Escape);
+    e().scriptedInput().key(engine::Key::Escape);
     t.frames(1);
     panel->setActive(false);
-    e().injectKey(engine::Key::Escape);
+    e().scriptedInput().key(engine::Key::Escape);
     t.frames(1);
     EXPECT_EQ(pressed, (std::vector<std::string>{"cancel", "back"}));
 }
@@ -444,24 +444,24 @@ TEST_F(EngineTest, TypingGoesToTheFocusedInputAndEnterSubmits) {
     });
     e().start("A");
     e().focus(input);
-    e().injectText("Zoë🙂");
+    e().scriptedInput().text("Zoë🙂");
     t.frames(1);
     EXPECT_EQ(input->text, "Zoë🙂");
-    e().injectKey(engine::Key::Backspace);
+    e().scriptedInput().key(engine::Key::Backspace);
     t.frames(1);
     EXPECT_EQ(input->text, "Zoë");
-    e().injectKey(engine::Key::Backspace);
+    e().scriptedInput().key(engine::Key::Backspace);
     t.frames(1);
     EXPECT_EQ(input->text, "Zo");
     // A character made of several code points goes whole.
-    e().injectText("e\u0301🇯🇵👨‍👩‍👧");
+    e().scriptedInput().text("e\u0301🇯🇵👨‍👩‍👧");
     t.frames(1);
     for (const char* left : {"Zoe\u0301🇯🇵", "Zoe\u0301", "Zo"}) {
-        e().injectKey(engine::Key::Backspace);
+        e().scriptedInput().key(engine::Key::Backspace);
         t.frames(1);
         EXPECT_EQ(input->text, left);
     }
-    e().injectKey(engine::Key::Return);
+    e().scriptedInput().key(engine::Key::Return);
     t.frames(1);
     EXPECT_EQ(submits, 1);
 }
@@ -604,7 +604,7 @@ TEST_F(EngineTest, ATapOnAnOverlayOrControlIsNotATapOnTheScreen) {
         t.backend.next.pointer = p;
         t.frames(1);
     }
-    e().injectPointerDown();  // the driver's tap, at no position
+    e().scriptedInput().pointerDown();  // the driver's tap, at no position
     t.frames(1);
     EXPECT_EQ(taps, (std::vector<bool>{false, true, false, true}));
 }

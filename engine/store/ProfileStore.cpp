@@ -15,6 +15,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
@@ -312,8 +313,10 @@ struct ProfileStore::Impl {
     bool checkPending = false;
     std::thread checker;
     std::mutex checkMutex;
+    std::condition_variable checkWake;
     sqlite3* checkDb = nullptr;
     bool checkStopped = false;
+    bool checkNow = false;  // finishChecks: no more waiting
 
     ~Impl() {
         stopChecking();
@@ -327,6 +330,16 @@ struct ProfileStore::Impl {
             checkStopped = true;
             if (checkDb) sqlite3_interrupt(checkDb);
         }
+        checkWake.notify_all();
+        if (checker.joinable()) checker.join();
+    }
+
+    void finishChecking() {
+        {
+            std::lock_guard<std::mutex> lock(checkMutex);
+            checkNow = true;
+        }
+        checkWake.notify_all();
         if (checker.joinable()) checker.join();
     }
 
@@ -346,6 +359,13 @@ struct ProfileStore::Impl {
             if (l.check) work.emplace_back(l.check);
         }
         auto check = [this, work = std::move(work)](bool worker) {
+            if (worker) {
+                // Its reads and allocations beside the start would slow it (the game's threads
+                // share one malloc arena), so the start goes first.
+                std::unique_lock<std::mutex> lock(checkMutex);
+                checkWake.wait_for(lock, options.checkDelay, [this] { return checkStopped || checkNow; });
+                if (checkStopped) return;
+            }
 #ifdef __linux__
             // The lowest priority on a thread of its own: the check must not slow the frames it
             // runs beside.
@@ -1230,9 +1250,7 @@ const std::string& ProfileStore::path() const { return impl_->path; }
 
 Log* ProfileStore::log() const { return impl_->log; }
 
-void ProfileStore::finishChecks() {
-    if (impl_->checker.joinable()) impl_->checker.join();
-}
+void ProfileStore::finishChecks() { impl_->finishChecking(); }
 
 const std::optional<std::string>& ProfileStore::setAsidePath() const { return impl_->setAside; }
 

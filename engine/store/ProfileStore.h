@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,6 +56,10 @@ struct StoreOptions {
     std::vector<TableLayout> layouts;
     // Off: a missing file throws StoreMissing and nothing is made, not even its folder.
     bool create = true;
+    // How long after opening the check of the application's tables starts on its worker: it
+    // waits out the start (the window, the first screen and its frame), which reading a long
+    // history beside it would slow. finishChecks() starts it at once.
+    std::chrono::milliseconds checkDelay{2000};
 };
 
 // One value of a row of an application table: NULL, an integer or a text.
@@ -120,8 +125,8 @@ public:
     const std::string& path() const;
     // The log the store writes to (null when none), for what the application finds in its tables.
     Log* log() const;
-    // Waits until the check of the application's tables that opening started off the frame's
-    // thread (TableLayout::check) has ended.
+    // Starts the check of the application's tables that opening left to a worker
+    // (TableLayout::check) if it is still waiting for its delay, and waits until it has ended.
     void finishChecks();
     // The name the damaged file was moved to at open, if it was.
     const std::optional<std::string>& setAsidePath() const;

@@ -234,18 +234,21 @@ TEST_F(HistoryTest, AnAmountThatWouldTakeATotalPastItsRangeIsLeftOutOfItAndLogge
               1u);
 }
 
+// A profile of three boxes whose second history row a flipped bit has changed.
+void makeProfileWithADamagedRow(const std::string& path) {
+    engine::ProfileStore store(path, nullptr, game::history::storeOptions());
+    game::seedProfile(store, "Ana");
+    for (int i = 0; i < 3; ++i)
+        game::history::recordCoins(store, game::history::recordBox(store, game::Clock{}, {game::BoxType::Coin,
+                                                                   game::DrawGroup::Epico, "Kessa", true}), 40);
+    store.execute("UPDATE history SET coins = 41 WHERE id = 2");  // what a flipped bit does
+    store.commitGroup();
+}
+
 TEST(HistoryAtOpen, TheHistoryIsCheckedOffTheFramesThreadAndADamagedRowReported) {
     testing_support::ScratchDir dir{"history-open"};
     const std::string path = (dir.path / "p.db").string();
-    {
-        engine::ProfileStore store(path, nullptr, game::history::storeOptions());
-        game::seedProfile(store, "Ana");
-        for (int i = 0; i < 3; ++i)
-            game::history::recordCoins(store, game::history::recordBox(store, game::Clock{}, {game::BoxType::Coin,
-                                                                       game::DrawGroup::Epico, "Kessa", true}), 40);
-        store.execute("UPDATE history SET coins = 41 WHERE id = 2");  // what a flipped bit does
-        store.commitGroup();
-    }
+    makeProfileWithADamagedRow(path);
     engine::Log log;
     log.setEcho(false);
     log.setCapture(true);
@@ -258,6 +261,27 @@ TEST(HistoryAtOpen, TheHistoryIsCheckedOffTheFramesThreadAndADamagedRowReported)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].id, 1);
     EXPECT_EQ(rows[1].id, 3);
+}
+
+// The check waits out the start; asked to finish it starts at once, and a store closed while it
+// waits closes at once without it (a wait of an hour either way would be this test's timeout).
+TEST(HistoryAtOpen, TheCheckWaitsOutTheStartUnlessAskedAndAClosingStoreDoesNotWaitForIt) {
+    for (const bool finish : {true, false}) {
+        SCOPED_TRACE(finish ? "asked to finish" : "closed while waiting");
+        testing_support::ScratchDir dir{"history-open-later"};
+        const std::string path = (dir.path / "p.db").string();
+        makeProfileWithADamagedRow(path);
+        engine::Log log;
+        log.setEcho(false);
+        log.setCapture(true);
+        engine::StoreOptions options = game::history::storeOptions();
+        options.checkDelay = std::chrono::hours(1);
+        {
+            engine::ProfileStore store(path, &log, options);
+            if (finish) store.finishChecks();
+        }
+        EXPECT_EQ(log.count("profile store: " + path + ": history row 2 does not match its checksum"), finish ? 1u : 0u);
+    }
 }
 
 TEST(HistoryMigration, RowsFromBeforeTheTotalsAreSealedAndCounted) {

@@ -627,7 +627,12 @@ bool SdlCanvas::drawTurnedInto(const DrawCommand& cmd, const Rect& d, float degr
     const auto* cached = static_cast<const PictureTexture*>(cmd.picture.get());
     void* data = nullptr;
     int pitch = 0;
+    if (cached->width > kMaxTurnedSide || cached->height > kMaxTurnedSide) return false;
     if (SDL_LockTexture(cached->texture, nullptr, &data, &pitch) != 0) return false;
+    if (pitch / 4 > kMaxTurnedSide) {
+        SDL_UnlockTexture(cached->texture);
+        return false;
+    }
     SDL_RenderFlush(renderer_);  // what was drawn before lands first
     const PixelSpan32 target{static_cast<std::uint32_t*>(softwareTarget_->pixels), softwareTarget_->pitch / 4,
                              softwareTarget_->w, softwareTarget_->h};
@@ -639,7 +644,7 @@ bool SdlCanvas::drawTurnedInto(const DrawCommand& cmd, const Rect& d, float degr
     copy.flipY = (flip & SDL_FLIP_VERTICAL) != 0;
     copy.mod = cmd.color;
     copy.blend = !(cached->opaque && cmd.color.a == 255);
-    if (copy.blend && !cached->coverage) cached->coverage = std::make_unique<Coverage>(picture);
+    if (copy.blend && !cached->coverage && !turnSkipsByItself()) cached->coverage = std::make_unique<Coverage>(picture);
     const Rect& uv = cmd.uv;
     for (const UvSpan& col : uvSpans(uv.y, uv.y + uv.h, d.y, d.h)) {
         const auto [y0, y1] = texels(col, cached->height);

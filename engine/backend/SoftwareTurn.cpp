@@ -5,6 +5,13 @@
 #include <cstddef>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 namespace engine::sdl {
 
 namespace {
@@ -51,41 +58,196 @@ void keepInside(double start, double step, double size, double& lo, double& hi) 
 // already folded in. Every index is clamped, so rounding at a span's ends never reads outside.
 struct Walk {
     const uint32_t* texels;  // the taken part's first texel
-    std::ptrdiff_t pitch;
+    int pitch;
     int maxU, maxV;  // the taken part's last column and row
-    long long u, v, du, dv;
+    std::int32_t u, v, du, dv;
 };
+
+
+// Pixels asked about the coverage at once, and read into one stretch before they are blended.
+constexpr int kStretch = 16;
+
+inline uint32_t texel(Walk& w) {
+    const int iu = std::clamp(static_cast<int>(w.u >> 16), 0, w.maxU);
+    const int iv = std::clamp(static_cast<int>(w.v >> 16), 0, w.maxV);
+    w.u += w.du;
+    w.v += w.dv;
+    return w.texels[iv * w.pitch + iu];
+}
+
+// One pixel over another as blendOver, with the picture's modulation.
+template <bool Tinted, bool FullAlpha>
+inline uint32_t blendOne(uint32_t dst, uint32_t s, Color mod) {
+    const uint32_t a = FullAlpha ? s >> 24 : mul255(s >> 24, mod.a);
+    if (a == 0) return dst;
+    if constexpr (Tinted) s = modulate(s, mod);
+    return a == 255 ? (s | 0xFF000000u) : blendOver(dst, s, a);
+}
+
+#if defined(__SSE2__)
+// x * y / 255 in each 16-bit lane, rounded (x * y at most 255 * 255).
+inline __m128i mul255x8(__m128i x, __m128i y) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Two pixels unpacked to 16-bit lanes (b g r a b g r a), blended as blendOne does.
+template <bool Tinted, bool FullAlpha>
+inline __m128i blendTwo(__m128i d, __m128i s, __m128i mod, __m128i alphaMod) {
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    if constexpr (!FullAlpha) a = mul255x8(a, alphaMod);
+    // The source's alpha counts as whole, so the target's comes out as a + d * (1 - a).
+    s = _mm_or_si128(s, _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
+    if constexpr (Tinted) s = mul255x8(s, mod);
+    const __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), a))),
+                                    _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+#endif
 
 template <bool Tinted, bool FullAlpha, bool Blend>
 void walk(uint32_t* out, int n, Walk& w, Color mod) {
-    for (int i = 0; i < n; ++i, w.u += w.du, w.v += w.dv) {
-        const int iu = std::clamp(static_cast<int>(w.u >> 16), 0, w.maxU);
-        const int iv = std::clamp(static_cast<int>(w.v >> 16), 0, w.maxV);
-        uint32_t s = w.texels[iv * w.pitch + iu];
-        if constexpr (!Blend) {
+    if constexpr (!Blend) {
+        for (int i = 0; i < n; ++i) {
+            uint32_t s = texel(w);
             if constexpr (Tinted) s = modulate(s, mod);
             out[i] = FullAlpha ? s : (s & 0x00FFFFFFu) | mul255(s >> 24, mod.a) << 24;
-        } else {
-            const uint32_t a = FullAlpha ? s >> 24 : mul255(s >> 24, mod.a);
-            if (a == 0) continue;
-            if constexpr (Tinted) s = modulate(s, mod);
-            out[i] = a == 255 ? (s | 0xFF000000u) : blendOver(out[i], s, a);
         }
+        return;
+    } else {
+        uint32_t src[kStretch];
+        uint32_t shown = 0;
+#if defined(__SSE2__)
+        // The texels' places four at a time: u and v to whole texels, clamped to the taken
+        // part, then v * pitch + u in one multiply-add of 16-bit pairs.
+        alignas(16) std::int32_t at[kStretch];
+        __m128i u = _mm_set_epi32(w.u + 3 * w.du, w.u + 2 * w.du, w.u + w.du, w.u);
+        __m128i v = _mm_set_epi32(w.v + 3 * w.dv, w.v + 2 * w.dv, w.v + w.dv, w.v);
+        const __m128i du = _mm_set1_epi32(4 * w.du), dv = _mm_set1_epi32(4 * w.dv);
+        const __m128i none = _mm_setzero_si128(), lastU = _mm_set1_epi16(static_cast<short>(w.maxU)),
+                      lastV = _mm_set1_epi16(static_cast<short>(w.maxV));
+        const __m128i across = _mm_set1_epi32(1 | w.pitch << 16);
+        for (int i = 0; i < n; i += 8) {
+            const __m128i u0 = _mm_srai_epi32(u, 16), v0 = _mm_srai_epi32(v, 16);
+            u = _mm_add_epi32(u, du);
+            v = _mm_add_epi32(v, dv);
+            const __m128i u1 = _mm_srai_epi32(u, 16), v1 = _mm_srai_epi32(v, 16);
+            u = _mm_add_epi32(u, du);
+            v = _mm_add_epi32(v, dv);
+            const __m128i iu = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(u0, u1), none), lastU);
+            const __m128i iv = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(v0, v1), none), lastV);
+            _mm_store_si128(reinterpret_cast<__m128i*>(at + i), _mm_madd_epi16(_mm_unpacklo_epi16(iu, iv), across));
+            _mm_store_si128(reinterpret_cast<__m128i*>(at + i + 4), _mm_madd_epi16(_mm_unpackhi_epi16(iu, iv), across));
+        }
+        for (int i = 0; i < n; ++i) shown |= src[i] = w.texels[at[i]];
+        w.u += n * w.du;
+        w.v += n * w.dv;
+#else
+        for (int i = 0; i < n; ++i) shown |= src[i] = texel(w);
+#endif
+        if ((shown >> 24) == 0) return;
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i m = _mm_set_epi16(255, mod.r, mod.g, mod.b, 255, mod.r, mod.g, mod.b);
+        const __m128i am = _mm_set1_epi16(mod.a);
+        for (; i + 4 <= n; i += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            __m128i* at = reinterpret_cast<__m128i*>(out + i);
+            const __m128i d = _mm_loadu_si128(at);
+            const __m128i lo = blendTwo<Tinted, FullAlpha>(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), m, am);
+            const __m128i hi = blendTwo<Tinted, FullAlpha>(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), m, am);
+            _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; i < n; ++i) out[i] = blendOne<Tinted, FullAlpha>(out[i], src[i], mod);
     }
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VANTOR_TURN_AVX2 1
+// The same blend eight pixels at a time where the processor has AVX2 (asked once, at the first
+// turned draw): the texels are gathered in one instruction instead of read one by one.
+#define VANTOR_AVX2_FN __attribute__((target("avx2")))
+
+VANTOR_AVX2_FN inline __m256i mul255x16(__m256i x, __m256i y) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+template <bool Tinted, bool FullAlpha>
+VANTOR_AVX2_FN inline __m256i blendFour(__m256i d, __m256i s, __m256i mod, __m256i alphaMod) {
+    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    if constexpr (!FullAlpha) a = mul255x16(a, alphaMod);
+    s = _mm256_or_si256(s, _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0));
+    if constexpr (Tinted) s = mul255x16(s, mod);
+    const __m256i t = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a))),
+        _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+template <bool Tinted, bool FullAlpha>
+VANTOR_AVX2_FN void walkAvx2(uint32_t* out, int n, Walk& w, Color mod) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(w.u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(w.du)));
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(w.v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(w.dv)));
+    const __m256i du = _mm256_set1_epi32(8 * w.du), dv = _mm256_set1_epi32(8 * w.dv);
+    const __m256i none = _mm256_setzero_si256(), lastU = _mm256_set1_epi32(w.maxU), lastV = _mm256_set1_epi32(w.maxV);
+    const __m256i pitch = _mm256_set1_epi32(w.pitch);
+    const __m256i m = _mm256_set_epi16(255, mod.r, mod.g, mod.b, 255, mod.r, mod.g, mod.b, 255, mod.r, mod.g, mod.b, 255,
+                                       mod.r, mod.g, mod.b);
+    const __m256i am = _mm256_set1_epi16(mod.a);
+    const auto* texels = reinterpret_cast<const int*>(w.texels);
+    for (int i = 0; i < n; i += 8) {
+        const __m256i iu = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(u, 16), none), lastU);
+        const __m256i iv = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(v, 16), none), lastV);
+        u = _mm256_add_epi32(u, du);
+        v = _mm256_add_epi32(v, dv);
+        const __m256i s = _mm256_i32gather_epi32(texels, _mm256_add_epi32(_mm256_mullo_epi32(iv, pitch), iu), 4);
+        // Nothing shows: the target stays as it is.
+        if (_mm256_testz_si256(s, _mm256_set1_epi32(static_cast<int>(0xFF000000u)))) continue;
+        // The last stretch of a row may end inside these eight.
+        const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+        auto* at = reinterpret_cast<int*>(out + i);
+        const __m256i d = _mm256_maskload_epi32(at, keep);
+        const __m256i lo = blendFour<Tinted, FullAlpha>(_mm256_unpacklo_epi8(d, none), _mm256_unpacklo_epi8(s, none), m, am);
+        const __m256i hi = blendFour<Tinted, FullAlpha>(_mm256_unpackhi_epi8(d, none), _mm256_unpackhi_epi8(s, none), m, am);
+        _mm256_maskstore_epi32(at, keep, _mm256_packus_epi16(lo, hi));
+    }
+    w.u += n * w.du;
+    w.v += n * w.dv;
+}
+#endif
+
 using WalkFn = void (*)(uint32_t*, int, Walk&, Color);
 
-WalkFn pickWalk(bool tinted, bool fullAlpha, bool blend) {
+bool hasAvx2() {
+#if defined(VANTOR_TURN_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
+
+// wide: the walk takes a whole row at once and passes over what shows nothing itself.
+WalkFn pickWalk(bool tinted, bool fullAlpha, bool blend, TurnWalk how, bool& wide) {
+    wide = false;
+#if defined(VANTOR_TURN_AVX2)
+    if (how == TurnWalk::Fastest && hasAvx2() && blend) {
+        wide = true;
+        static constexpr WalkFn kWide[4] = {walkAvx2<false, false>, walkAvx2<false, true>, walkAvx2<true, false>,
+                                            walkAvx2<true, true>};
+        return kWide[(tinted ? 2 : 0) + (fullAlpha ? 1 : 0)];
+    }
+#endif
     static constexpr WalkFn kWalks[8] = {
         walk<false, false, false>, walk<false, false, true>, walk<false, true, false>, walk<false, true, true>,
         walk<true, false, false>,  walk<true, false, true>,  walk<true, true, false>,  walk<true, true, true>,
     };
     return kWalks[(tinted ? 4 : 0) + (fullAlpha ? 2 : 0) + (blend ? 1 : 0)];
 }
-
-// Pixels asked about the coverage at once.
-constexpr int kStretch = 16;
 
 }  // namespace
 
@@ -118,13 +280,16 @@ bool Coverage::clear(int x0, int y0, int x1, int y1) const {
     return n == 0;
 }
 
+bool turnSkipsByItself(TurnWalk how) { return how == TurnWalk::Fastest && hasAvx2(); }
+
 void drawTurned(PixelSpan32 target, PixelRect clip, ConstPixelSpan32 picture, const TurnedCopy& c,
-                const Coverage* coverage) {
+                const Coverage* coverage, TurnWalk how) {
     if (!target.pixels || !picture.pixels || c.dstW <= 0.0f || c.dstH <= 0.0f) return;
     // The texels taken, within the picture.
     const int sx = std::clamp(c.srcX, 0, picture.width), sy = std::clamp(c.srcY, 0, picture.height);
     const int sw = std::min(c.srcX + c.srcW, picture.width) - sx, sh = std::min(c.srcY + c.srcH, picture.height) - sy;
     if (sw <= 0 || sh <= 0 || c.mod.a == 0) return;
+    if (picture.width > kMaxTurnedSide || picture.height > kMaxTurnedSide || picture.pitch > kMaxTurnedSide) return;
     const int x0 = std::max(clip.x, 0), y0 = std::max(clip.y, 0);
     const int x1 = std::min(clip.x + clip.w, target.width), y1 = std::min(clip.y + clip.h, target.height);
     if (x1 <= x0 || y1 <= y0) return;
@@ -151,9 +316,17 @@ void drawTurned(PixelSpan32 target, PixelRect clip, ConstPixelSpan32 picture, co
 
     constexpr double kOne = 65536.0;
     const bool tinted = c.mod.r != 255 || c.mod.g != 255 || c.mod.b != 255;
-    const WalkFn step = pickWalk(tinted, c.mod.a == 255, c.blend);
-    const long long lastU = (static_cast<long long>(sw) << 16) - 1, lastV = (static_cast<long long>(sh) << 16) - 1;
-    for (int y = rowFrom; y < rowTo; ++y) {
+    bool wide = false;
+    const WalkFn step = pickWalk(tinted, c.mod.a == 255, c.blend, how, wide);
+    const std::int32_t lastU = (sw << 16) - 1, lastV = (sh << 16) - 1;
+    // Each row's stretch of pixels the picture reaches, where its walk starts; a whole walk
+    // when the walk passes over what shows nothing itself.
+    struct Row {
+        int from = 0, to = 0;
+        Walk w;
+    };
+    const auto rowAt = [&](int y) {
+        Row r;
         // u and v at the centre of this row's pixel x = 0.
         const double qy = y + 0.5 - py, qx = 0.5 - px;
         const double u0 = c.centreX * ku + qx * duX + qy * duY;
@@ -161,27 +334,69 @@ void drawTurned(PixelSpan32 target, PixelRect clip, ConstPixelSpan32 picture, co
         double lo = x0, hi = x1;
         keepInside(u0, duX, sw, lo, hi);
         keepInside(v0, dvX, sh, lo, hi);
-        int x = std::max(x0, static_cast<int>(std::ceil(lo)));
-        const int to = std::min(x1, static_cast<int>(std::ceil(hi)));
-        if (to <= x) continue;
-        Walk w{picture.pixels + static_cast<std::ptrdiff_t>(sy) * picture.pitch + sx, picture.pitch, sw - 1, sh - 1,
-               static_cast<long long>((u0 + x * duX) * kOne), static_cast<long long>((v0 + x * dvX) * kOne),
-               static_cast<long long>(duX * kOne), static_cast<long long>(dvX * kOne)};
+        r.from = std::max(x0, static_cast<int>(std::ceil(lo)));
+        r.to = std::min(x1, static_cast<int>(std::ceil(hi)));
+        r.w = Walk{picture.pixels + static_cast<std::ptrdiff_t>(sy) * picture.pitch + sx, picture.pitch, sw - 1, sh - 1,
+                   static_cast<std::int32_t>(std::lround((u0 + r.from * duX) * kOne)),
+                   static_cast<std::int32_t>(std::lround((v0 + r.from * dvX) * kOne)),
+                   static_cast<std::int32_t>(std::lround(duX * kOne)), static_cast<std::int32_t>(std::lround(dvX * kOne))};
         // A mirrored axis counts from its far end: floor of (last - u) is the mirrored column.
         if (c.flipX) {
-            w.u = lastU - w.u;
-            w.du = -w.du;
+            r.w.u = lastU - r.w.u;
+            r.w.du = -r.w.du;
         }
         if (c.flipY) {
-            w.v = lastV - w.v;
-            w.dv = -w.dv;
+            r.w.v = lastV - r.w.v;
+            r.w.dv = -r.w.dv;
         }
+        return r;
+    };
+    if (wide) {
+        // A band of rows is walked a block of columns at a time: steeply turned, a row runs down
+        // the picture's rows, and the rows below it read the texels just beside its own, still
+        // at hand, instead of each row's walk passing through a whole new column of the picture.
+        constexpr int kBand = 16, kBlockWidth = 32;
+        Row rows[kBand];
+        for (int band = rowFrom; band < rowTo; band += kBand) {
+            const int count = std::min(kBand, rowTo - band);
+            int left = x1, right = x0;
+            for (int i = 0; i < count; ++i) {
+                rows[i] = rowAt(band + i);
+                if (rows[i].to > rows[i].from) {
+                    left = std::min(left, rows[i].from);
+                    right = std::max(right, rows[i].to);
+                }
+            }
+            for (int bx = left; bx < right; bx += kBlockWidth) {
+                for (int i = 0; i < count; ++i) {
+                    Row& r = rows[i];
+                    const int from = std::max(r.from, bx), to = std::min(r.to, bx + kBlockWidth);
+                    if (to <= from) continue;
+                    // The walk stands at r.from until its first block; from there it goes on.
+                    if (from > r.from) {
+                        r.w.u += r.w.du * (from - r.from);
+                        r.w.v += r.w.dv * (from - r.from);
+                        r.from = from;
+                    }
+                    step(target.pixels + static_cast<std::ptrdiff_t>(band + i) * target.pitch + from, to - from, r.w,
+                         c.mod);
+                    r.from = to;
+                }
+            }
+        }
+        return;
+    }
+    for (int y = rowFrom; y < rowTo; ++y) {
+        Row r = rowAt(y);
+        int x = r.from;
+        const int to = r.to;
+        Walk& w = r.w;
         uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
         while (x < to) {
             const int n = std::min(kStretch, to - x);
             if (coverage) {
                 // The texels this stretch samples lie between those of its ends.
-                const long long ue = w.u + w.du * (n - 1), ve = w.v + w.dv * (n - 1);
+                const std::int32_t ue = w.u + w.du * (n - 1), ve = w.v + w.dv * (n - 1);
                 const int ua = static_cast<int>(std::min(w.u, ue) >> 16), ub = static_cast<int>(std::max(w.u, ue) >> 16);
                 const int va = static_cast<int>(std::min(w.v, ve) >> 16), vb = static_cast<int>(std::max(w.v, ve) >> 16);
                 if (coverage->clear(sx + std::max(ua, 0), sy + std::max(va, 0), sx + std::min(ub, sw - 1),

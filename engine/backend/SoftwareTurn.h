@@ -55,10 +55,22 @@ private:
     std::vector<std::uint32_t> sums_;  // (across + 1) x (down + 1): blocks that show above and left
 };
 
+// The largest picture side (and pitch) drawTurned takes: u and v stay in 32 bits, their
+// whole texels in 16. Larger pictures draw nothing here.
+inline constexpr int kMaxTurnedSide = 16383;
+
+// How drawTurned walks: the fastest the processor has (eight pixels at a time where it has
+// AVX2), or the portable walk every processor has (the same pixels, which tests compare).
+enum class TurnWalk { Fastest, Portable };
+
+// Whether the walk drawTurned takes passes over what shows nothing by itself, so that a
+// Coverage would only cost its making.
+bool turnSkipsByItself(TurnWalk walk = TurnWalk::Fastest);
+
 // Nearest texel, blended as SDL_BLENDMODE_BLEND (or copied) within clip (target pixels).
 // With coverage (of the same picture), stretches of texels that all show nothing are passed
 // over without reading them.
 void drawTurned(PixelSpan32 target, PixelRect clip, ConstPixelSpan32 picture, const TurnedCopy& copy,
-                const Coverage* coverage = nullptr);
+                const Coverage* coverage = nullptr, TurnWalk walk = TurnWalk::Fastest);
 
 }  // namespace engine::sdl

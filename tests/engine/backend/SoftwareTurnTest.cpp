@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "engine/backend/SoftwareTurn.h"
@@ -94,7 +95,7 @@ TEST(SoftwareTurn, BlendsAsTheRendererDoesAndKeepsToTheClip) {
     EXPECT_EQ(t.at(7, 5), argb(255, 0, 0, 128)) << "past the clip";
 }
 
-TEST(SoftwareTurn, SkippingWhatShowsNothingDrawsTheSamePixels) {
+TEST(SoftwareTurn, SkippingWhatShowsNothingAndTheFastestWalkDrawTheSamePixels) {
     // Rings of visible and transparent texels inside a disc, as turning rays have, at angles
     // that cut across the coverage's blocks.
     constexpr int kSide = 64;
@@ -107,8 +108,13 @@ TEST(SoftwareTurn, SkippingWhatShowsNothingDrawsTheSamePixels) {
         }
     const ConstPixelSpan32 pic = spanOf(rings, kSide, kSide);
     const Coverage coverage(pic);
-    for (double degrees : {7.0, 33.0, 45.0, 181.5}) {
+    // Faded, tinted, and as painted.
+    const Color mods[] = {{255, 255, 255, 180}, {200, 120, 255, 255}, {255, 255, 255, 255}};
+    const double turns[] = {7.0, 33.0, 45.0, 91.0, 181.5, 270.0};
+    for (std::size_t i = 0; i < std::size(turns); ++i) {
+        const double degrees = turns[i];
         SCOPED_TRACE(degrees);
+        const Color mod = mods[i % std::size(mods)];
         TurnedCopy c;
         c.srcW = c.srcH = kSide;
         c.dstX = 13.5f;
@@ -118,11 +124,13 @@ TEST(SoftwareTurn, SkippingWhatShowsNothingDrawsTheSamePixels) {
         c.centreX = 75;
         c.centreY = 55;
         c.degrees = degrees;
-        c.mod = Color{255, 255, 255, 180};
-        Target plain(180, 140, argb(255, 10, 20, 30)), skipping = plain;
-        drawTurned(plain.span(), plain.all(), pic, c);
-        drawTurned(skipping.span(), skipping.all(), pic, c, &coverage);
+        c.mod = mod;
+        Target plain(180, 140, argb(255, 10, 20, 30)), skipping = plain, fastest = plain;
+        drawTurned(plain.span(), plain.all(), pic, c, nullptr, TurnWalk::Portable);
+        drawTurned(skipping.span(), skipping.all(), pic, c, &coverage, TurnWalk::Portable);
+        drawTurned(fastest.span(), fastest.all(), pic, c, &coverage, TurnWalk::Fastest);
         EXPECT_TRUE(plain.px == skipping.px);
+        EXPECT_TRUE(plain.px == fastest.px) << "the fastest walk draws the portable one's pixels";
         EXPECT_NE(plain.px, Target(180, 140, argb(255, 10, 20, 30)).px) << "something was drawn";
     }
     EXPECT_TRUE(coverage.clear(0, 0, 3, 3)) << "a corner far from the rings";

@@ -107,7 +107,7 @@ public:
 
 // A full-screen advert: the close button appears after closeAfter seconds; with a reward, the
 // countdown earns it after rewardAfter seconds.
-class FullScreenAd : public Component {
+class FullScreenAd : public PerFrameComponent {
 public:
     std::shared_ptr<Showing> owner;  // the advert lives while it is on screen
     double shownAt = 0.0;

@@ -13,7 +13,8 @@ class SceneTree;
 // Behaviour attached to one object. The engine calls, in this order over its life:
 // onCreate (when its screen is built, or at once when added to a live screen), onStart (once,
 // before the first frame in which it is enabled and its object shown), onUpdate (every frame
-// while enabled and shown), onDestroy (when it goes, with its object or screen).
+// while enabled and shown, for a PerFrameComponent in the processing group), onDestroy (when it
+// goes, with its object or screen).
 class Component {
 public:
     virtual ~Component();
@@ -31,8 +32,6 @@ public:
 
     virtual void onCreate() {}
     virtual void onStart() {}
-    // The default step does nothing; a component that keeps it lets the window sleep.
-    virtual void onUpdate() { updatesEachFrame_ = false; }
     virtual void onDestroy() {}
 
     // Runs the routine at once up to its first wait; it then belongs to this component.
@@ -40,6 +39,11 @@ public:
     void stopAllRoutines();
     // Keeps an event connection for the component's life.
     void keep(Connection c) { connections_.push_back(std::move(c)); }
+
+    // In the processing group (a PerFrameComponent that has not left it): its onUpdate runs
+    // every frame while it is enabled and shown, and the window does not sleep after it unless
+    // it rests (restUntil, restUntilInput).
+    bool processing() const { return processing_; }
 
     bool created() const { return created_; }
     bool started() const { return started_; }
@@ -56,14 +60,27 @@ protected:
 private:
     friend class Object;
     friend class SceneTree;
+    friend class PerFrameComponent;
     Object* object_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
-    bool updatesEachFrame_ = true;  // until its per-frame step turns out to be the default
+    bool processing_ = false;
     double restUntil_ = -1.0;       // set by its last per-frame step, or negative
     bool destroyed_ = false;
     std::vector<Connection> connections_;
+};
+
+// A component with a per-frame step. Per-frame work is opt-in: only these are in the processing
+// group, from their making, so a still screen steps nothing; one may leave the group and come
+// back (setProcessing).
+class PerFrameComponent : public Component {
+public:
+    virtual void onUpdate() = 0;
+
+protected:
+    PerFrameComponent() { processing_ = true; }
+    void setProcessing(bool on) { processing_ = on; }
 };
 
 }  // namespace engine

@@ -299,13 +299,13 @@ void SceneTree::runComponents() {
     updating_ = false;
     restingUntil_ = -1.0;
     for (Component* c : comps) {
-        if (c->started_ && c->activeAndEnabled()) {
+        if (c->processing_ && c->started_ && c->activeAndEnabled()) {
             c->restUntil_ = -1.0;
-            guard([c] { return "update of " + c->object().path(); }, [&] { c->onUpdate(); });
+            guard([c] { return "update of " + c->object().path(); }, [&] { static_cast<PerFrameComponent*>(c)->onUpdate(); });
             if (c->restUntil_ >= 0.0) {
                 if (restingUntil_ < 0.0 || c->restUntil_ < restingUntil_) restingUntil_ = c->restUntil_;
             } else {
-                updating_ = updating_ || c->updatesEachFrame_;
+                updating_ = true;
             }
         }
     }

@@ -19,7 +19,7 @@ class Image;
 // Shows frames one after another on its object's Image, framesPerSecond of them a second (a
 // negative rate counts backwards). Looping, it starts over after the last; otherwise it holds
 // the last one.
-class FrameAnimation : public Component {
+class FrameAnimation : public PerFrameComponent {
 public:
     enum class Clock {
         SinceStart,   // counts from the moment it first ran
@@ -49,7 +49,7 @@ private:
 // Slides the texture coordinates of an Image at a steady speed (uv units a second), so a picture
 // repeating across it (uv wider than 1 repeats it) drifts without end. The offset moves by
 // whole pixels of the window, and rests between them.
-class UvScroll : public Component {
+class UvScroll : public PerFrameComponent {
 public:
     Image* image = nullptr;  // none: its object's
     Vec2 speed{0.05f, 0.0f};
@@ -66,7 +66,7 @@ private:
 };
 
 // Turns its object at a steady rate, degrees a second, the way Object::rotation counts them.
-class Spin : public Component {
+class Spin : public PerFrameComponent {
 public:
     float degreesPerSecond = 30.0f;
     // The angle it starts from; none: where its object stands.

@@ -9,7 +9,7 @@ namespace engine {
 // view scrolls down, drawing and pointer presses are clipped to the viewport, and a thin bar
 // at the right edge shows where the view is. The dispatcher feeds it drags (with momentum
 // after the release), the wheel and the keys; it never scrolls past either end.
-class ScrollView : public Component {
+class ScrollView : public PerFrameComponent {
 public:
     Object* content = nullptr;
     float lineStep = 90.0f;  // an arrow key or a wheel notch

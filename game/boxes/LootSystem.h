@@ -44,7 +44,7 @@ protected:
 // The box-opening screen: rolls a rarity for the stored box type, draws a character of it
 // (unlocking it or crediting points) and records it while the screen is set up; then each tap
 // shows the next reward and credits it: character, coins, gems (and perhaps tickets), hub.
-class LootSystem : public engine::Component {
+class LootSystem : public engine::PerFrameComponent {
 public:
     // Screen design.
     std::array<engine::Object*, kDrawGroupCount> groupObjects{};  // VantorsTrophy .. VantorsChromatic

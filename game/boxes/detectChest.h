@@ -85,7 +85,7 @@ private:
 
 // The shop's balances and price tags: shows the player's coins and gems, and dims every price
 // the player cannot pay right now. The boxes stay pressable; this only shows.
-class ShopWallet : public engine::Component {
+class ShopWallet : public engine::PerFrameComponent {
 public:
     struct PriceTag {
         engine::Text* amount = nullptr;

@@ -19,7 +19,7 @@ namespace game {
 // and the new level rising under it, with a sound. It lives across the sheet's reload that the
 // upgrade asks for, and removes itself when done or when the player leaves the sheet. Runs on
 // game time; takes no presses.
-class LevelUpBurst : public engine::Component {
+class LevelUpBurst : public engine::PerFrameComponent {
 public:
     engine::Image* ring = nullptr;
     engine::Text* caption = nullptr;

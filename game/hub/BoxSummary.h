@@ -16,7 +16,7 @@ namespace game {
 // The card on the hub that lists what the box just opened credited: the character (new, or its
 // power points), the coins, the gems and any tickets. It shows once, for a few seconds or until
 // the player taps, so nothing a box pays goes unseen.
-class BoxSummaryCard : public engine::Component {
+class BoxSummaryCard : public engine::PerFrameComponent {
 public:
     // Screen design.
     engine::Image* portrait = nullptr;

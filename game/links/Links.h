@@ -22,7 +22,7 @@ void showLinkPanel(engine::Engine& engine, const std::string& address);
 
 // The panel of an address that could not be opened: the address, which a press selects whole
 // and Ctrl+C then copies, a control that copies it to the system clipboard, and Close.
-class LinkPanel : public engine::Component {
+class LinkPanel : public engine::PerFrameComponent {
 public:
     static constexpr const char* kSelectedHint = "Selected: Ctrl+C copies it";
     static constexpr const char* kCopiedHint = "Copied to the clipboard";
@@ -65,7 +65,7 @@ public:
 };
 
 // A designer's test toggle: E shows and hides an object.
-class Prueba : public engine::Component {
+class Prueba : public engine::PerFrameComponent {
 public:
     // Screen design.
     engine::Object* Object = nullptr;

@@ -12,7 +12,7 @@ namespace game {
 
 // Fills its object with copies of the template buttons whose stored flag is "0"; a press on a
 // copy counts 0 to 10 into the log, once each.
-class PopulateGrid : public engine::Component {
+class PopulateGrid : public engine::PerFrameComponent {
 public:
     // Screen design.
     std::vector<engine::Button*> plantillas;

@@ -45,7 +45,7 @@ std::string powerUpProgress(std::int32_t gained, std::string_view pointsText, st
 // A tap while the box opens ends the opening on the character, never past it. While anything
 // covers the screen (an advert, a dialog) the box waits unopened and the taps are not the
 // reveal's; once it is gone the opening plays in full.
-class RevealDirector : public engine::Component, public RevealGate {
+class RevealDirector : public engine::PerFrameComponent, public RevealGate {
 public:
     // Screen design.
     LootSystem* loot = nullptr;

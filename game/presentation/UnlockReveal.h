@@ -14,7 +14,7 @@ namespace game {
 // The reveal of a newly won character: its portrait grows in with a small overshoot over a
 // burst of its rarity's colour, the caption fades in once it has landed, and then it holds,
 // the burst turning slowly, for as long as the object is shown. Runs on game time.
-class UnlockReveal : public engine::Component {
+class UnlockReveal : public engine::PerFrameComponent {
 public:
     // Screen design.
     engine::Object* portrait = nullptr;

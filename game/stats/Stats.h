@@ -52,7 +52,7 @@ std::string localTimeText(const std::string& utc);
 // The history list in a scroll view, newest first. However long the history, only the rows in
 // view and one beyond each edge exist as objects: they are placed and filled again as the view
 // scrolls, so a profile with years of boxes costs what one screenful does.
-class HistoryList : public engine::Component {
+class HistoryList : public engine::PerFrameComponent {
 public:
     // Screen design: the view whose content the rows go in, and how they look.
     engine::ScrollView* view = nullptr;

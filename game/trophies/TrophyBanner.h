@@ -20,7 +20,7 @@ struct Trophy;
 // on. It lives on an object kept across screens (made from the template kTemplate), so a banner
 // earned by a press that also loads a screen (an upgrade reloads the sheet) is seen on the next.
 // It never takes a press or a tap from the screen under it.
-class TrophyBanner : public engine::Component {
+class TrophyBanner : public engine::PerFrameComponent {
 public:
     static constexpr const char* kTemplate = "TrophyBanner";
 

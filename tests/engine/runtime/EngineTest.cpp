@@ -19,7 +19,7 @@ namespace {
 using Journal = std::vector<std::string>;
 
 // Records its lifecycle calls under its own tag.
-class Recorder : public engine::Component {
+class Recorder : public engine::PerFrameComponent {
 public:
     Journal* journal = nullptr;
     std::string tag;
@@ -150,7 +150,7 @@ TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrame) {
     e().registerScreen("A", [&](Object& root) {
         doomed = &root.createChild("Doomed");
         addRecorder(*doomed, journal, "doomed");
-        struct Killer : engine::Component {
+        struct Killer : engine::PerFrameComponent {
             Object** target;
             Journal* j;
             void onUpdate() override {
@@ -260,7 +260,7 @@ TEST(LogTest, AnEmptyLineIsALineEvenWithoutABuffer) {
 
 TEST_F(EngineTest, FailureEndsOnlyThatStepAndKeepsEarlierWrites) {
     e().registerScreen("A", [&](Object& root) {
-        struct Faulty : engine::Component {
+        struct Faulty : engine::PerFrameComponent {
             void onUpdate() override {
                 engine().store().setString("before", "kept");
                 throw std::runtime_error("bad count");
@@ -583,7 +583,7 @@ TEST_F(EngineTest, ARaisedKeptRootDrawsAndTakesPressesOnTop) {
 TEST_F(EngineTest, ATapOnAnOverlayOrControlIsNotATapOnTheScreen) {
     std::vector<bool> taps;
     e().registerScreen("A", [&](Object& root) {
-        struct Tapper : engine::Component {
+        struct Tapper : engine::PerFrameComponent {
             std::vector<bool>* out;
             void onUpdate() override {
                 if (engine().input().pointerWentDown()) out->push_back(engine().input().tappedScreen());
@@ -614,21 +614,39 @@ TEST_F(EngineTest, ATapOnAnOverlayOrControlIsNotATapOnTheScreen) {
 namespace {
 
 // Has a per-frame step of its own.
-class Poller : public engine::Component {
+class Poller : public engine::PerFrameComponent {
 public:
     void onUpdate() override {}
 };
 
 // A per-frame step that only answers a key.
-class KeyWatcher : public engine::Component {
+class KeyWatcher : public engine::PerFrameComponent {
 public:
     void onUpdate() override { restUntilInput(); }
 };
 
 // A per-frame step whose look changes only every half second.
-class Rester : public engine::Component {
+class Rester : public engine::PerFrameComponent {
 public:
     void onUpdate() override { restUntil(engine().time().time() + 0.5); }
+};
+
+// Has a step, but left the processing group before it started: it is not stepped.
+class Outsider : public engine::PerFrameComponent {
+public:
+    Outsider() { setProcessing(false); }
+    int* steps = nullptr;
+    void onUpdate() override { ++*steps; }
+};
+
+// Stepped until it has had its n steps, then leaves the processing group.
+class Countdown : public engine::PerFrameComponent {
+public:
+    int* steps = nullptr;
+    int n = 0;
+    void onUpdate() override {
+        if (++*steps == n) setProcessing(false);
+    }
 };
 
 // Waits in a routine, its way.
@@ -662,6 +680,12 @@ TEST(EngineIdle, TheLoopSleepsOnlyUntilSomethingIsDue) {
         {"a frame that changed", [](Object&, engine::Engine&) {}, true, 0.0, 0.0},
         {"a per-frame step", [](Object& r, engine::Engine&) { r.createChild("P").add<Poller>(); },
          false, 0.0, 0.0},
+        {"a step outside the processing group",
+         [](Object& r, engine::Engine&) {
+             static int steps = 0;
+             r.createChild("O").add<Outsider>().steps = &steps;
+         },
+         false, 5.0, 5.0},
         {"a per-frame step that rests", [](Object& r, engine::Engine&) { r.createChild("R").add<Rester>(); },
          false, 0.49, 0.5},
         {"a per-frame step that answers input only",
@@ -710,6 +734,28 @@ TEST(EngineIdle, TheLoopSleepsOnlyUntilSomethingIsDue) {
     t.engine->post([] {});
     EXPECT_EQ(t.backend.wakes, 1);
     EXPECT_EQ(t.engine->idleSeconds(), 0.0);
+}
+
+// Only what joined the processing group is stepped, every frame while it is in it; once the
+// last one leaves, the loop may sleep.
+TEST(EngineIdle, OnlyTheProcessingGroupIsSteppedEachFrame) {
+    TestEngine t;
+    t.backend.drawEveryFrame = true;
+    t.backend.frameChanged = false;
+    int outside = 0, inside = 0;
+    t.engine->registerScreen("A", [&](Object& root) {
+        root.createChild("O").add<Outsider>().steps = &outside;
+        auto& c = root.createChild("C").add<Countdown>();
+        c.steps = &inside;
+        c.n = 3;
+    });
+    t.engine->start("A");
+    t.frames(2);
+    EXPECT_EQ(t.engine->idleSeconds(), 0.0);
+    t.frames(4);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(inside, 3);
+    EXPECT_GT(t.engine->idleSeconds(), 0.0);
 }
 
 namespace {

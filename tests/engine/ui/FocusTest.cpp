@@ -44,7 +44,7 @@ struct FocusTest : ::testing::Test {
             modal->blocksPointer = true;
             modal->setActive(false);
             button(*modal, "Close", {400, 1000, 200, 100});
-            struct TapWatch : engine::Component {
+            struct TapWatch : engine::PerFrameComponent {
                 bool* seen;
                 void onUpdate() override {
                     if (engine().input().tappedScreen()) *seen = true;

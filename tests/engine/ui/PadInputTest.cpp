@@ -48,7 +48,7 @@ struct PadInputTest : ::testing::Test {
             modal->blocksPointer = true;
             modal->setActive(false);
             button(*modal, "Close", {400, 1000, 200, 100});
-            struct TapWatch : engine::Component {
+            struct TapWatch : engine::PerFrameComponent {
                 bool* seen;
                 void onUpdate() override {
                     if (engine().input().tappedScreen()) *seen = true;

@@ -20,7 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 540, kHeight = 960;  // the window's default size, as the headless driver draws
-constexpr int kFramesPerRound = 200;
+constexpr int kFramesPerRound = 10;
 
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 

@@ -46,13 +46,17 @@ public:
 
     void beginFrame(Color clear) override {
         if (!ensureTarget()) return;
-        sdl::beginTarget(renderer_, canvas_, computeViewport(width_, height_), clear);
+        // Drawn at once: the fill waits for the first drawing, which often covers it.
+        canvas_.begin(computeViewport(width_, height_));
+        canvas_.fillFirst(clear);
     }
     Canvas& canvas() override { return canvas_; }
     void endFrame() override {
+        canvas_.settleFill();
         if (renderer_) SDL_RenderPresent(renderer_);  // flushes the queued drawing
     }
     bool saveFrame(const std::string& pngPath) override {
+        canvas_.settleFill();
         return renderer_ && sdl::saveRendererPng(renderer_, pngPath);
     }
 

@@ -26,12 +26,23 @@ struct PictureTexture {
     bool opaque = false;
     // Software only, made at its first turned draw: where it shows, for SoftwareTurn.
     mutable std::unique_ptr<Coverage> coverage;
+    // Software only: the picture filtered to the size it was last drawn at twice in a row, so
+    // that it is not filtered again each frame (SDL does it into a temporary at every copy).
+    struct Scaled {
+        SDL_Texture* texture = nullptr;
+        SDL_Rect src{};
+        int w = 0, h = 0;
+    };
+    mutable Scaled scaled;
+    mutable Scaled asked;  // the last size asked for, made once it is asked for again
 
     PictureTexture() = default;
     PictureTexture(const PictureTexture&) = delete;
     PictureTexture& operator=(const PictureTexture&) = delete;
     ~PictureTexture() {
-        if (texture && !owner.expired()) SDL_DestroyTexture(texture);
+        if (owner.expired()) return;
+        if (texture) SDL_DestroyTexture(texture);
+        if (scaled.texture) SDL_DestroyTexture(scaled.texture);
     }
 };
 
@@ -218,6 +229,7 @@ void SdlCanvas::detach() {
     life_.reset();
     renderer_ = nullptr;
     softwareTarget_ = nullptr;
+    fillWaits_ = false;
     clips_.clear();
     clipEmpty_ = false;
 }
@@ -239,6 +251,7 @@ void SdlCanvas::dropTextures() {
 
 void SdlCanvas::begin(const Viewport& vp) {
     vp_ = vp;
+    fillWaits_ = false;
     setTurn(0.0f, {});
     setScale({1.0f, 1.0f});
     recorded_.clear();
@@ -315,10 +328,27 @@ void SdlCanvas::submit(DrawCommand&& d) {
     d.clip = clips_.empty() ? vp_.canvasPixels() : clips_.back();
     d.turn = turn();
     d.pivot = turnPivot();
-    if (recording_)
+    if (recording_) {
         recorded_.push_back(std::move(d));
-    else
-        execute(d);
+        return;
+    }
+    if (fillWaits_) settleFill(&d);
+    execute(d);
+}
+
+void SdlCanvas::fillFirst(Color clear) {
+    fillWaits_ = renderer_ != nullptr;
+    fillColour_ = clear;
+}
+
+void SdlCanvas::settleFill() { settleFill(nullptr); }
+
+void SdlCanvas::settleFill(const DrawCommand* first) {
+    if (!fillWaits_) return;
+    fillWaits_ = false;
+    if (!renderer_) return;
+    fillBackground(renderer_, vp_, fillColour_, first && coversCanvas(*first, vp_));
+    applyClip();  // the fill cleared it
 }
 
 void SdlCanvas::execute(const DrawCommand& d) {
@@ -608,6 +638,7 @@ void SdlCanvas::drawTexture(const DrawCommand& cmd) {
             const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
             const SDL_FRect fd{row.pixel, col.pixel, row.pixels, col.pixels};
             if (angleDegrees == 0.0f && flip == SDL_FLIP_NONE) {
+                if (across.size() == 1 && down.size() == 1 && drawScaledCopy(cmd, src, fd)) continue;
                 SDL_RenderCopyF(renderer_, cached->texture, &src, &fd);
             } else {
                 // Every copy turns about the centre of the whole destination.
@@ -618,6 +649,67 @@ void SdlCanvas::drawTexture(const DrawCommand& cmd) {
         }
     }
     if (unfilteredTurn) SDL_SetTextureScaleMode(cached->texture, mode);
+}
+
+bool SdlCanvas::drawScaledCopy(const DrawCommand& cmd, const SDL_Rect& src, const SDL_FRect& fd) {
+    if (!software_ || SDL_GetRenderTarget(renderer_) != nullptr) return false;
+    const auto* cached = static_cast<const PictureTexture*>(cmd.picture.get());
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(cached->texture, &mode) != 0 || mode != SDL_ScaleModeLinear) return false;
+    // Where the software renderer puts the copy: the rectangle cut to whole pixels.
+    const SDL_Rect at{static_cast<int>(fd.x), static_cast<int>(fd.y), static_cast<int>(fd.w), static_cast<int>(fd.h)};
+    if (at.w <= 0 || at.h <= 0 || (at.w == src.w && at.h == src.h)) return false;
+    // Cut by the clip or the target, the renderer filters only the part that shows, which
+    // lands a little differently; only a whole copy is kept.
+    int tw = 0, th = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &tw, &th) != 0) return false;
+    const PixelRect& clip = cmd.clip;
+    if (at.x < std::max(clip.x, 0) || at.y < std::max(clip.y, 0) || at.x + at.w > std::min(clip.x + clip.w, tw) ||
+        at.y + at.h > std::min(clip.y + clip.h, th))
+        return false;
+    const auto same = [&](const PictureTexture::Scaled& k) {
+        return k.w == at.w && k.h == at.h && k.src.x == src.x && k.src.y == src.y && k.src.w == src.w &&
+               k.src.h == src.h;
+    };
+    if (!cached->scaled.texture || !same(cached->scaled)) {
+        // A size seen once may be a step of a tween: made only when asked for again.
+        if (!same(cached->asked)) {
+            cached->asked = {nullptr, src, at.w, at.h};
+            return false;
+        }
+        SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, at.w, at.h);
+        if (!made) return false;
+        void* from = nullptr;
+        void* to = nullptr;
+        int fromPitch = 0, toPitch = 0;
+        bool ok = false;
+        if (SDL_LockTexture(cached->texture, nullptr, &from, &fromPitch) == 0) {
+            if (SDL_LockTexture(made, nullptr, &to, &toPitch) == 0) {
+                SDL_Surface* a = SDL_CreateRGBSurfaceWithFormatFrom(from, cached->width, cached->height, 32, fromPitch,
+                                                                    SDL_PIXELFORMAT_ARGB8888);
+                SDL_Surface* b = SDL_CreateRGBSurfaceWithFormatFrom(to, at.w, at.h, 32, toPitch, SDL_PIXELFORMAT_ARGB8888);
+                ok = a && b && SDL_SoftStretchLinear(a, &src, b, nullptr) == 0;
+                if (a) SDL_FreeSurface(a);
+                if (b) SDL_FreeSurface(b);
+                SDL_UnlockTexture(made);
+            }
+            SDL_UnlockTexture(cached->texture);
+        }
+        if (!ok) {
+            SDL_DestroyTexture(made);
+            return false;
+        }
+        if (cached->scaled.texture) SDL_DestroyTexture(cached->scaled.texture);
+        cached->scaled = {made, src, at.w, at.h};
+    }
+    SDL_Texture* t = cached->scaled.texture;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(cached->texture, &blend);
+    SDL_SetTextureBlendMode(t, blend);
+    SDL_SetTextureColorMod(t, cmd.color.r, cmd.color.g, cmd.color.b);
+    SDL_SetTextureAlphaMod(t, cmd.color.a);
+    SDL_RenderCopy(renderer_, t, nullptr, &at);
+    return true;
 }
 
 bool SdlCanvas::drawTurnedInto(const DrawCommand& cmd, const Rect& d, float degrees, int flip) {
@@ -954,8 +1046,9 @@ void fillBackground(SDL_Renderer* renderer, const Viewport& vp, Color clear, boo
     SDL_Texture* target = SDL_GetRenderTarget(renderer);
     const bool sized = (target ? SDL_QueryTexture(target, nullptr, nullptr, &w, &h)
                                : SDL_GetRendererOutputSize(renderer, &w, &h)) == 0;
-    if (!canvasCovered && sized && area.x <= 0 && area.y <= 0 && area.x + area.w >= w && area.y + area.h >= h) {
-        // No bars: one pass of the canvas's colour over all of it.
+    if (sized && area.x <= 0 && area.y <= 0 && area.x + area.w >= w && area.y + area.h >= h) {
+        // No bars: one pass of the canvas's colour over all of it, or none under a backdrop.
+        if (canvasCovered) return;
         SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, clear.a);
         SDL_RenderClear(renderer);
         return;

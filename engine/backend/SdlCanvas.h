@@ -81,6 +81,11 @@ public:
     void detach();
     // Sets the mapping (also before a renderer exists) and, with one, resets the clip.
     void begin(const Viewport& vp);
+    // Drawing at once (headless): the frame's background fill waits for the first drawing,
+    // which leaves it out where it covers the canvas (a full-screen backdrop). settleFill does
+    // a fill still waiting, before the frame is shown or read.
+    void fillFirst(Color clear);
+    void settleFill();
     // Recording: drawing calls are kept as commands (see takeRecorded) instead of drawn.
     void setRecording(bool on) { recording_ = on; }
     std::vector<DrawCommand> takeRecorded() { return std::exchange(recorded_, {}); }
@@ -129,6 +134,9 @@ private:
     void drawRound(const Rect& r, float radius, Color c);
     void drawOutline(const Rect& r, float thickness, Color c);
     void drawTexture(const DrawCommand& d);
+    // Software: an upright copy that filters the picture to another size, from the picture so
+    // filtered once; false where it cannot.
+    bool drawScaledCopy(const DrawCommand& d, const SDL_Rect& src, const SDL_FRect& at);
     // Draws a turned or mirrored picture into the software target; false where it cannot.
     bool drawTurnedInto(const DrawCommand& d, const Rect& at, float degrees, int flip);
     void drawLabel(const DrawCommand& d);
@@ -150,6 +158,9 @@ private:
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* softwareTarget_ = nullptr;
+    bool fillWaits_ = false;
+    Color fillColour_{};
+    void settleFill(const DrawCommand* first);
     Viewport vp_ = computeViewport(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
     std::vector<PixelRect> clips_;
     bool clipEmpty_ = false;

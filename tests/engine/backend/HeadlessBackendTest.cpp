@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/BackendStats.h"
@@ -120,6 +122,75 @@ TEST(HeadlessBackend, LetterboxesAnotherShapeAndKeepsTheBarsClean) {
         const std::uint8_t* p = img.at(x, 480);
         EXPECT_LT(p[0] + p[1] + p[2], 60) << "bar at x=" << x << " is not dark";
     }
+}
+
+// The frame's fill waits for the first drawing: a backdrop that covers the canvas leaves it
+// out, but what is drawn first and covers less (or nothing at all) still has it under it.
+TEST(HeadlessBackend, TheFillIsLeftOutOnlyUnderABackdropThatCoversTheCanvas) {
+    const auto opaque = std::make_shared<Picture>("backdrop", 27, 48, [](PixelBuffer& px) {
+        for (int i = 0; i + 3 < static_cast<int>(px.rgba.size()); i += 4) {
+            px.rgba[i] = 200;
+            px.rgba[i + 1] = 40;
+            px.rgba[i + 2] = 90;
+            px.rgba[i + 3] = 255;
+        }
+    });
+    opaque->opaque = true;
+    struct Case {
+        const char* what;
+        Rect backdrop;  // empty: nothing drawn
+        Color at5x5;    // what the frame shows in its corner
+    };
+    const Case cases[] = {
+        {"nothing drawn", {}, kClear},
+        {"a backdrop over all of it", {0, 0, 1080, 1920}, Color::rgb(0xC8285A)},
+        {"a backdrop over part of it", {40, 0, 1040, 1920}, kClear},
+    };
+    auto b = makeHeadlessBackend(540, 960);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // A frame of another colour first, so a fill left out would show it.
+        b->beginFrame(Color::rgb(0x00FF00));
+        b->endFrame();
+        b->beginFrame(kClear);
+        if (k.backdrop.w > 0) b->canvas().drawPicture(*opaque, k.backdrop, {0, 0, 1, 1}, Color{}, 0);
+        const PixelBuffer img = saveAndLoad(*b, "fill");
+        b->endFrame();
+        EXPECT_TRUE(near(img, 5, 5, k.at5x5, 2));
+        EXPECT_TRUE(near(img, 270, 480, k.backdrop.w > 0 ? Color::rgb(0xC8285A) : kClear, 2));
+    }
+}
+
+// A translucent picture drawn at another size is filtered once it has been drawn at that size
+// twice, and kept: the frames it is then drawn in show exactly what filtering it each time did.
+TEST(HeadlessBackend, APictureKeptFilteredAtItsSizeDrawsWhatFilteringItEachTimeDrew) {
+    const auto soft = std::make_shared<Picture>("soft", 64, 64, [](PixelBuffer& px) {
+        for (int y = 0; y < px.height; ++y)
+            for (int x = 0; x < px.width; ++x) {
+                std::uint8_t* p = px.at(x, y);
+                p[0] = static_cast<std::uint8_t>(x * 4);
+                p[1] = static_cast<std::uint8_t>(y * 4);
+                p[2] = static_cast<std::uint8_t>((x ^ y) * 4);
+                p[3] = static_cast<std::uint8_t>(60 + (x + y) * 1);
+            }
+    });
+    auto b = makeHeadlessBackend(540, 960);
+    std::vector<PixelBuffer> frames;
+    for (int i = 0; i < 4; ++i) {
+        b->beginFrame(kClear);
+        // 64 texels over 45 pixels, tinted; and the same picture at another size, which keeps
+        // it from being kept at either until each is asked for twice in a row.
+        b->canvas().drawPicture(*soft, {101, 203, 90, 90}, {0, 0, 1, 1}, Color::rgb(0xFFC080, 200), 0);
+        if (i == 3) b->canvas().drawPicture(*soft, {501, 603, 250, 170}, {0, 0, 1, 1}, Color{}, 0);
+        frames.push_back(saveAndLoad(*b, "kept"));
+        b->endFrame();
+    }
+    EXPECT_TRUE(frames[0].rgba == frames[1].rgba) << "filtered at the copy and kept filtered";
+    EXPECT_TRUE(frames[0].rgba == frames[2].rgba);
+    for (int y = 95; y < 155; ++y)
+        for (int x = 45; x < 105; ++x)
+            ASSERT_EQ(std::memcmp(frames[0].at(x, y), frames[3].at(x, y), 4), 0) << x << "," << y;
+    EXPECT_FALSE(near(frames[3], 300, 330, kClear)) << "the second size drew too";
 }
 
 TEST(HeadlessBackend, ClipsNestByIntersection) {

@@ -21,7 +21,7 @@ Engine::Engine(Backend& backend, ProfileStore& store, Log& log)
     // What the pieces above the tree (widgets, audio sources) ask of the loop's parts.
     provide<Display>(&display_);
     provide<AudioDevice>(&audio_);
-    provide<Dispatcher>(&dispatcher_);
+    provide<InputView>(&dispatcher_);
 }
 
 Engine::~Engine() {

@@ -3,24 +3,21 @@
 #include <stdexcept>
 
 #include "engine/scene/Object.h"
-#include "engine/scene/SceneTree.h"
 
 namespace engine {
 
 Component::~Component() = default;
 
-SceneTree& Component::tree() const {
-    SceneTree* e = object_ ? object_->tree() : nullptr;
-    if (!e) throw std::logic_error("component used outside a live screen");
-    return *e;
-}
-
 bool Component::activeAndEnabled() const { return enabled_ && object_ && object_->shown(); }
 
-RoutineHandle Component::startRoutine(Routine r) { return tree().scheduleRoutine(this, r.release()); }
+RoutineHandle Component::startRoutine(Routine r) {
+    ObjectHost* h = object_ ? object_->host() : nullptr;
+    if (!h) throw std::logic_error("component used outside a live screen");
+    return h->scheduleRoutine(this, r.release());
+}
 
 void Component::stopAllRoutines() {
-    if (object_ && object_->tree()) object_->tree()->cancelRoutines(this);
+    if (object_ && object_->host()) object_->host()->cancelRoutines(this);
 }
 
 }  // namespace engine

@@ -20,8 +20,9 @@ public:
     virtual ~Component();
 
     Object& object() const { return *object_; }
-    // The tree its object lives in; throws outside a live screen.
-    SceneTree& tree() const;
+    // The tree its object lives in; throws outside a live screen (defined with the tree,
+    // engine/scene/SceneTree.h).
+    inline SceneTree& tree() const;
     // The same, as the frame loop, for the game (defined with the loop, engine/runtime).
     inline Engine& engine() const;
 

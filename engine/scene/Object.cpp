@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "engine/scene/SceneTree.h"
 
 namespace engine {
 
@@ -12,7 +11,7 @@ Object::~Object() {
     // Children first, so a component's destruction step may still look at its parent.
     children_.clear();
     destroyComponents();
-    if (tree_) tree_->objectGone(this);
+    if (host_) host_->objectGone(this);
 }
 
 void ComponentList::push_back(Ptr c) {
@@ -38,19 +37,19 @@ void Object::destroyComponents() {
         Component& c = *components_[i];
         if (c.created_ && !c.destroyed_) {
             c.destroyed_ = true;
-            if (tree_)
-                tree_->guard([this] { return "destroy of " + name_; }, [&] { c.onDestroy(); });
+            if (host_)
+                host_->guardStep([this] { return "destroy of " + name_; }, [&] { c.onDestroy(); });
             else
                 c.onDestroy();
         }
-        if (tree_) tree_->componentGone(&c);
+        if (host_) host_->componentGone(&c);
     }
     components_.clear();
 }
 
 void Object::queueLayout() {
     for (Object* o = this; o; o = o->parent_) o->layoutQueued_ = true;
-    if (tree_ && live_) tree_->queueLayout(*this);
+    if (host_ && live_) host_->queueLayout(*this);
 }
 
 bool Object::shown() const {
@@ -88,7 +87,7 @@ Object& Object::addChild(std::unique_ptr<Object> child) {
     // Room for three from the first: what malloc gives for one holds three anyway.
     if (children_.capacity() == 0) children_.reserve(3);
     children_.push_back(std::move(child));
-    ref.setTree(tree_);
+    ref.setHost(host_);
     if (live_) {
         ref.makeLive();
         queueLayout();
@@ -114,8 +113,8 @@ std::unique_ptr<Object> Object::detachChild(Object& child) {
 }
 
 Object* Object::instantiateChild(std::string_view templateName) {
-    if (!tree_) return nullptr;
-    auto made = tree_->instantiate(templateName);
+    if (!host_) return nullptr;
+    auto made = host_->instantiate(templateName);
     if (!made) return nullptr;
     return &addChild(std::move(made));
 }
@@ -143,7 +142,7 @@ bool Object::covers(Vec2 canvasPoint) const {
 void Object::destroy() {
     if (destroyPending_) return;
     destroyPending_ = true;
-    if (tree_) tree_->queueDestroy(this);
+    if (host_) host_->queueDestroy(this);
 }
 
 void Object::keepAcrossScreens() { keep_ = true; }
@@ -152,15 +151,15 @@ void Object::attachComponent(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
-    if (live_ && tree_ && !ref.created_) {
+    if (live_ && host_ && !ref.created_) {
         ref.created_ = true;
-        tree_->guard([this] { return "creation of " + name_; }, [&] { ref.onCreate(); });
+        host_->guardStep([this] { return "creation of " + name_; }, [&] { ref.onCreate(); });
     }
 }
 
-void Object::setTree(SceneTree* t) {
-    tree_ = t;
-    for (auto& c : children_) c->setTree(t);
+void Object::setHost(ObjectHost* h) {
+    host_ = h;
+    for (auto& c : children_) c->setHost(h);
 }
 
 void Object::makeLive() {
@@ -184,7 +183,7 @@ void Object::createComponents() {
         Component& c = *components_[i];
         if (c.created_) continue;
         c.created_ = true;
-        if (tree_) tree_->guard([this] { return "creation of " + name_; }, [&] { c.onCreate(); });
+        if (host_) host_->guardStep([this] { return "creation of " + name_; }, [&] { c.onCreate(); });
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/ObjectHost.h"
 #include "engine/core/Geometry.h"
 
 namespace engine {
@@ -151,8 +152,10 @@ public:
     // Moved out of the screen before it goes, so it lives across screen changes.
     void keepAcrossScreens();
 
-    // The tree it lives in, null until it is added to a live screen or kept root.
-    SceneTree* tree() const { return tree_; }
+    // The tree it lives in, null until it is added to a live screen or kept root (defined with
+    // the tree, engine/scene/SceneTree.h); its host is the same tree as its objects see it.
+    inline SceneTree* tree() const;
+    ObjectHost* host() const { return host_; }
     // The same tree as the frame loop, for the game (defined with the loop, engine/runtime).
     inline Engine* engine() const;
     bool live() const { return live_; }
@@ -166,7 +169,7 @@ public:
 private:
     friend class SceneTree;
     void attachComponent(std::unique_ptr<Component> c);
-    void setTree(SceneTree* t);
+    void setHost(ObjectHost* h);
     void makeLive();  // runs creation steps of everything below that has not had one
     void createComponents();  // this object's, in order
     void destroyComponents();
@@ -179,7 +182,7 @@ private:
     bool keep_ = false;
     bool layoutQueued_ = false;
     Object* parent_ = nullptr;
-    SceneTree* tree_ = nullptr;
+    ObjectHost* host_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
     ComponentList components_;
 };

@@ -123,7 +123,7 @@ void SceneTree::buildScreen(const std::string& name) {
     activity_ = true;
     tearDownScreen();
     screen_ = std::make_unique<Object>(name);
-    screen_->setTree(this);
+    screen_->setHost(this);
     currentName_ = name;
     building_ = true;
     guard("building screen " + name, [&] { it->second(*screen_); });
@@ -163,7 +163,7 @@ void SceneTree::applyPendingLoad() {
 Object& SceneTree::addKeptRoot(std::unique_ptr<Object> root) {
     Object& ref = *root;
     ref.keep_ = true;
-    ref.setTree(this);
+    ref.setHost(this);
     kept_.push_back(std::move(root));
     ref.makeLive();
     rootAdded();

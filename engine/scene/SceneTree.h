@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -18,6 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/ObjectHost.h"
 #include "engine/store/ProfileStore.h"
 
 namespace engine {
@@ -29,7 +31,7 @@ namespace engine {
 //
 // The frame loop (engine/runtime's Engine) is the one kind of tree: it adds input, drawing and
 // the loop itself.
-class SceneTree {
+class SceneTree : public ObjectHost {
 public:
     using ScreenBuilder = std::function<void(Object& root)>;
     using TemplateBuilder = std::function<std::unique_ptr<Object>()>;
@@ -75,7 +77,7 @@ public:
 
     // Objects made by name, for copies of one design (a dialog, a grid cell).
     void registerTemplate(std::string name, TemplateBuilder builder);
-    std::unique_ptr<Object> instantiate(std::string_view templateName);
+    std::unique_ptr<Object> instantiate(std::string_view templateName) override;
 
     // Builds the first screen (and whatever it forwards to).
     void start(std::string firstScreen);
@@ -128,17 +130,19 @@ public:
     void noteActivity() { activity_ = true; }
 
     // Called by Object and Component.
-    RoutineHandle scheduleRoutine(Component* owner, Routine::Handle h) { return scheduler_.start(owner, h); }
-    void cancelRoutines(Component* owner) { scheduler_.cancel(owner); }
-    void queueDestroy(Object* o);
-    void componentGone(Component* c);
-    void objectGone(Object* o);
-    // A container above o has children to place again before the next draw.
-    void queueLayout(Object& o) { layoutQueue_.push_back(&o); }
+    RoutineHandle scheduleRoutine(Component* owner, Routine::Handle h) override { return scheduler_.start(owner, h); }
+    void cancelRoutines(Component* owner) override { scheduler_.cancel(owner); }
+    void queueDestroy(Object* o) override;
+    void componentGone(Component* c) override;
+    void objectGone(Object* o) override;
+    void queueLayout(Object& o) override { layoutQueue_.push_back(&o); }
+    void guardStep(const std::function<std::string()>& what, const std::function<void()>& step) override {
+        guard(what, step);
+    }
 
 protected:
     SceneTree(Platform& platform, ProfileStore& store, Log& log);
-    ~SceneTree();
+    virtual ~SceneTree();
 
     // What the loop above adds to the tree's changes.
     virtual void screenBuilt() {}                    // a new screen stands, not yet started
@@ -219,5 +223,13 @@ private:
     bool updating_ = false;       // a shown component has a per-frame step of its own
     double restingUntil_ = -1.0;  // the earliest wake-up of the per-frame steps that rest, or negative
 };
+
+inline SceneTree* Object::tree() const { return static_cast<SceneTree*>(host_); }
+
+inline SceneTree& Component::tree() const {
+    SceneTree* t = object_ ? object_->tree() : nullptr;
+    if (!t) throw std::logic_error("component used outside a live screen");
+    return *t;
+}
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/scene/SceneTree.h"
-#include "engine/ui/Layout.h"
+#include "engine/ui/Display.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
@@ -99,7 +99,7 @@ void UvScroll::onUpdate() {
     // The offset follows the time since the start, so the time the window slept counts too.
     const double t = now - startTime_;
     const Rect& at = img->object().rect;
-    const Canvas* canvas = measuringCanvas(object());
+    const Canvas* canvas = canvasOf(object());
     const double ppu = canvas ? canvas->pixelsPerUnit() : 1.0;
     const double across = start_.w != 0.0f ? at.w * ppu / std::fabs(start_.w) : 0.0;
     const double down = start_.h != 0.0f ? at.h * ppu / std::fabs(start_.h) : 0.0;

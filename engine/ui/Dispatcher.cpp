@@ -451,9 +451,9 @@ void Dispatcher::press(Button& b) {
     for (auto& h : handlers) tree_.guard(what, h.fn);
 }
 
-Dispatcher* dispatcherOf(const Object& o) {
+InputView* inputViewOf(const Object& o) {
     SceneTree* t = o.tree();
-    return t ? t->service<Dispatcher>() : nullptr;
+    return t ? t->service<InputView>() : nullptr;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/ui/Display.h"
+#include "engine/ui/InputView.h"
 
 namespace engine {
 
@@ -28,7 +29,7 @@ class Component;
 // Escape, and its other buttons press the controls that carry them as a shortcut. While it was
 // the last thing used, the controls it reaches show its glyphs; a pointer press or a key ends
 // that.
-class Dispatcher {
+class Dispatcher final : public InputView {
 public:
     Dispatcher(SceneTree& tree, Platform& platform, Display& display)
         : tree_(tree), platform_(platform), display_(display) {}
@@ -47,15 +48,18 @@ public:
     // the focus was moved by keys.
     void focus(Component* c, bool showRing = false);
     Component* focused() const { return focus_; }
-    TextInput* typingInto() const;
-    bool ringOn(const Component* c) const { return ring_ && focus_ == c; }
-    bool hovered(const Button* b) const { return hover_ == b; }
+    TextInput* typingInto() const override;
+    bool ringOn(const Component* c) const override { return ring_ && focus_ == c; }
+    bool hovered(const Button* b) const override { return hover_ == b; }
+    void unfocus(const Component* c) override {
+        if (focus_ == c) focus(nullptr);
+    }
 
     // A controller was used last, not the pointer or the keys.
-    bool padInUse() const { return padInUse_; }
+    bool padInUse() const override { return padInUse_; }
     // The controller's button that presses b now, for its glyph: A in the focus ring, B on the
     // back control, or its shortcut. Nothing while the controller is not in use.
-    std::optional<PadButton> padGlyphOn(const Button* b) const;
+    std::optional<PadButton> padGlyphOn(const Button* b) const override;
     // What Escape or B presses: the topmost shown back control that nothing covers, or null.
     Button* backTarget() const;
     // What a shortcut presses: the topmost shown control carrying it that nothing covers.
@@ -103,8 +107,5 @@ private:
     Vec2 dragLast_{};
     float dragSpeed_ = 0.0f;
 };
-
-// The dispatcher of the loop that o lives in, or null outside a live tree.
-Dispatcher* dispatcherOf(const Object& o);
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class Object;
+
 // Where frames are drawn: the window's renderer, or the headless surface that draws on demand.
 class Display {
 public:
@@ -25,5 +27,9 @@ public:
     // A new screen replaced the one shown: a window fades from the last frame to the new one.
     virtual void screenChanged() {}
 };
+
+// The canvas of the display the object's tree draws on (text is measured with it), or none
+// before the object is in a live tree.
+Canvas* canvasOf(const Object& o);
 
 }  // namespace engine

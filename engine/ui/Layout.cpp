@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/scene/SceneTree.h"
 #include "engine/ui/Display.h"
 #include "engine/ui/Widgets.h"
 
@@ -52,12 +51,6 @@ bool counts(const Object& c) { return c.activeSelf() && !c.destroyPending(); }
 
 }  // namespace
 
-Canvas* measuringCanvas(const Object& o) {
-    SceneTree* t = o.tree();
-    Display* d = t ? t->service<Display>() : nullptr;
-    return d ? &d->canvas() : nullptr;
-}
-
 Vec2 minimumSize(const Object& o, Canvas* canvas) { return maxOf(hintedMinimum(o), contentSize(o, canvas, false)); }
 
 Vec2 preferredSize(const Object& o, Canvas* canvas) {
@@ -74,7 +67,7 @@ void Layout::apply() {
     std::vector<Vec2> before;
     before.reserve(o.childCount());
     for (std::size_t i = 0; i < o.childCount(); ++i) before.push_back({o.child(i)->rect.w, o.child(i)->rect.h});
-    sort(measuringCanvas(o));
+    sort(canvasOf(o));
     ++sorts_;
     sortedSize_ = {o.rect.w, o.rect.h};
     o.clearLayoutQueued();

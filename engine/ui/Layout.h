@@ -24,8 +24,6 @@ struct Padding {
 Vec2 minimumSize(const Object& o, Canvas* canvas);
 // What its content would take with room to spare (a label's whole text on one line).
 Vec2 preferredSize(const Object& o, Canvas* canvas);
-// The canvas an object's text is measured with: its engine's, or none before it has one.
-Canvas* measuringCanvas(const Object& o);
 
 // Containers place their object's direct children by their minimum sizes and hints. They place
 // them when made and shown, and again only when something they hold changed (a text, a child

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/ui/Dispatcher.h"
+#include "engine/ui/InputView.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -75,7 +75,7 @@ void drawPadGlyph(Canvas& canvas, PadButton b, const Rect& r) {
 }
 
 bool InputHint::padShown() const {
-    const Dispatcher* d = dispatcherOf(object());
+    const InputView* d = inputViewOf(object());
     return d && d->padInUse() && !padText.empty();
 }
 

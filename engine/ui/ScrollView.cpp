@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/SceneTree.h"
-#include "engine/ui/Layout.h"
+#include "engine/ui/Display.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Widgets.h"
 
@@ -81,7 +81,7 @@ void ScrollView::place() {
     offset_ = std::clamp(offset_, 0.0f, maxOffset());
     // The content moves by whole pixels, so the window can move last frame's pixels of it
     // rather than draw it all again, while it coasts too.
-    const Canvas* canvas = measuringCanvas(object());
+    const Canvas* canvas = canvasOf(object());
     const float px = canvas ? canvas->pixelsPerUnit() : 1.0f;
     if (content) content->rect.y = px > 0.0f ? -std::round(offset_ * px) / px : -offset_;
     if (!bar_) return;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/SceneTree.h"
-#include "engine/ui/Dispatcher.h"
+#include "engine/ui/InputView.h"
 #include "engine/core/Utf8.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/PadGlyph.h"
@@ -340,28 +340,28 @@ void TextInput::placeCaretAt(float localX, Canvas& canvas, bool extend) {
 }
 
 bool TextInput::focused() const {
-    Dispatcher* d = dispatcherOf(object());
+    InputView* d = inputViewOf(object());
     return d && d->typingInto() == this;
 }
 
 bool Button::hovered() const {
-    Dispatcher* d = dispatcherOf(object());
+    InputView* d = inputViewOf(object());
     return d && d->hovered(this);
 }
 
 bool Button::focusRingShown() const {
-    Dispatcher* d = dispatcherOf(object());
+    InputView* d = inputViewOf(object());
     return d && d->ringOn(this);
 }
 
 std::optional<PadButton> Button::padGlyph() const {
-    Dispatcher* d = dispatcherOf(object());
+    InputView* d = inputViewOf(object());
     return d ? d->padGlyphOn(this) : std::nullopt;
 }
 
 void TextInput::onDestroy() {
-    Dispatcher* d = dispatcherOf(object());
-    if (d && d->typingInto() == this) d->focus(nullptr);
+    InputView* d = inputViewOf(object());
+    if (d) d->unfocus(this);
 }
 
 void TextInput::draw(Canvas& canvas, const Rect& world) {

@@ -123,7 +123,8 @@ SDL_Texture* makeTexture(SDL_Renderer* r, Uint32 format, const void* pixels, int
 // The software renderer blends and copies with its fast loops only between pictures of the
 // target's own layout (ARGB8888, as every target here is): a picture kept as RGBA would be
 // converted pixel by pixel at every draw. Converted once here instead, straight into the texture.
-SDL_Texture* makeSoftwareTexture(SDL_Renderer* r, const void* rgba, int pitch, int w, int h) {
+SDL_Texture* makeSoftwareTexture(SDL_Renderer* r, const void* pixels, int pitch, int w, int h,
+                                 Uint32 format = SDL_PIXELFORMAT_RGBA32) {
     SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!t) return nullptr;
     void* to = nullptr;
@@ -132,7 +133,7 @@ SDL_Texture* makeSoftwareTexture(SDL_Renderer* r, const void* rgba, int pitch, i
         SDL_DestroyTexture(t);
         return nullptr;
     }
-    const int ok = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, SDL_PIXELFORMAT_ARGB8888, to, toPitch);
+    const int ok = SDL_ConvertPixels(w, h, format, pixels, pitch, SDL_PIXELFORMAT_ARGB8888, to, toPitch);
     SDL_UnlockTexture(t);
     if (ok != 0) {
         SDL_DestroyTexture(t);
@@ -141,8 +142,11 @@ SDL_Texture* makeSoftwareTexture(SDL_Renderer* r, const void* rgba, int pitch, i
     return t;
 }
 
+// A label's surface as a texture; in software (pad false) one the canvas can read, to blend it
+// itself.
 SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s, bool pad) {
     if (!s || s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return nullptr;
+    if (!pad) return makeSoftwareTexture(r, s->pixels, s->pitch, s->w, s->h, s->format->format);
     return makeTexture(r, s->format->format, s->pixels, s->pitch, s->w, s->h, pad);
 }
 
@@ -651,14 +655,52 @@ void SdlCanvas::drawTexture(const DrawCommand& cmd) {
     if (unfilteredTurn) SDL_SetTextureScaleMode(cached->texture, mode);
 }
 
+bool SdlCanvas::blendInto(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& at, Color mod, const PixelRect& clip) {
+    if (!software_ || !softwareTarget_ || SDL_GetRenderTarget(renderer_) != nullptr || SDL_MUSTLOCK(softwareTarget_) ||
+        softwareTarget_->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    Uint32 format = 0;
+    int access = 0, w = 0, h = 0;
+    if (SDL_QueryTexture(t, &format, &access, &w, &h) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+        access != SDL_TEXTUREACCESS_STREAMING || w > kMaxTurnedSide || h > kMaxTurnedSide)
+        return false;
+    void* data = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &data, &pitch) != 0) return false;
+    SDL_RenderFlush(renderer_);  // what was drawn before lands first
+    TurnedCopy copy;
+    copy.srcX = src.x;
+    copy.srcY = src.y;
+    copy.srcW = src.w;
+    copy.srcH = src.h;
+    copy.dstX = static_cast<float>(at.x);
+    copy.dstY = static_cast<float>(at.y);
+    copy.dstW = static_cast<float>(at.w);
+    copy.dstH = static_cast<float>(at.h);
+    copy.centreX = copy.dstW * 0.5f;
+    copy.centreY = copy.dstH * 0.5f;
+    copy.mod = mod;
+    drawTurned({static_cast<std::uint32_t*>(softwareTarget_->pixels), softwareTarget_->pitch / 4, softwareTarget_->w,
+                softwareTarget_->h},
+               clip, {static_cast<const std::uint32_t*>(data), pitch / 4, w, h}, copy);
+    SDL_UnlockTexture(t);
+    return true;
+}
+
 bool SdlCanvas::drawScaledCopy(const DrawCommand& cmd, const SDL_Rect& src, const SDL_FRect& fd) {
     if (!software_ || SDL_GetRenderTarget(renderer_) != nullptr) return false;
     const auto* cached = static_cast<const PictureTexture*>(cmd.picture.get());
-    SDL_ScaleMode mode = SDL_ScaleModeNearest;
-    if (SDL_GetTextureScaleMode(cached->texture, &mode) != 0 || mode != SDL_ScaleModeLinear) return false;
     // Where the software renderer puts the copy: the rectangle cut to whole pixels.
     const SDL_Rect at{static_cast<int>(fd.x), static_cast<int>(fd.y), static_cast<int>(fd.w), static_cast<int>(fd.h)};
-    if (at.w <= 0 || at.h <= 0 || (at.w == src.w && at.h == src.h)) return false;
+    if (at.w <= 0 || at.h <= 0) return false;
+    if (at.w == src.w && at.h == src.h) {
+        // 1:1: blended straight, where SDL's blend with a tint or a fade takes its slowest loop.
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        return SDL_GetTextureBlendMode(cached->texture, &blend) == 0 && blend == SDL_BLENDMODE_BLEND &&
+               blendInto(cached->texture, src, at, cmd.color, cmd.clip);
+    }
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(cached->texture, &mode) != 0 || mode != SDL_ScaleModeLinear) return false;
     // Cut by the clip or the target, the renderer filters only the part that shows, which
     // lands a little differently; only a whole copy is kept.
     int tw = 0, th = 0;
@@ -705,6 +747,7 @@ bool SdlCanvas::drawScaledCopy(const DrawCommand& cmd, const SDL_Rect& src, cons
     SDL_Texture* t = cached->scaled.texture;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(cached->texture, &blend);
+    if (blend == SDL_BLENDMODE_BLEND && blendInto(t, {0, 0, at.w, at.h}, at, cmd.color, cmd.clip)) return true;
     SDL_SetTextureBlendMode(t, blend);
     SDL_SetTextureColorMod(t, cmd.color.r, cmd.color.g, cmd.color.b);
     SDL_SetTextureAlphaMod(t, cmd.color.a);
@@ -977,8 +1020,9 @@ void SdlCanvas::drawLabel(const DrawCommand& cmd) {
             if (layer) SDL_RenderCopyExF(renderer_, layer, &all, &fd, cmd.turn, &centre, SDL_FLIP_NONE);
         return;
     }
-    SDL_RenderCopy(renderer_, e->texture, &all, &d);
-    if (e->colour) SDL_RenderCopy(renderer_, e->colour, &all, &d);
+    if (!blendInto(e->texture, all, d, style.color, cmd.clip)) SDL_RenderCopy(renderer_, e->texture, &all, &d);
+    if (e->colour && !blendInto(e->colour, all, d, Color{255, 255, 255, style.color.a}, cmd.clip))
+        SDL_RenderCopy(renderer_, e->colour, &all, &d);
 }
 
 Vec2 SdlCanvas::measureText(std::string_view utf8, float size, bool bold) {

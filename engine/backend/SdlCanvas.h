@@ -137,6 +137,9 @@ private:
     // Software: an upright copy that filters the picture to another size, from the picture so
     // filtered once; false where it cannot.
     bool drawScaledCopy(const DrawCommand& d, const SDL_Rect& src, const SDL_FRect& at);
+    // Software target: blends src of a lockable texture 1:1 onto at, within clip; false where
+    // it cannot.
+    bool blendInto(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& at, Color mod, const PixelRect& clip);
     // Draws a turned or mirrored picture into the software target; false where it cannot.
     bool drawTurnedInto(const DrawCommand& d, const Rect& at, float degrees, int flip);
     void drawLabel(const DrawCommand& d);

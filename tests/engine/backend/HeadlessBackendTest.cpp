@@ -162,7 +162,8 @@ TEST(HeadlessBackend, TheFillIsLeftOutOnlyUnderABackdropThatCoversTheCanvas) {
 }
 
 // A translucent picture drawn at another size is filtered once it has been drawn at that size
-// twice, and kept: the frames it is then drawn in show exactly what filtering it each time did.
+// twice, and kept: the frames it is then drawn in show what filtering it each time showed, but
+// for the last bit of rounding in the blend.
 TEST(HeadlessBackend, APictureKeptFilteredAtItsSizeDrawsWhatFilteringItEachTimeDrew) {
     const auto soft = std::make_shared<Picture>("soft", 64, 64, [](PixelBuffer& px) {
         for (int y = 0; y < px.height; ++y)
@@ -185,11 +186,18 @@ TEST(HeadlessBackend, APictureKeptFilteredAtItsSizeDrawsWhatFilteringItEachTimeD
         frames.push_back(saveAndLoad(*b, "kept"));
         b->endFrame();
     }
-    EXPECT_TRUE(frames[0].rgba == frames[1].rgba) << "filtered at the copy and kept filtered";
-    EXPECT_TRUE(frames[0].rgba == frames[2].rgba);
+    EXPECT_TRUE(frames[1].rgba == frames[2].rgba) << "kept filtered";
+    int drawn = 0;
     for (int y = 95; y < 155; ++y)
-        for (int x = 45; x < 105; ++x)
-            ASSERT_EQ(std::memcmp(frames[0].at(x, y), frames[3].at(x, y), 4), 0) << x << "," << y;
+        for (int x = 45; x < 105; ++x) {
+            const std::uint8_t *first = frames[0].at(x, y), *kept = frames[1].at(x, y), *last = frames[3].at(x, y);
+            drawn += first[0] != kClear.r || first[1] != kClear.g || first[2] != kClear.b;
+            for (int ch = 0; ch < 3; ++ch) {
+                ASSERT_NEAR(first[ch], kept[ch], 3) << x << "," << y;
+                ASSERT_EQ(kept[ch], last[ch]) << x << "," << y;
+            }
+        }
+    EXPECT_GT(drawn, 1500);
     EXPECT_FALSE(near(frames[3], 300, 330, kClear)) << "the second size drew too";
 }
 

@@ -210,12 +210,17 @@ void expectFramesMatchHeadless(Backend& window, const Scene& scene, int toleranc
     EXPECT_GT(s.framesSkipped, 0u);
 }
 
+// How far the headless canvas's own blend may round from SDL's software blend.
+constexpr int kOwnBlend = 3;
+
 TEST(RetainedFrame, SoftwareWindowShowsWhatAHeadlessFrameShows) {
     std::string why;
     auto w = windowOrSkip("dummy", why);
     if (!w) GTEST_SKIP() << why;
     // In software only a layer under everything is kept: the band and panels under the marker.
-    expectFramesMatchHeadless(*w, [](Canvas& c, int f) { drawScene(c, f, false, true); }, 0);
+    // Headless, the canvas blends text and translucent pictures itself, rounding up to a few
+    // levels differently from SDL's software blend.
+    expectFramesMatchHeadless(*w, [](Canvas& c, int f) { drawScene(c, f, false, true); }, kOwnBlend);
 }
 
 std::unique_ptr<Backend> acceleratedOrSkip(std::string& why) {
@@ -279,7 +284,7 @@ TEST(RetainedFrame, AListThatComesAndGoesKeepsTheStillPartsAroundIt) {
         // In software, with the backdrop moving at the bottom, nothing can be kept.
         auto w = windowOrSkip("dummy", why);
         if (!w) GTEST_SKIP() << why;
-        expectFramesMatchHeadless(*w, drawListScene, 0, 8, false);
+        expectFramesMatchHeadless(*w, drawListScene, kOwnBlend, 8, false);
     }
     {
         auto gl = acceleratedOrSkip(why);

@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Input.h"
@@ -16,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Object.h"
@@ -55,12 +54,11 @@ public:
     // the audio device, the input dispatcher). The tree does not own them; they must outlive it.
     template <class T>
     void provide(T* service) {
-        services_[std::type_index(typeid(T))] = service;
+        services_.provide(service);
     }
     template <class T>
     T* service() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+        return services_.find<T>();
     }
 
     // Screens by name. loadScreen only asks: the change happens at the end of the frame, or,
@@ -207,7 +205,7 @@ private:
     std::vector<Object*> layoutQueue_;
 
     std::function<void(const std::string&)> saveFailedHandler_;
-    std::unordered_map<std::type_index, void*> services_;
+    Services services_;
     std::map<std::string, ScreenBuilder, std::less<>> screens_;
     std::map<std::string, TemplateBuilder, std::less<>> templates_;
     std::unique_ptr<Object> screen_;

@@ -192,19 +192,38 @@ void RetainedFrame::drawKeptFrame(SDL_Renderer* renderer, Uint8 alpha) {
     canvas_.endReplay();
 }
 
-bool RetainedFrame::scrollTextures(SDL_Renderer* renderer, const Viewport& vp) {
+bool RetainedFrame::scrollTexture(SDL_Renderer* renderer, const Viewport& vp) {
     Scrolled& l = scrolled_;
-    if (l.texture[0] && l.texture[1] && l.width == vp.pixelWidth && l.height == vp.pixelHeight) return true;
-    for (SDL_Texture*& t : l.texture) {
-        if (t) SDL_DestroyTexture(t);
-        t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, vp.pixelWidth,
-                              vp.pixelHeight);
-        if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    }
+    if (l.texture && l.width == vp.pixelWidth && l.height == vp.pixelHeight) return true;
+    if (l.texture) SDL_DestroyTexture(l.texture);
+    l.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, vp.pixelWidth,
+                                  vp.pixelHeight);
+    if (l.texture) SDL_SetTextureScaleMode(l.texture, SDL_ScaleModeNearest);
     l.width = vp.pixelWidth;
     l.height = vp.pixelHeight;
     l.valid = false;
-    return l.texture[0] && l.texture[1];
+    return l.texture != nullptr;
+}
+
+std::vector<RetainedFrame::RingPiece> RetainedFrame::ringPieces(const PixelRect& r) const {
+    const Scrolled& l = scrolled_;
+    const PixelRect c = l.clip;
+    const PixelRect in = intersect(r, c);
+    std::vector<RingPiece> out;
+    if (in.empty()) return out;
+    // Where the ring wraps, in window pixels: what lies beyond is kept from the clip's near edge.
+    const int wrapX = c.x + c.w - l.ox, wrapY = c.y + c.h - l.oy;
+    const int xs[] = {in.x, std::clamp(wrapX, in.x, in.x + in.w), in.x + in.w};
+    const int ys[] = {in.y, std::clamp(wrapY, in.y, in.y + in.h), in.y + in.h};
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) {
+            const PixelRect w{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            if (w.empty()) continue;
+            const int kx = w.x + l.ox - (w.x >= wrapX ? c.w : 0);
+            const int ky = w.y + l.oy - (w.y >= wrapY ? c.h : 0);
+            out.push_back({w, {kx, ky, w.w, w.h}});
+        }
+    return out;
 }
 
 FrameSegment RetainedFrame::scroll(SDL_Renderer* renderer, const std::vector<DrawCommand>& frame,
@@ -290,51 +309,58 @@ FrameSegment RetainedFrame::scroll(SDL_Renderer* renderer, const std::vector<Dra
     // Left over, the layer holds pixels that this frame does not have there: drawn anew.
     for (; i < old.size() && shift; ++i)
         if (!outside(old[i], dx, dy)) shift = false;
-    if (!scrollTextures(renderer, vp)) return {};
+    if (!scrollTexture(renderer, vp)) return {};
 
-    SDL_Texture* target = l.texture[1 - l.current];
-    SDL_Texture* source = l.texture[l.current];
-    if (SDL_SetRenderTarget(renderer, target) != 0) return {};
+    if (SDL_SetRenderTarget(renderer, l.texture) != 0) return {};
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
     SDL_RenderSetClipRect(renderer, nullptr);
-    std::vector<PixelRect> fresh;  // what is drawn anew
+    l.clip = clip;
+    std::vector<PixelRect> fresh;  // what is drawn anew, in window pixels
     if (shift) {
-        // Last frame's pixels, moved; then the strips that came into view.
-        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-        const SDL_Rect from{kept.x - dx, kept.y - dy, kept.w, kept.h}, to{kept.x, kept.y, kept.w, kept.h};
-        SDL_RenderCopy(renderer, source, &from, &to);
+        // The pixels kept stay where they are in the ring; it starts where the moved run does.
+        const auto wrap = [](int v, int n) { return ((v % n) + n) % n; };
+        l.ox = wrap(l.ox - dx, clip.w);
+        l.oy = wrap(l.oy - dy, clip.h);
         if (dy > 0) fresh.push_back({clip.x, clip.y, clip.w, dy});
         if (dy < 0) fresh.push_back({clip.x, clip.y + clip.h + dy, clip.w, -dy});
         if (dx > 0) fresh.push_back({clip.x, kept.y, dx, kept.h});
         if (dx < 0) fresh.push_back({clip.x + clip.w + dx, kept.y, -dx, kept.h});
     } else {
+        l.ox = l.oy = 0;
         fresh.push_back(clip);
     }
-    for (PixelRect& f : fresh) {
-        f = intersect(f, clip);
-        const SDL_Rect r{f.x, f.y, f.w, f.h};
+    std::vector<RingPiece> pieces;
+    for (const PixelRect& f : fresh)
+        for (const RingPiece& p : ringPieces(f)) pieces.push_back(p);
+    for (const RingPiece& p : pieces) {
+        const SDL_Rect r{p.kept.x, p.kept.y, p.kept.w, p.kept.h};
         SDL_RenderFillRect(renderer, &r);
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    for (const PixelRect& f : fresh) {
-        if (f.empty()) continue;
+    for (const RingPiece& p : pieces) {
+        // Drawn where the ring keeps it: the renderer's origin moved by whole pixels, so every
+        // command lands on the pixels it would in the window, shifted.
+        const SDL_Rect origin{p.kept.x - p.window.x, p.kept.y - p.window.y, vp.pixelWidth, vp.pixelHeight};
+        SDL_RenderSetViewport(renderer, &origin);
         for (std::size_t i = r0; i < r1; ++i) {
-            if (intersect(canvas_.reach(frame[i]), f).empty()) continue;
-            if (!shift) {
-                canvas_.replay(frame[i]);
-                continue;
-            }
+            if (intersect(canvas_.reach(frame[i]), p.window).empty()) continue;
             DrawCommand part = frame[i];
-            part.clip = intersect(part.clip, f);
+            part.clip = intersect(part.clip, p.window);
             canvas_.replay(part);
         }
+        canvas_.endReplay();
     }
+    SDL_RenderSetViewport(renderer, nullptr);
     canvas_.endReplay();
     SDL_SetRenderTarget(renderer, nullptr);
+    // Only what the run touches is blended over the window: the rest of the ring is clear
+    // (the gaps between a grid's cells).
+    std::vector<PixelRect> touched;
+    touched.reserve(r1 - r0);
+    for (std::size_t i = r0; i < r1; ++i) touched.push_back(canvas_.reach(frame[i]));
+    l.reach = coverPieces(touched, kMaxReachPieces);
     ++(shift ? stats_.layersScrolled : stats_.layersBuilt);
-    l.current = 1 - l.current;
-    l.clip = clip;
     l.from = r0;  // this frame is last_ once shown
     l.to = r1;
     l.valid = true;
@@ -342,20 +368,21 @@ FrameSegment RetainedFrame::scroll(SDL_Renderer* renderer, const std::vector<Dra
 }
 
 void RetainedFrame::drawScrolled(SDL_Renderer* renderer) {
-    SDL_Texture* t = scrolled_.texture[scrolled_.current];
+    SDL_Texture* t = scrolled_.texture;
     if (!t) return;
     canvas_.endReplay();
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetTextureBlendMode(t, premultipliedOver());
-    const SDL_Rect r{scrolled_.clip.x, scrolled_.clip.y, scrolled_.clip.w, scrolled_.clip.h};
-    SDL_RenderCopy(renderer, t, &r, &r);
+    for (const PixelRect& r : scrolled_.reach)
+        for (const RingPiece& p : ringPieces(r)) {
+            const SDL_Rect from{p.kept.x, p.kept.y, p.kept.w, p.kept.h}, to{p.window.x, p.window.y, p.window.w, p.window.h};
+            SDL_RenderCopy(renderer, t, &from, &to);
+        }
 }
 
 void RetainedFrame::reset() {
-    for (SDL_Texture*& t : scrolled_.texture) {
-        if (t) SDL_DestroyTexture(t);
-        t = nullptr;
-    }
+    if (scrolled_.texture) SDL_DestroyTexture(scrolled_.texture);
+    scrolled_.texture = nullptr;
     scrolled_.valid = false;
     if (kept_) SDL_DestroyTexture(kept_);
     kept_ = nullptr;

@@ -16,8 +16,8 @@ namespace engine::sdl {
 // textures kept from earlier frames (a layer under everything is copied as it is; a layer over
 // other drawing holds premultiplied colour and is blended over it), and the rest is replayed.
 // A run of commands under one clip that all moved by the same whole pixels (a scroll view's
-// rows) is drawn from the scrolled layer: last frame's pixels of it moved, and only the strip
-// that came into view drawn anew.
+// rows) is drawn from the scrolled layer: a texture that keeps the run's pixels as a ring, so
+// a scroll only moves where the ring starts and draws the strip that came into view.
 class RetainedFrame {
 public:
     static constexpr std::size_t kMaxLayers = 3;
@@ -72,14 +72,19 @@ private:
     void compose(SDL_Renderer* renderer, const std::vector<DrawCommand>& frame,
                  const FrameSegment& s, const Layer* layer);
 
-    // The scrolled layer: two textures in turn, the current one holding content as drawn
-    // under clip in the last frame shown.
+    // The scrolled layer: content as drawn under clip in the last frame shown, kept in the
+    // clip's part of the texture as a ring. The window's pixel at the clip's corner is kept at
+    // (ox, oy) from it, and what runs past the clip's far edge goes on at its near one, so a
+    // scroll moves the ring's start instead of its pixels.
     struct Scrolled {
-        SDL_Texture* texture[2] = {nullptr, nullptr};
-        int current = 0;
+        SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
         PixelRect clip;
+        int ox = 0;
+        int oy = 0;
+        // In window pixels, what the run's commands touched: all that is blended.
+        std::vector<PixelRect> reach;
         // Its commands, as last_[from, to): the frame it was drawn in is the last one shown.
         std::size_t from = 0;
         std::size_t to = 0;
@@ -89,8 +94,15 @@ private:
     // an empty one when there is none.
     FrameSegment scroll(SDL_Renderer* renderer, const std::vector<DrawCommand>& frame,
                         const Viewport& vp);
-    bool scrollTextures(SDL_Renderer* renderer, const Viewport& vp);
+    bool scrollTexture(SDL_Renderer* renderer, const Viewport& vp);
     void drawScrolled(SDL_Renderer* renderer);
+    // A rectangle of the window inside the scrolled clip, cut where the ring wraps: each piece
+    // with where it is kept in the texture.
+    struct RingPiece {
+        PixelRect window;
+        PixelRect kept;
+    };
+    std::vector<RingPiece> ringPieces(const PixelRect& r) const;
 
     bool layersOverDrawing(SDL_Renderer* renderer);
     Layer* findLayer(const std::vector<DrawCommand>& frame, const FrameSegment& s, Color clear);

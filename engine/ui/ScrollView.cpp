@@ -75,6 +75,9 @@ void ScrollView::onUpdate() {
         if (offset_ == before || std::fabs(speed_) < 20.0f) speed_ = 0.0f;
     }
     refresh();
+    // Still, it only answers input (a drag, the wheel, a key), and whatever changes its content
+    // makes a frame of its own: the loop may sleep.
+    if (speed_ == 0.0f) restUntilInput();
 }
 
 void ScrollView::place() {

@@ -341,12 +341,15 @@ TEST(RetainedFrame, AScrolledListShowsWhatDrawingItStraightShows) {
         float step;
         int changeAt;
         bool scrolls;  // the scrolled layer moves at all
+        int frames = 10;
     };
     const Case cases[] = {
         {"whole pixels a frame", 24.0f, -1, true},
         {"half pixels a frame", 25.0f, -1, false},
         {"a label changes as it scrolls", 24.0f, 4, true},
         {"upwards", -24.0f, -1, true},
+        // Further than the view is tall: the kept pixels go all the way round the layer.
+        {"round and round", 64.0f, -1, true, 36},
     };
     for (const Case& c : cases) {
         std::string why;
@@ -354,7 +357,7 @@ TEST(RetainedFrame, AScrolledListShowsWhatDrawingItStraightShows) {
         if (!w) GTEST_SKIP() << why;
         auto headless = makeHeadlessBackend(540, 960);
         const Color clear = Color::rgb(0x101018);
-        for (int frame = 0; frame < 10; ++frame) {
+        for (int frame = 0; frame < c.frames; ++frame) {
             const float offset = (c.step < 0 ? 720.0f : 0.0f) + c.step * static_cast<float>(frame);
             const bool changed = c.changeAt >= 0 && frame >= c.changeAt;
             w->beginFrame(clear);

@@ -26,8 +26,9 @@ struct PictureTexture {
     bool opaque = false;
     // Software only, made at its first turned draw: where it shows, for SoftwareTurn.
     mutable std::unique_ptr<Coverage> coverage;
-    // Software only: the picture filtered to the size it was last drawn at twice in a row, so
-    // that it is not filtered again each frame (SDL does it into a temporary at every copy).
+    // Software only: the picture filtered (or, opaque, stretched) to the size it was last drawn
+    // at twice in a row, so that it is not filtered again each frame (SDL does it into a
+    // temporary at every copy).
     struct Scaled {
         SDL_Texture* texture = nullptr;
         SDL_Rect src{};
@@ -700,7 +701,11 @@ bool SdlCanvas::drawScaledCopy(const DrawCommand& cmd, const SDL_Rect& src, cons
                blendInto(cached->texture, src, at, cmd.color, cmd.clip);
     }
     SDL_ScaleMode mode = SDL_ScaleModeNearest;
-    if (SDL_GetTextureScaleMode(cached->texture, &mode) != 0 || mode != SDL_ScaleModeLinear) return false;
+    if (SDL_GetTextureScaleMode(cached->texture, &mode) != 0) return false;
+    // A backdrop stretched by nearest pixel, untinted, which SDL stretches straight into the
+    // target, is kept stretched the same way too; then it is a plain copy.
+    const bool plainStretch = mode == SDL_ScaleModeNearest && cached->opaque && cmd.color == Color{};
+    if (mode != SDL_ScaleModeLinear && !plainStretch) return false;
     // Cut by the clip or the target, the renderer filters only the part that shows, which
     // lands a little differently; only a whole copy is kept.
     int tw = 0, th = 0;
@@ -730,7 +735,8 @@ bool SdlCanvas::drawScaledCopy(const DrawCommand& cmd, const SDL_Rect& src, cons
                 SDL_Surface* a = SDL_CreateRGBSurfaceWithFormatFrom(from, cached->width, cached->height, 32, fromPitch,
                                                                     SDL_PIXELFORMAT_ARGB8888);
                 SDL_Surface* b = SDL_CreateRGBSurfaceWithFormatFrom(to, at.w, at.h, 32, toPitch, SDL_PIXELFORMAT_ARGB8888);
-                ok = a && b && SDL_SoftStretchLinear(a, &src, b, nullptr) == 0;
+                ok = a && b &&
+                     (plainStretch ? SDL_SoftStretch(a, &src, b, nullptr) : SDL_SoftStretchLinear(a, &src, b, nullptr)) == 0;
                 if (a) SDL_FreeSurface(a);
                 if (b) SDL_FreeSurface(b);
                 SDL_UnlockTexture(made);

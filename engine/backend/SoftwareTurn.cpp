@@ -175,16 +175,31 @@ VANTOR_AVX2_FN inline __m256i mul255x16(__m256i x, __m256i y) {
     return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
+// (t + 128) / 255 rounded in each 16-bit lane, for t at most 255 * 255: (t + 128) * 257 >> 16.
+VANTOR_AVX2_FN inline __m256i div255x16(__m256i t) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+// Eight pixels blended as blendOne does. Each pixel's 32 bits hold two 16-bit lanes at a time,
+// blue and red, then green and alpha, so no pixel is unpacked.
 template <bool Tinted, bool FullAlpha>
-VANTOR_AVX2_FN inline __m256i blendFour(__m256i d, __m256i s, __m256i mod, __m256i alphaMod) {
-    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    if constexpr (!FullAlpha) a = mul255x16(a, alphaMod);
-    s = _mm256_or_si256(s, _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0));
-    if constexpr (Tinted) s = mul255x16(s, mod);
-    const __m256i t = _mm256_add_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a))),
-        _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+VANTOR_AVX2_FN inline __m256i blendEight(__m256i d, __m256i s, __m256i modRB, __m256i modGA, __m256i alphaMod) {
+    const __m256i bytes = _mm256_set1_epi32(0x00FF00FF);
+    __m256i a = _mm256_srli_epi32(s, 24);
+    if constexpr (!FullAlpha) a = div255x16(_mm256_mullo_epi16(a, alphaMod));
+    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    const __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    __m256i srb = _mm256_and_si256(s, bytes);
+    // The source's alpha counts as whole, so the target's comes out as a + d * (1 - a).
+    __m256i sga = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(s, 8), bytes), _mm256_set1_epi32(0x00FF0000));
+    if constexpr (Tinted) {
+        srb = div255x16(_mm256_mullo_epi16(srb, modRB));
+        sga = div255x16(_mm256_mullo_epi16(sga, modGA));
+    }
+    const __m256i drb = _mm256_and_si256(d, bytes), dga = _mm256_and_si256(_mm256_srli_epi32(d, 8), bytes);
+    const __m256i rb = div255x16(_mm256_add_epi16(_mm256_mullo_epi16(srb, a), _mm256_mullo_epi16(drb, inv)));
+    const __m256i ga = div255x16(_mm256_add_epi16(_mm256_mullo_epi16(sga, a), _mm256_mullo_epi16(dga, inv)));
+    return _mm256_or_si256(rb, _mm256_slli_epi32(ga, 8));
 }
 
 template <bool Tinted, bool FullAlpha>
@@ -195,8 +210,7 @@ VANTOR_AVX2_FN void walkAvx2(uint32_t* out, int n, Walk& w, Color mod) {
     const __m256i du = _mm256_set1_epi32(8 * w.du), dv = _mm256_set1_epi32(8 * w.dv);
     const __m256i none = _mm256_setzero_si256(), lastU = _mm256_set1_epi32(w.maxU), lastV = _mm256_set1_epi32(w.maxV);
     const __m256i pitch = _mm256_set1_epi32(w.pitch);
-    const __m256i m = _mm256_set_epi16(255, mod.r, mod.g, mod.b, 255, mod.r, mod.g, mod.b, 255, mod.r, mod.g, mod.b, 255,
-                                       mod.r, mod.g, mod.b);
+    const __m256i modRB = _mm256_set1_epi32(mod.b | mod.r << 16), modGA = _mm256_set1_epi32(mod.g | 255 << 16);
     const __m256i am = _mm256_set1_epi16(mod.a);
     const auto* texels = reinterpret_cast<const int*>(w.texels);
     for (int i = 0; i < n; i += 8) {
@@ -207,13 +221,16 @@ VANTOR_AVX2_FN void walkAvx2(uint32_t* out, int n, Walk& w, Color mod) {
         const __m256i s = _mm256_i32gather_epi32(texels, _mm256_add_epi32(_mm256_mullo_epi32(iv, pitch), iu), 4);
         // Nothing shows: the target stays as it is.
         if (_mm256_testz_si256(s, _mm256_set1_epi32(static_cast<int>(0xFF000000u)))) continue;
-        // The last stretch of a row may end inside these eight.
-        const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
-        auto* at = reinterpret_cast<int*>(out + i);
-        const __m256i d = _mm256_maskload_epi32(at, keep);
-        const __m256i lo = blendFour<Tinted, FullAlpha>(_mm256_unpacklo_epi8(d, none), _mm256_unpacklo_epi8(s, none), m, am);
-        const __m256i hi = blendFour<Tinted, FullAlpha>(_mm256_unpackhi_epi8(d, none), _mm256_unpackhi_epi8(s, none), m, am);
-        _mm256_maskstore_epi32(at, keep, _mm256_packus_epi16(lo, hi));
+        auto* at = reinterpret_cast<__m256i*>(out + i);
+        if (n - i >= 8) {
+            _mm256_storeu_si256(at, blendEight<Tinted, FullAlpha>(_mm256_loadu_si256(at), s, modRB, modGA, am));
+        } else {
+            // The walk ends inside these eight.
+            const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+            auto* part = reinterpret_cast<int*>(at);
+            _mm256_maskstore_epi32(
+                part, keep, blendEight<Tinted, FullAlpha>(_mm256_maskload_epi32(part, keep), s, modRB, modGA, am));
+        }
     }
     w.u += n * w.du;
     w.v += n * w.dv;

@@ -175,10 +175,23 @@ TEST(HeadlessBackend, APictureKeptFilteredAtItsSizeDrawsWhatFilteringItEachTimeD
                 p[3] = static_cast<std::uint8_t>(60 + (x + y) * 1);
             }
     });
+    // An opaque backdrop stretched by nearest pixel is kept stretched the same way.
+    const auto backdrop = std::make_shared<Picture>("stripes", 27, 48, [](PixelBuffer& px) {
+        for (int y = 0; y < px.height; ++y)
+            for (int x = 0; x < px.width; ++x) {
+                std::uint8_t* p = px.at(x, y);
+                p[0] = static_cast<std::uint8_t>(x * 9);
+                p[1] = static_cast<std::uint8_t>(y * 5);
+                p[2] = 90;
+                p[3] = 255;
+            }
+    });
+    backdrop->opaque = true;
     auto b = makeHeadlessBackend(540, 960);
     std::vector<PixelBuffer> frames;
     for (int i = 0; i < 4; ++i) {
         b->beginFrame(kClear);
+        b->canvas().drawPicture(*backdrop, {0, 0, 1080, 1920}, {0, 0, 1, 1}, Color{}, 0);
         // 64 texels over 45 pixels, tinted; and the same picture at another size, which keeps
         // it from being kept at either until each is asked for twice in a row.
         b->canvas().drawPicture(*soft, {101, 203, 90, 90}, {0, 0, 1, 1}, Color::rgb(0xFFC080, 200), 0);
@@ -187,18 +200,20 @@ TEST(HeadlessBackend, APictureKeptFilteredAtItsSizeDrawsWhatFilteringItEachTimeD
         b->endFrame();
     }
     EXPECT_TRUE(frames[1].rgba == frames[2].rgba) << "kept filtered";
-    int drawn = 0;
     for (int y = 95; y < 155; ++y)
         for (int x = 45; x < 105; ++x) {
             const std::uint8_t *first = frames[0].at(x, y), *kept = frames[1].at(x, y), *last = frames[3].at(x, y);
-            drawn += first[0] != kClear.r || first[1] != kClear.g || first[2] != kClear.b;
             for (int ch = 0; ch < 3; ++ch) {
                 ASSERT_NEAR(first[ch], kept[ch], 3) << x << "," << y;
                 ASSERT_EQ(kept[ch], last[ch]) << x << "," << y;
             }
         }
-    EXPECT_GT(drawn, 1500);
-    EXPECT_FALSE(near(frames[3], 300, 330, kClear)) << "the second size drew too";
+    for (int y = 0; y < 960; y += 7) {
+        if (y >= 290 && y <= 560) continue;  // where the second size is drawn in the last frame
+        for (int x = 200; x < 540; x += 5)
+            ASSERT_EQ(std::memcmp(frames[0].at(x, y), frames[3].at(x, y), 4), 0) << "backdrop " << x << "," << y;
+    }
+    EXPECT_NE(std::memcmp(frames[3].at(300, 330), frames[2].at(300, 330), 4), 0) << "the second size drew too";
 }
 
 TEST(HeadlessBackend, ClipsNestByIntersection) {

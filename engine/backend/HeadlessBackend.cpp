@@ -46,17 +46,17 @@ public:
 
     void beginFrame(Color clear) override {
         if (!ensureTarget()) return;
-        // Drawn at once: the fill waits for the first drawing, which often covers it.
+        // Kept as it is drawn, then drawn whole (SdlCanvas::drawWhole).
         canvas_.begin(computeViewport(width_, height_));
-        canvas_.fillFirst(clear);
+        canvas_.drawWhole(clear);
     }
     Canvas& canvas() override { return canvas_; }
     void endFrame() override {
-        canvas_.settleFill();
+        canvas_.settle();
         if (renderer_) SDL_RenderPresent(renderer_);  // flushes the queued drawing
     }
     bool saveFrame(const std::string& pngPath) override {
-        canvas_.settleFill();
+        canvas_.settle();
         return renderer_ && sdl::saveRendererPng(renderer_, pngPath);
     }
 

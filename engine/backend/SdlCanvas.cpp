@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct PictureTexture {
     };
     mutable Scaled scaled;
     mutable Scaled asked;  // the last size asked for, made once it is asked for again
+    // Software only, when first asked: the texels it paints opaque for certain (opaqueCore).
+    mutable std::optional<PixelRect> core;
 
     PictureTexture() = default;
     PictureTexture(const PictureTexture&) = delete;
@@ -234,7 +237,7 @@ void SdlCanvas::detach() {
     life_.reset();
     renderer_ = nullptr;
     softwareTarget_ = nullptr;
-    fillWaits_ = false;
+    whole_ = false;
     clips_.clear();
     clipEmpty_ = false;
 }
@@ -256,7 +259,7 @@ void SdlCanvas::dropTextures() {
 
 void SdlCanvas::begin(const Viewport& vp) {
     vp_ = vp;
-    fillWaits_ = false;
+    whole_ = false;
     setTurn(0.0f, {});
     setScale({1.0f, 1.0f});
     recorded_.clear();
@@ -337,23 +340,69 @@ void SdlCanvas::submit(DrawCommand&& d) {
         recorded_.push_back(std::move(d));
         return;
     }
-    if (fillWaits_) settleFill(&d);
     execute(d);
 }
 
-void SdlCanvas::fillFirst(Color clear) {
-    fillWaits_ = renderer_ != nullptr;
+void SdlCanvas::drawWhole(Color clear) {
+    if (!renderer_) return;
+    whole_ = true;
+    recording_ = true;
+    recorded_.clear();
     fillColour_ = clear;
 }
 
-void SdlCanvas::settleFill() { settleFill(nullptr); }
+PixelRect SdlCanvas::opaquePixels(const DrawCommand& d) {
+    if (d.turn != 0.0f || d.color.a != 255 || d.clip.empty()) return {};
+    if (d.kind == DrawCommand::Kind::Rect) return intersect(d.clip, snapToPixels(vp_.rectToPixels(d.rect)));
+    if (d.kind != DrawCommand::Kind::Picture || d.value != 0.0f || !(d.uv.w > 0.0f) || !(d.uv.h > 0.0f) ||
+        d.uv.x < 0.0f || d.uv.y < 0.0f || d.uv.x + d.uv.w > 1.0f || d.uv.y + d.uv.h > 1.0f)
+        return {};
+    const auto* cached = static_cast<const PictureTexture*>(d.picture.get());
+    if (!cached->core) {
+        cached->core = PixelRect{};
+        void* data = nullptr;
+        int pitch = 0;
+        if (cached->opaque) {
+            cached->core = PixelRect{0, 0, cached->width, cached->height};
+        } else if (SDL_LockTexture(cached->texture, nullptr, &data, &pitch) == 0) {
+            cached->core = opaqueCore({static_cast<const std::uint32_t*>(data), pitch / 4, cached->width, cached->height});
+            SDL_UnlockTexture(cached->texture);
+        }
+    }
+    const PixelRect& core = *cached->core;
+    if (core.empty()) return {};
+    // The core's texels where they land, less two pixels a side for what filtering draws in.
+    const Rect px = vp_.rectToPixels(d.rect);
+    const auto across = [&](int t) { return px.x + (static_cast<float>(t) / cached->width - d.uv.x) / d.uv.w * px.w; };
+    const auto down = [&](int t) { return px.y + (static_cast<float>(t) / cached->height - d.uv.y) / d.uv.h * px.h; };
+    const int x0 = static_cast<int>(std::ceil(across(core.x))) + 2, x1 = static_cast<int>(std::floor(across(core.x + core.w))) - 2;
+    const int y0 = static_cast<int>(std::ceil(down(core.y))) + 2, y1 = static_cast<int>(std::floor(down(core.y + core.h))) - 2;
+    if (x1 <= x0 || y1 <= y0) return {};
+    return intersect(d.clip, {x0, y0, x1 - x0, y1 - y0});
+}
 
-void SdlCanvas::settleFill(const DrawCommand* first) {
-    if (!fillWaits_) return;
-    fillWaits_ = false;
+void SdlCanvas::settle() {
+    if (!whole_) return;
+    whole_ = false;
+    recording_ = false;
+    std::vector<DrawCommand> frame = std::exchange(recorded_, {});
     if (!renderer_) return;
-    fillBackground(renderer_, vp_, fillColour_, first && coversCanvas(*first, vp_));
-    applyClip();  // the fill cleared it
+    fillBackground(renderer_, vp_, fillColour_, !frame.empty() && coversCanvas(frame.front(), vp_));
+    // What each command paints opaque, and for each the largest of those drawn after it.
+    std::vector<PixelRect> covers(frame.size());
+    for (std::size_t i = 0; i < frame.size(); ++i) covers[i] = opaquePixels(frame[i]);
+    std::vector<PixelRect> later(frame.size());
+    PixelRect best;
+    for (std::size_t i = frame.size(); i-- > 0;) {
+        later[i] = best;
+        if (static_cast<long>(covers[i].w) * covers[i].h > static_cast<long>(best.w) * best.h) best = covers[i];
+    }
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        hole_ = later[i];
+        replay(frame[i]);
+    }
+    hole_ = {};
+    endReplay();
 }
 
 void SdlCanvas::execute(const DrawCommand& d) {
@@ -683,7 +732,7 @@ bool SdlCanvas::blendInto(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& a
     copy.mod = mod;
     drawTurned({static_cast<std::uint32_t*>(softwareTarget_->pixels), softwareTarget_->pitch / 4, softwareTarget_->w,
                 softwareTarget_->h},
-               clip, {static_cast<const std::uint32_t*>(data), pitch / 4, w, h}, copy);
+               clip, {static_cast<const std::uint32_t*>(data), pitch / 4, w, h}, copy, nullptr, TurnWalk::Fastest, hole_);
     SDL_UnlockTexture(t);
     return true;
 }
@@ -802,7 +851,7 @@ bool SdlCanvas::drawTurnedInto(const DrawCommand& cmd, const Rect& d, float degr
             // Every copy turns about the centre of the whole destination.
             copy.centreX = d.x + d.w * 0.5f - row.pixel;
             copy.centreY = d.y + d.h * 0.5f - col.pixel;
-            drawTurned(target, cmd.clip, picture, copy, cached->coverage.get());
+            drawTurned(target, cmd.clip, picture, copy, cached->coverage.get(), TurnWalk::Fastest, hole_);
         }
     }
     SDL_UnlockTexture(cached->texture);

@@ -81,11 +81,12 @@ public:
     void detach();
     // Sets the mapping (also before a renderer exists) and, with one, resets the clip.
     void begin(const Viewport& vp);
-    // Drawing at once (headless): the frame's background fill waits for the first drawing,
-    // which leaves it out where it covers the canvas (a full-screen backdrop). settleFill does
-    // a fill still waiting, before the frame is shown or read.
-    void fillFirst(Color clear);
-    void settleFill();
+    // Headless: the frame is kept as it is drawn and drawn whole by settle, before it is shown
+    // or read. Then the background fill is left out under a first drawing that covers the
+    // canvas (a full-screen backdrop), and a picture the canvas blends itself leaves out the
+    // pixels that a later opaque one covers (a portrait over the rays behind it).
+    void drawWhole(Color clear);
+    void settle();
     // Recording: drawing calls are kept as commands (see takeRecorded) instead of drawn.
     void setRecording(bool on) { recording_ = on; }
     std::vector<DrawCommand> takeRecorded() { return std::exchange(recorded_, {}); }
@@ -161,9 +162,11 @@ private:
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* softwareTarget_ = nullptr;
-    bool fillWaits_ = false;
+    bool whole_ = false;
     Color fillColour_{};
-    void settleFill(const DrawCommand* first);
+    PixelRect hole_;  // while settling: what a later opaque drawing covers
+    // The pixels a command paints opaque for certain, or empty.
+    PixelRect opaquePixels(const DrawCommand& d);
     Viewport vp_ = computeViewport(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
     std::vector<PixelRect> clips_;
     bool clipEmpty_ = false;

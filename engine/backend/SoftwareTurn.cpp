@@ -299,8 +299,36 @@ bool Coverage::clear(int x0, int y0, int x1, int y1) const {
 
 bool turnSkipsByItself(TurnWalk how) { return how == TurnWalk::Fastest && hasAvx2(); }
 
+PixelRect opaqueCore(ConstPixelSpan32 p) {
+    if (!p.pixels || p.width <= 0 || p.height <= 0) return {};
+    // Each row's run of opaque texels through its middle column: [from, to).
+    std::vector<std::pair<int, int>> runs(static_cast<std::size_t>(p.height));
+    const int mid = p.width / 2;
+    for (int y = 0; y < p.height; ++y) {
+        const uint32_t* row = p.pixels + static_cast<std::ptrdiff_t>(y) * p.pitch;
+        int a = mid, b = mid;
+        while (b < p.width && (row[b] >> 24) == 255) ++b;
+        if (b == mid) {
+            runs[static_cast<std::size_t>(y)] = {mid, mid};
+            continue;
+        }
+        while (a > 0 && (row[a - 1] >> 24) == 255) --a;
+        runs[static_cast<std::size_t>(y)] = {a, b};
+    }
+    // The least inset whose rows all hold their part of it.
+    for (int k = 0; 2 * k < std::min(p.width, p.height); ++k) {
+        bool holds = true;
+        for (int y = k; y < p.height - k && holds; ++y) {
+            const auto [a, b] = runs[static_cast<std::size_t>(y)];
+            holds = a <= k && b >= p.width - k;
+        }
+        if (holds) return {k, k, p.width - 2 * k, p.height - 2 * k};
+    }
+    return {};
+}
+
 void drawTurned(PixelSpan32 target, PixelRect clip, ConstPixelSpan32 picture, const TurnedCopy& c,
-                const Coverage* coverage, TurnWalk how) {
+                const Coverage* coverage, TurnWalk how, PixelRect hole) {
     if (!target.pixels || !picture.pixels || c.dstW <= 0.0f || c.dstH <= 0.0f) return;
     // The texels taken, within the picture.
     const int sx = std::clamp(c.srcX, 0, picture.width), sy = std::clamp(c.srcY, 0, picture.height);
@@ -387,17 +415,24 @@ void drawTurned(PixelSpan32 target, PixelRect clip, ConstPixelSpan32 picture, co
             for (int bx = left; bx < right; bx += kBlockWidth) {
                 for (int i = 0; i < count; ++i) {
                     Row& r = rows[i];
+                    const int y = band + i;
+                    const bool holed = !hole.empty() && y >= hole.y && y < hole.y + hole.h;
                     const int from = std::max(r.from, bx), to = std::min(r.to, bx + kBlockWidth);
-                    if (to <= from) continue;
-                    // The walk stands at r.from until its first block; from there it goes on.
-                    if (from > r.from) {
-                        r.w.u += r.w.du * (from - r.from);
-                        r.w.v += r.w.dv * (from - r.from);
-                        r.from = from;
+                    // Up to two pieces: before the hole and after it.
+                    const std::pair<int, int> pieces[2] = {
+                        {from, holed ? std::min(to, hole.x) : to},
+                        {holed ? std::max(from, hole.x + hole.w) : to, to}};
+                    for (const auto& [a, b] : pieces) {
+                        if (b <= a) continue;
+                        // The walk stands at r.from until it is needed; from there it goes on.
+                        if (a > r.from) {
+                            r.w.u += r.w.du * (a - r.from);
+                            r.w.v += r.w.dv * (a - r.from);
+                            r.from = a;
+                        }
+                        step(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + a, b - a, r.w, c.mod);
+                        r.from = b;
                     }
-                    step(target.pixels + static_cast<std::ptrdiff_t>(band + i) * target.pitch + from, to - from, r.w,
-                         c.mod);
-                    r.from = to;
                 }
             }
         }
@@ -409,8 +444,16 @@ void drawTurned(PixelSpan32 target, PixelRect clip, ConstPixelSpan32 picture, co
         const int to = r.to;
         Walk& w = r.w;
         uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+        const bool holed = !hole.empty() && y >= hole.y && y < hole.y + hole.h;
         while (x < to) {
-            const int n = std::min(kStretch, to - x);
+            if (holed && x >= hole.x && x < hole.x + hole.w) {
+                const int past = std::min(to, hole.x + hole.w);
+                w.u += w.du * (past - x);
+                w.v += w.dv * (past - x);
+                x = past;
+                continue;
+            }
+            const int n = std::min({kStretch, to - x, holed && x < hole.x ? hole.x - x : kStretch});
             if (coverage) {
                 // The texels this stretch samples lie between those of its ends.
                 const std::int32_t ue = w.u + w.du * (n - 1), ve = w.v + w.dv * (n - 1);

@@ -70,7 +70,13 @@ bool turnSkipsByItself(TurnWalk walk = TurnWalk::Fastest);
 // Nearest texel, blended as SDL_BLENDMODE_BLEND (or copied) within clip (target pixels).
 // With coverage (of the same picture), stretches of texels that all show nothing are passed
 // over without reading them.
+// Pixels of hole (target pixels; empty for none) are left as they are: what is drawn over them
+// later hides them anyway.
 void drawTurned(PixelSpan32 target, PixelRect clip, ConstPixelSpan32 picture, const TurnedCopy& copy,
-                const Coverage* coverage = nullptr, TurnWalk walk = TurnWalk::Fastest);
+                const Coverage* coverage = nullptr, TurnWalk walk = TurnWalk::Fastest, PixelRect hole = {});
+
+// The largest rectangle inset equally from a picture's edges whose texels are all opaque (a
+// card's face inside its rounded corners); empty when there is none.
+PixelRect opaqueCore(ConstPixelSpan32 picture);
 
 }  // namespace engine::sdl

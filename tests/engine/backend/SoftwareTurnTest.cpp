@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -135,6 +136,49 @@ TEST(SoftwareTurn, SkippingWhatShowsNothingAndTheFastestWalkDrawTheSamePixels) {
     }
     EXPECT_TRUE(coverage.clear(0, 0, 3, 3)) << "a corner far from the rings";
     EXPECT_FALSE(coverage.clear(0, 0, kSide - 1, kSide - 1));
+}
+
+TEST(SoftwareTurn, AHoleIsLeftAsItIsAndTheRestDrawnAsWithoutIt) {
+    const Pixels soft = {argb(200, 250, 120, 30), argb(90, 20, 200, 240), argb(255, 255, 255, 255), argb(40, 0, 0, 0)};
+    const PixelRect hole{30, 25, 40, 30};
+    for (TurnWalk how : {TurnWalk::Portable, TurnWalk::Fastest}) {
+        TurnedCopy c;
+        c.srcW = c.srcH = 2;
+        c.dstX = 10;
+        c.dstY = 5;
+        c.dstW = 80;
+        c.dstH = 70;
+        c.centreX = 40;
+        c.centreY = 35;
+        c.degrees = 21;
+        Target plain(100, 90, argb(255, 10, 20, 30)), holed = plain;
+        drawTurned(plain.span(), plain.all(), spanOf(soft, 2, 2), c, nullptr, how);
+        drawTurned(holed.span(), holed.all(), spanOf(soft, 2, 2), c, nullptr, how, hole);
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const bool inHole = x >= hole.x && x < hole.x + hole.w && y >= hole.y && y < hole.y + hole.h;
+                ASSERT_EQ(holed.at(x, y), inHole ? argb(255, 10, 20, 30) : plain.at(x, y)) << x << "," << y;
+            }
+    }
+}
+
+TEST(SoftwareTurn, TheOpaqueCoreOfACardLiesInsideItsRoundCorners) {
+    // A 40 x 30 card: transparent outside a rounded rectangle of radius 8, translucent on its
+    // top row, opaque inside.
+    constexpr int w = 40, h = 30;
+    Pixels card(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int dx = std::max({8 - x, x - (w - 9), 0}), dy = std::max({8 - y, y - (h - 9), 0});
+            const bool inside = dx * dx + dy * dy <= 64;
+            card[static_cast<std::size_t>(y) * w + x] = !inside ? 0u : y == 0 ? argb(128, 9, 9, 9) : argb(255, 9, 9, 9);
+        }
+    const PixelRect core = opaqueCore(spanOf(card, w, h));
+    ASSERT_FALSE(core.empty());
+    for (int y = core.y; y < core.y + core.h; ++y)
+        for (int x = core.x; x < core.x + core.w; ++x) ASSERT_EQ(card[static_cast<std::size_t>(y) * w + x] >> 24, 255u);
+    EXPECT_GE(core.w, w - 8) << "most of the card";
+    EXPECT_TRUE(opaqueCore(spanOf(Pixels(16, argb(254, 1, 1, 1)), 4, 4)).empty()) << "nothing is opaque";
 }
 
 }  // namespace

@@ -270,8 +270,11 @@ std::optional<std::int64_t> lastBoxOf(engine::ProfileStore& store, std::span<con
 std::vector<Count> boxesAfter(engine::ProfileStore& store, std::int64_t id) {
     const std::array<Cell, 1> p{number(id)};
     std::vector<Count> out;
+    // By the key, from id on: the rarity index would walk every box ever opened to find the few
+    // since the last legendary.
     for (const engine::Row& r : store.query(
-             "SELECT box, rarity, COUNT(*) FROM history WHERE kind = 'box' AND id > ?1 GROUP BY box, rarity", p))
+             "SELECT box, rarity, COUNT(*) FROM history NOT INDEXED WHERE kind = 'box' AND id > ?1 GROUP BY box, rarity",
+             p))
         out.push_back({textOf(r[0]), textOf(r[1]), numberOf(r[2]).value_or(0)});
     return out;
 }

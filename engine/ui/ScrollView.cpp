@@ -61,7 +61,7 @@ void ScrollView::refresh() {
     // The content may have grown or shrunk; its own layout runs after this one in the frame,
     // so let it size the content first.
     if (content)
-        if (auto* l = content->get<Layout>(); l && l->enabled()) l->apply();
+        if (auto* l = content->get<Layout>(); l && l->enabled() && l->needsSort()) l->apply();
     place();
 }
 

@@ -379,8 +379,11 @@ void drawTurned(PixelSpan32 target, PixelRect clip, ConstPixelSpan32 picture, co
         double lo = x0, hi = x1;
         keepInside(u0, duX, sw, lo, hi);
         keepInside(v0, dvX, sh, lo, hi);
-        r.from = std::max(x0, static_cast<int>(std::ceil(lo)));
-        r.to = std::min(x1, static_cast<int>(std::ceil(hi)));
+        // A row the picture misses leaves lo above hi, either far outside the int range.
+        lo = std::clamp(lo, static_cast<double>(x0), static_cast<double>(x1));
+        hi = std::clamp(hi, static_cast<double>(x0), static_cast<double>(x1));
+        r.from = static_cast<int>(std::ceil(lo));
+        r.to = static_cast<int>(std::ceil(hi));
         r.w = Walk{picture.pixels + static_cast<std::ptrdiff_t>(sy) * picture.pitch + sx, picture.pitch, sw - 1, sh - 1,
                    static_cast<std::int32_t>(std::lround((u0 + r.from * duX) * kOne)),
                    static_cast<std::int32_t>(std::lround((v0 + r.from * dvX) * kOne)),

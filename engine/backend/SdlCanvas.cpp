@@ -52,6 +52,9 @@ struct PictureTexture {
 
 SDL_Rect toSdl(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
 
+// A pixel coordinate that whole pixels (int) can hold, with room to spare; false for NaN.
+bool withinPixels(float v) { return v > -1e7f && v < 1e7f; }
+
 int texelEdge(float u, int size) {
     return std::clamp(static_cast<int>(std::lround(u * static_cast<float>(size))), 0, size);
 }
@@ -375,8 +378,10 @@ PixelRect SdlCanvas::opaquePixels(const DrawCommand& d) {
     const Rect px = vp_.rectToPixels(d.rect);
     const auto across = [&](int t) { return px.x + (static_cast<float>(t) / cached->width - d.uv.x) / d.uv.w * px.w; };
     const auto down = [&](int t) { return px.y + (static_cast<float>(t) / cached->height - d.uv.y) / d.uv.h * px.h; };
-    const int x0 = static_cast<int>(std::ceil(across(core.x))) + 2, x1 = static_cast<int>(std::floor(across(core.x + core.w))) - 2;
-    const int y0 = static_cast<int>(std::ceil(down(core.y))) + 2, y1 = static_cast<int>(std::floor(down(core.y + core.h))) - 2;
+    const float l = across(core.x), r = across(core.x + core.w), t = down(core.y), b = down(core.y + core.h);
+    if (!withinPixels(l) || !withinPixels(r) || !withinPixels(t) || !withinPixels(b)) return {};
+    const int x0 = static_cast<int>(std::ceil(l)) + 2, x1 = static_cast<int>(std::floor(r)) - 2;
+    const int y0 = static_cast<int>(std::ceil(t)) + 2, y1 = static_cast<int>(std::floor(b)) - 2;
     if (x1 <= x0 || y1 <= y0) return {};
     return intersect(d.clip, {x0, y0, x1 - x0, y1 - y0});
 }
@@ -740,7 +745,10 @@ bool SdlCanvas::blendInto(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& a
 bool SdlCanvas::drawScaledCopy(const DrawCommand& cmd, const SDL_Rect& src, const SDL_FRect& fd) {
     if (!software_ || SDL_GetRenderTarget(renderer_) != nullptr) return false;
     const auto* cached = static_cast<const PictureTexture*>(cmd.picture.get());
-    // Where the software renderer puts the copy: the rectangle cut to whole pixels.
+    // Where the software renderer puts the copy: the rectangle cut to whole pixels (one far
+    // off any target is left to the renderer).
+    if (!withinPixels(fd.x) || !withinPixels(fd.y) || !withinPixels(fd.x + fd.w) || !withinPixels(fd.y + fd.h))
+        return false;
     const SDL_Rect at{static_cast<int>(fd.x), static_cast<int>(fd.y), static_cast<int>(fd.w), static_cast<int>(fd.h)};
     if (at.w <= 0 || at.h <= 0) return false;
     if (at.w == src.w && at.h == src.h) {

@@ -329,7 +329,10 @@ PixelRect opaqueCore(ConstPixelSpan32 p) {
 
 void drawTurned(PixelSpan32 target, PixelRect clip, ConstPixelSpan32 picture, const TurnedCopy& c,
                 const Coverage* coverage, TurnWalk how, PixelRect hole) {
-    if (!target.pixels || !picture.pixels || c.dstW <= 0.0f || c.dstH <= 0.0f) return;
+    if (!target.pixels || !picture.pixels || !(c.dstW > 0.0f) || !(c.dstH > 0.0f)) return;
+    for (const double v : {double(c.dstX), double(c.dstY), double(c.dstW), double(c.dstH), double(c.centreX),
+                           double(c.centreY), c.degrees})
+        if (!std::isfinite(v)) return;
     // The texels taken, within the picture.
     const int sx = std::clamp(c.srcX, 0, picture.width), sy = std::clamp(c.srcY, 0, picture.height);
     const int sw = std::min(c.srcX + c.srcW, picture.width) - sx, sh = std::min(c.srcY + c.srcH, picture.height) - sy;
@@ -356,8 +359,9 @@ void drawTurned(PixelSpan32 target, PixelRect clip, ConstPixelSpan32 picture, co
         top = std::min(top, y);
         bottom = std::max(bottom, y);
     }
-    const int rowFrom = std::max(y0, static_cast<int>(std::floor(top)));
-    const int rowTo = std::min(y1, static_cast<int>(std::ceil(bottom)) + 1);
+    const int rowFrom = static_cast<int>(std::floor(std::clamp(top, static_cast<double>(y0), static_cast<double>(y1))));
+    const int rowTo =
+        std::min(y1, static_cast<int>(std::ceil(std::clamp(bottom, static_cast<double>(y0), static_cast<double>(y1)))) + 1);
 
     constexpr double kOne = 65536.0;
     const bool tinted = c.mod.r != 255 || c.mod.g != 255 || c.mod.b != 255;
@@ -368,7 +372,7 @@ void drawTurned(PixelSpan32 target, PixelRect clip, ConstPixelSpan32 picture, co
     // when the walk passes over what shows nothing itself.
     struct Row {
         int from = 0, to = 0;
-        Walk w;
+        Walk w{};
     };
     const auto rowAt = [&](int y) {
         Row r;
@@ -384,6 +388,7 @@ void drawTurned(PixelSpan32 target, PixelRect clip, ConstPixelSpan32 picture, co
         hi = std::clamp(hi, static_cast<double>(x0), static_cast<double>(x1));
         r.from = static_cast<int>(std::ceil(lo));
         r.to = static_cast<int>(std::ceil(hi));
+        if (r.to <= r.from) return r;
         r.w = Walk{picture.pixels + static_cast<std::ptrdiff_t>(sy) * picture.pitch + sx, picture.pitch, sw - 1, sh - 1,
                    static_cast<std::int32_t>(std::lround((u0 + r.from * duX) * kOne)),
                    static_cast<std::int32_t>(std::lround((v0 + r.from * dvX) * kOne)),

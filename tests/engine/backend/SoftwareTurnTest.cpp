@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 #include "engine/backend/SoftwareTurn.h"
@@ -136,6 +137,28 @@ TEST(SoftwareTurn, SkippingWhatShowsNothingAndTheFastestWalkDrawTheSamePixels) {
     }
     EXPECT_TRUE(coverage.clear(0, 0, 3, 3)) << "a corner far from the rings";
     EXPECT_FALSE(coverage.clear(0, 0, kSide - 1, kSide - 1));
+}
+
+TEST(SoftwareTurn, ARectangleFarOffOrNotANumberDrawsNothing) {
+    const Pixels white = {argb(255, 255, 255, 255)};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float x, w;
+        double degrees;
+    };
+    const Case cases[] = {{1e30f, 10, 30}, {-1e30f, 10, 0.001}, {nan, 10, 30}, {0, nan, 30}, {0, 10, 1e300 * 1e10}};
+    for (const Case& k : cases) {
+        Target t(20, 20, kBlack);
+        TurnedCopy c;
+        c.srcW = c.srcH = 1;
+        c.dstX = k.x;
+        c.dstW = k.w;
+        c.dstH = 10;
+        c.centreX = c.centreY = 5;
+        c.degrees = k.degrees;
+        drawTurned(t.span(), t.all(), spanOf(white, 1, 1), c);
+        EXPECT_TRUE(t.px == Target(20, 20, kBlack).px) << k.x << " " << k.w;
+    }
 }
 
 TEST(SoftwareTurn, AHoleIsLeftAsItIsAndTheRestDrawnAsWithoutIt) {

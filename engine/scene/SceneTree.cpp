@@ -7,13 +7,6 @@ namespace engine {
 namespace {
 constexpr int kMaxChainedLoads = 32;
 
-std::string oneLine(std::string_view s) {
-    std::string out(s);
-    for (char& ch : out)
-        if (ch == '\n' || ch == '\r') ch = ' ';
-    return out;
-}
-
 std::vector<std::string_view> splitPath(std::string_view p) {
     std::vector<std::string_view> out;
     while (true) {
@@ -41,32 +34,7 @@ void SceneTree::tearDown() {
         o.reset();
     }
     scheduler_.endAll();
-    commitStore();
-}
-
-void SceneTree::reportFailure(std::string_view what, std::string_view message) {
-    log_.write(oneLine("Failure in " + std::string(what) + ": " + std::string(message)));
-}
-
-bool SceneTree::commitStore(std::optional<std::string>* loadBefore) {
-    try {
-        store_.commitGroup();
-    } catch (const CommitFailed& e) {
-        saveFailed(e, loadBefore ? std::move(*loadBefore) : pendingLoad_);
-        return false;
-    } catch (const std::exception& e) {
-        reportFailure("saving the profile", e.what());
-        return false;
-    }
-    return true;
-}
-
-void SceneTree::saveFailed(const CommitFailed& e, std::optional<std::string> loadBefore) {
-    store_.rollbackGroup();
-    reportFailure("saving the profile", e.what());
-    // The screen the step moved to would show progress that is not there.
-    pendingLoad_ = std::move(loadBefore);
-    if (saveFailedHandler_) saveFailedHandler_(e.cause);
+    guard_.commit();
 }
 
 // ---- screens -------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "engine/scene/CommitGuard.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/ObjectHost.h"
 #include "engine/store/ProfileStore.h"
@@ -80,34 +81,15 @@ public:
     // Builds the first screen (and whatever it forwards to).
     void start(std::string firstScreen);
 
-    // Runs a step or handler: a failure inside it is written to the log as one line and the
-    // frame goes on; the store's writes of the call are committed together when it returns.
-    // When they cannot be saved the step is undone: its writes are rolled back, a screen load
-    // it asked for is dropped, and the save-failure handler is told the cause.
-    // what names the step in the log line: a text, or a callable that makes it, which runs
-    // only on a failure (the frame's per-component steps would otherwise build a path each).
+    // Runs a step or handler inside the commit guard (CommitGuard): a failure is one log line
+    // and the frame goes on; the step's writes are committed together, or undone with the screen
+    // load it asked for when they cannot be saved. what: a text, or a callable that makes it.
     template <class W, class F>
     bool guard(W&& what, F&& f) {
-        std::optional<std::string> loadBefore = pendingLoad_;
-        bool ok = true;
-        try {
-            f();
-        } catch (const CommitFailed& e) {
-            saveFailed(e, std::move(loadBefore));
-            return false;
-        } catch (const std::exception& e) {
-            ok = false;
-            reportFailure(describe(what), e.what());
-        } catch (...) {
-            ok = false;
-            reportFailure(describe(what), "unknown failure");
-        }
-        return commitStore(&loadBefore) && ok;
+        return guard_.run(std::forward<W>(what), std::forward<F>(f));
     }
-
-    // Shows the player that a step could not be saved (the game puts up a notice). Without
-    // one, the log line is all there is.
-    void onSaveFailed(std::function<void(const std::string& cause)> fn) { saveFailedHandler_ = std::move(fn); }
+    // Shows the player that a step could not be saved (the game puts up a notice).
+    void onSaveFailed(std::function<void(const std::string& cause)> fn) { guard_.onSaveFailed(std::move(fn)); }
 
     // Thread-safe: fn runs on the loop, in step 5 of a coming frame, in arrival order.
     void post(std::function<void()> fn) { scheduler_.post(std::move(fn)); }
@@ -177,17 +159,6 @@ protected:
     bool activity_ = false;  // something ran in this frame beyond the per-frame steps
 
 private:
-    void reportFailure(std::string_view what, std::string_view message);
-    template <class W>
-    static std::string describe(W&& what) {
-        if constexpr (std::is_invocable_v<W>)
-            return std::string(what());
-        else
-            return std::string(std::string_view(what));
-    }
-    // False when the commit failed; then the load asked for since loadBefore is dropped.
-    bool commitStore(std::optional<std::string>* loadBefore = nullptr);
-    void saveFailed(const CommitFailed& e, std::optional<std::string> loadBefore);
     void buildScreen(const std::string& name);
     void tearDownScreen();
     // True when it started any.
@@ -204,13 +175,13 @@ private:
                          [this] { platform_.wake(); }};
     std::vector<Object*> layoutQueue_;
 
-    std::function<void(const std::string&)> saveFailedHandler_;
     Services services_;
     std::map<std::string, ScreenBuilder, std::less<>> screens_;
     std::map<std::string, TemplateBuilder, std::less<>> templates_;
     std::unique_ptr<Object> screen_;
     std::string currentName_;
     std::optional<std::string> pendingLoad_;
+    CommitGuard guard_{store_, log_, pendingLoad_};
     bool building_ = false;
     bool changingScreen_ = false;
     std::vector<std::function<void()>> afterChange_;

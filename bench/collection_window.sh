@@ -133,7 +133,7 @@ echo "  bare window frame ms: $(stats bare 6); release to next frame shown: $(st
 echo "  release to first frame drawn / bare frame: $(ratio game bare 2 6); shown / bare frame: $(ratio game bare 3 6)"
 echo "  dragging the grid, frames a second: game $(stats game 5), bare $(stats bare 5); game / bare $(ratio game bare 5 5)"
 echo "  dragging, frame ms median: game $(stats game 6), bare $(stats bare 6); worst frame: game $(stats game 7), bare $(stats bare 7)"
-echo "  dragging, process CPU ms per frame: game $(stats game 8), bare $(stats bare 8)"
+echo "  dragging, process CPU ms per frame: game $(stats game 8), bare $(stats bare 8); game / bare $(ratio game bare 8 8)"
 if [ -n "$other" ]; then
   echo "  the other build: release to first frame drawn ms: $(stats other 2); shown: $(stats other 3); frames between: $(stats other 4)"
   echo "  the other build: shown / bare frame: $(ratio other bare 3 6); this build's shown / the other's: $(ratio game other 3 3)"

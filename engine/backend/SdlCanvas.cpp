@@ -1019,6 +1019,19 @@ PixelRect SdlCanvas::reach(const DrawCommand& d) {
     return intersect(d.clip, {x0, y0, x1 - x0, y1 - y0});
 }
 
+PixelRect SdlCanvas::opaqueArea(const DrawCommand& d) const {
+    if (d.clip.empty() || d.color.a != 255 || d.turn != 0.0f) return {};
+    const PixelRect p = snapToPixels(vp_.rectToPixels(d.rect));
+    if (p.empty()) return {};
+    if (d.kind == DrawCommand::Kind::Rect) return intersect(d.clip, p);
+    if (d.kind != DrawCommand::Kind::RoundRect) return {};
+    // As drawRound lays it out: the corners are soft, the cross between them is filled.
+    const int rad = std::min({static_cast<int>(std::lround(d.value * vp_.scale)), p.w / 2, p.h / 2});
+    const PixelRect across{p.x, p.y + rad, p.w, p.h - 2 * rad}, down{p.x + rad, p.y, p.w - 2 * rad, p.h};
+    const auto area = [](const PixelRect& r) { return r.empty() ? 0LL : static_cast<long long>(r.w) * r.h; };
+    return intersect(d.clip, area(across) >= area(down) ? across : down);
+}
+
 namespace {
 // Everything but the place.
 bool sameButPlace(const DrawCommand& a, const DrawCommand& b) {

@@ -95,6 +95,9 @@ public:
     void endReplay();
     // The pixels a recorded command may touch, within its clip (all of the clip when turned).
     PixelRect reach(const DrawCommand& d);
+    // Pixels a recorded command surely leaves opaque, within its clip (an opaque fill, or the
+    // cross of an opaque rounded one); empty when there are none it can tell.
+    PixelRect opaqueArea(const DrawCommand& d) const;
     // Whether now draws exactly the pixels old drew, moved by whole pixels (dx, dy): the same
     // command but for where it is, upright and unscaled.
     bool shiftsBy(const DrawCommand& now, const DrawCommand& old, int dx, int dy);

@@ -86,6 +86,54 @@ std::vector<PixelRect> coverPieces(const std::vector<PixelRect>& rects, std::siz
     }
 }
 
+std::vector<PixelRect> subtractRects(const std::vector<PixelRect>& from, const std::vector<PixelRect>& holes) {
+    std::vector<PixelRect> out;
+    for (const PixelRect& f : from) {
+        if (f.empty()) continue;
+        std::vector<PixelRect> cut;
+        for (const PixelRect& h : holes)
+            if (!h.empty() && overlap(f, h)) cut.push_back(intersect(f, h));
+        if (cut.empty()) {
+            out.push_back(f);
+            continue;
+        }
+        // Bands between every hole's top and bottom; in each, the runs no hole covers. A run
+        // that goes on from the band above with the same ends grows down instead.
+        std::vector<int> ys{f.y, f.y + f.h};
+        for (const PixelRect& c : cut) ys.insert(ys.end(), {c.y, c.y + c.h});
+        std::sort(ys.begin(), ys.end());
+        ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+        std::vector<std::size_t> above;  // in out: the runs of the band above
+        for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
+            const int y0 = ys[k], y1 = ys[k + 1];
+            std::vector<std::pair<int, int>> covered;
+            for (const PixelRect& c : cut)
+                if (c.y < y1 && c.y + c.h > y0) covered.emplace_back(c.x, c.x + c.w);
+            std::sort(covered.begin(), covered.end());
+            std::vector<std::size_t> here;
+            int x = f.x;
+            const auto run = [&](int x0, int x1) {
+                if (x1 <= x0) return;
+                for (std::size_t i : above)
+                    if (out[i].x == x0 && out[i].w == x1 - x0 && out[i].y + out[i].h == y0) {
+                        out[i].h += y1 - y0;
+                        here.push_back(i);
+                        return;
+                    }
+                out.push_back({x0, y0, x1 - x0, y1 - y0});
+                here.push_back(out.size() - 1);
+            };
+            for (const auto& [c0, c1] : covered) {
+                run(x, c0);
+                x = std::max(x, c1);
+            }
+            run(x, f.x + f.w);
+            above = std::move(here);
+        }
+    }
+    return out;
+}
+
 std::vector<FrameSegment> planSegments(const std::vector<bool>& changed, std::size_t maxLayers,
                                        std::size_t minCommands, bool layersOverDrawing) {
     std::vector<FrameSegment> runs;
@@ -155,20 +203,45 @@ bool RetainedFrame::keepLastFrame(SDL_Renderer* renderer) {
     // buffer cannot be read back.
     if (SDL_SetRenderTarget(renderer, kept_) != 0) return false;
     fillBackground(renderer, vp, lastClear_);
-    for (std::size_t k = 0; k < lastPlan_.size(); ++k) compose(renderer, last_, lastPlan_[k], lastLayers_[k]);
+    for (std::size_t k = 0; k < lastPlan_.size(); ++k)
+        compose(renderer, last_, lastPlan_[k], lastLayers_[k], coveredAfter(lastPlan_, lastLayers_, k, vp));
     canvas_.endReplay();
     SDL_SetRenderTarget(renderer, nullptr);
     return true;
 }
 
+std::vector<PixelRect> RetainedFrame::coveredAfter(const std::vector<FrameSegment>& plan,
+                                                   const std::vector<const Layer*>& layers, std::size_t k,
+                                                   const Viewport& vp) {
+    // Only drawing straight is left out under them (a layer is a copy, cheaper than cut).
+    std::vector<PixelRect> holes;
+    if (k >= plan.size() || plan[k].layer || plan[k].scrolled) return holes;
+    for (std::size_t j = k + 1; j < plan.size() && j < layers.size(); ++j)
+        if (layers[j] && !layers[j]->bottom) holes.insert(holes.end(), layers[j]->opaque.begin(), layers[j]->opaque.end());
+    if (holes.empty()) return holes;
+    // The pixels left to draw, as few rectangles as the holes allow.
+    return subtractRects({{0, 0, vp.pixelWidth, vp.pixelHeight}}, holes);
+}
+
 void RetainedFrame::compose(SDL_Renderer* renderer, const std::vector<DrawCommand>& frame,
-                            const FrameSegment& s, const Layer* layer) {
+                            const FrameSegment& s, const Layer* layer, const std::vector<PixelRect>& only) {
     if (s.scrolled) {
         drawScrolled(renderer);
         return;
     }
     if (!layer) {
-        for (std::size_t i = s.begin; i < s.end; ++i) canvas_.replay(frame[i]);
+        if (only.empty()) {
+            for (std::size_t i = s.begin; i < s.end; ++i) canvas_.replay(frame[i]);
+            return;
+        }
+        // What a later layer covers with opaque pixels is not drawn under it.
+        for (const PixelRect& piece : only)
+            for (std::size_t i = s.begin; i < s.end; ++i) {
+                if (intersect(canvas_.reach(frame[i]), piece).empty()) continue;
+                DrawCommand part = frame[i];
+                part.clip = intersect(part.clip, piece);
+                canvas_.replay(part);
+            }
         return;
     }
     canvas_.endReplay();
@@ -176,8 +249,17 @@ void RetainedFrame::compose(SDL_Renderer* renderer, const std::vector<DrawComman
     if (layer->bottom) {
         SDL_RenderCopy(renderer, layer->texture, nullptr, nullptr);
     } else {
-        // Only what its commands touched: the rest of a layer over drawing is clear.
-        for (const PixelRect& p : layer->reach) {
+        // Its opaque parts replace what is under them; of the rest only what its commands
+        // touched is blended: the rest of a layer over drawing is clear.
+        if (!layer->opaque.empty()) {
+            SDL_SetTextureBlendMode(layer->texture, SDL_BLENDMODE_NONE);
+            for (const PixelRect& p : layer->opaque) {
+                const SDL_Rect r{p.x, p.y, p.w, p.h};
+                SDL_RenderCopy(renderer, layer->texture, &r, &r);
+            }
+            SDL_SetTextureBlendMode(layer->texture, premultipliedOver());
+        }
+        for (const PixelRect& p : layer->blended) {
             const SDL_Rect r{p.x, p.y, p.w, p.h};
             SDL_RenderCopy(renderer, layer->texture, &r, &r);
         }
@@ -450,6 +532,22 @@ RetainedFrame::Layer* RetainedFrame::buildLayer(SDL_Renderer* renderer,
         touched.push_back(canvas_.reach(frame[i]));
     }
     l->reach = coverPieces(touched, kMaxReachPieces);
+    // The largest opaque parts of a layer over drawing, apart from each other: copied as they
+    // are, and what is drawn straight under them is left out.
+    l->opaque.clear();
+    if (!l->bottom) {
+        std::vector<PixelRect> found;
+        for (std::size_t i = s.begin; i < s.end; ++i)
+            if (const PixelRect o = canvas_.opaqueArea(frame[i]); !o.empty() && area(o) >= kMinOpaquePixels)
+                found.push_back(o);
+        std::stable_sort(found.begin(), found.end(), [](const PixelRect& a, const PixelRect& b) { return area(a) > area(b); });
+        for (const PixelRect& o : found) {
+            if (l->opaque.size() >= kMaxOpaquePieces) break;
+            if (std::none_of(l->opaque.begin(), l->opaque.end(), [&](const PixelRect& t) { return overlap(t, o); }))
+                l->opaque.push_back(o);
+        }
+    }
+    l->blended = subtractRects(l->reach, l->opaque);
     canvas_.endReplay();
     SDL_SetRenderTarget(renderer, nullptr);
     ++stats_.layersBuilt;
@@ -523,8 +621,9 @@ bool RetainedFrame::show(SDL_Renderer* renderer, std::vector<DrawCommand> frame,
 
     if (plan.empty() || !shown[0] || plan[0].begin != 0 || !plan[0].layer)
         fillBackground(renderer, vp, clear, !frame.empty() && coversCanvas(frame.front(), vp));
+    const std::vector<const Layer*> composed(shown.begin(), shown.end());
     for (std::size_t k = 0; k < plan.size(); ++k) {
-        compose(renderer, frame, plan[k], shown[k]);
+        compose(renderer, frame, plan[k], shown[k], coveredAfter(plan, composed, k, vp));
         if (!shown[k] && !plan[k].scrolled) stats_.commandsReplayed += plan[k].end - plan[k].begin;
     }
     canvas_.endReplay();

@@ -27,6 +27,10 @@ public:
     static constexpr std::size_t kScrollSearch = 160;
     // At most this many rectangles make up what a layer over drawing copies.
     static constexpr std::size_t kMaxReachPieces = 16;
+    // At most this many opaque parts of a layer over drawing are copied as they are, each of
+    // at least so many pixels (a button, a banner: more cuts would cost more draws than pixels).
+    static constexpr std::size_t kMaxOpaquePieces = 4;
+    static constexpr long long kMinOpaquePixels = 4096;
 
     struct Stats {
         std::size_t framesDrawn = 0;
@@ -65,12 +69,21 @@ private:
         // The pixels its content touched, as a few rectangles that do not overlap: all a layer
         // over drawing copies (a screen's cards and buttons leave much of it clear).
         std::vector<PixelRect> reach;
+        // Over drawing: parts its commands surely left opaque, apart from each other, and the
+        // rest of reach, which is blended.
+        std::vector<PixelRect> opaque;
+        std::vector<PixelRect> blended;
         bool used = false;
     };
 
     // Draws the layer, or the frame's own commands for a stretch without one.
+    // only: where a stretch drawn straight may draw, when later layers cover the rest with
+    // opaque pixels; empty for everywhere.
     void compose(SDL_Renderer* renderer, const std::vector<DrawCommand>& frame,
-                 const FrameSegment& s, const Layer* layer);
+                 const FrameSegment& s, const Layer* layer, const std::vector<PixelRect>& only);
+    static std::vector<PixelRect> coveredAfter(const std::vector<FrameSegment>& plan,
+                                               const std::vector<const Layer*>& layers, std::size_t k,
+                                               const Viewport& vp);
 
     // The scrolled layer: content as drawn under clip in the last frame shown, kept in the
     // clip's part of the texture as a ring. The window's pixel at the clip's corner is kept at

@@ -27,4 +27,8 @@ std::vector<FrameSegment> planSegments(const std::vector<bool>& changed, std::si
 // while there are too many, the two whose union adds the least area.
 std::vector<PixelRect> coverPieces(const std::vector<PixelRect>& rects, std::size_t maxPieces);
 
+// Rectangles that together cover the pixels of from (rectangles that do not overlap) that no
+// hole covers, none overlapping another: bands between the holes' edges, each cut around them.
+std::vector<PixelRect> subtractRects(const std::vector<PixelRect>& from, const std::vector<PixelRect>& holes);
+
 }  // namespace engine::sdl

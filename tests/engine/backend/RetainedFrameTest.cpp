@@ -102,6 +102,46 @@ TEST(RetainedFrame, ALayerOverDrawingCopiesAFewRectanglesThatNeverOverlap) {
     }
 }
 
+TEST(RetainedFrame, WhatOpaqueDrawingCoversIsCutOutAsFewRectanglesThatNeverOverlap) {
+    using R = PixelRect;
+    const auto count = [](const std::vector<R>& rs, int x, int y) {
+        int n = 0;
+        for (const R& r : rs) n += x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        std::vector<R> from;
+        std::vector<R> holes;
+    };
+    const Case cases[] = {
+        {"nothing to cut", {{0, 0, 100, 80}}, {}},
+        {"a hole inside", {{0, 0, 100, 80}}, {{20, 10, 30, 30}}},
+        {"holes across an edge and apart", {{0, 0, 100, 80}}, {{-5, 60, 40, 40}, {70, 5, 20, 20}, {50, 30, 10, 10}}},
+        {"holes that overlap", {{0, 0, 100, 80}}, {{10, 10, 40, 40}, {30, 30, 40, 40}}},
+        {"a hole over everything", {{0, 0, 100, 80}}, {{-1, -1, 200, 200}}},
+        {"two pieces, one hole across both", {{0, 0, 50, 80}, {50, 0, 50, 80}}, {{40, 20, 20, 20}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<R> got = sdl::subtractRects(c.from, c.holes);
+        for (int y = -10; y < 110; ++y)
+            for (int x = -10; x < 130; ++x) {
+                const int want = count(c.from, x, y) > 0 && count(c.holes, x, y) == 0 ? 1 : 0;
+                if (count(got, x, y) != want) {
+                    ADD_FAILURE() << c.name << ": " << count(got, x, y) << " pieces at " << x << "," << y;
+                    return;
+                }
+            }
+        if (c.holes.empty()) {
+            EXPECT_EQ(got.size(), c.from.size()) << c.name;
+        }
+    }
+    // A grid of buttons cut out of a screen stays a few bands' worth of pieces.
+    std::vector<R> buttons;
+    for (int i = 0; i < 4; ++i) buttons.push_back({40 + (i % 2) * 250, 600 + (i / 2) * 100, 200, 80});
+    EXPECT_LE(sdl::subtractRects({{0, 0, 540, 960}}, buttons).size(), 12u);
+}
+
 // Twelve translucent panels with text over a band, under a moving marker. With the band moving
 // too, the frame has still parts both under and over things that move.
 void drawScene(Canvas& c, int frame, bool bandMoves, bool turned) {
@@ -241,6 +281,58 @@ TEST(RetainedFrame, AcceleratedWindowShowsWhatAHeadlessFrameShows) {
     // Blending rounds a little differently in steps; turned edges are rasterised differently
     // altogether, so this one has none.
     expectFramesMatchHeadless(*w, [](Canvas& c, int f) { drawScene(c, f, true, false); }, 3);
+}
+
+// A backdrop that changes every frame under a still screen of opaque buttons, a banner and
+// translucent cards with labels: the straight drawing under the opaque ones is left out.
+void drawButtonScene(Canvas& c, int frame) {
+    c.fillRect({0, 0, 1080, 1920}, Color::rgb(0x203050u + static_cast<unsigned>(frame) * 0x000810u));
+    c.fillRoundRect({60, 200, 960, 400}, 60, Color::rgb(0x000000, 90));
+    for (int i = 0; i < 4; ++i) {
+        const Rect r{90.0f + (i % 2) * 480.0f, 1100.0f + (i / 2) * 220.0f, 420, 170};
+        c.fillRoundRect({r.x, r.y + 8, r.w, r.h}, 28, Color::rgb(0x000000, 90));  // its shadow
+        c.fillRoundRect(r, 28, Color::rgb(0xF08020u + static_cast<unsigned>(i) * 0x001010u));
+        c.drawText("Button " + std::to_string(i), r, TextStyle{});
+    }
+    c.fillRoundRect({290, 640, 500, 400}, 200, Color::rgb(0x181830));  // almost a disc
+    c.drawText("Over the disc", {290, 640, 500, 400}, TextStyle{});
+    c.fillRect({0, 1770, 1080, 150}, Color::rgb(0xF4F0E8));
+    c.fillRect({20, 1780, 80, 46}, Color::rgb(0xF0C040));
+    c.drawText("Banner", {0, 1770, 1080, 150}, TextStyle{40, Color::rgb(0x202020)});
+}
+
+TEST(RetainedFrame, OpaqueButtonsOverAMovingBackdropShowWhatAHeadlessFrameShows) {
+    std::string why;
+    auto w = acceleratedOrSkip(why);
+    if (!w) GTEST_SKIP() << why;
+    expectFramesMatchHeadless(*w, drawButtonScene, 3, 6);
+    // Each frame as first put together, over what the last one left in the window.
+    auto headless = makeHeadlessBackend(540, 960);
+    for (int frame = 6; frame < 10; ++frame) {
+        w->beginFrame(Color::rgb(0x101018));
+        drawButtonScene(w->canvas(), frame);
+        const PixelBuffer shown = saved(*w, "cut");
+        w->endFrame();
+        headless->beginFrame(Color::rgb(0x101018));
+        drawButtonScene(headless->canvas(), frame);
+        headless->endFrame();
+        EXPECT_LE(largestDifference(shown, saved(*headless, "straight")), 3) << "frame " << frame;
+    }
+    // The fade starts from such a frame too, put together the same way.
+    headless->beginFrame(Color::rgb(0x101018));
+    drawButtonScene(headless->canvas(), 9);
+    headless->endFrame();
+    const PixelBuffer want = saved(*headless, "old");
+    w->screenChanged();
+    const double start = w->realSeconds();
+    w->beginFrame(Color::rgb(0x000000));
+    const double composed = w->realSeconds() + 0.005;
+    const PixelBuffer got = saved(*w, "first-of-fade");
+    w->endFrame();
+    const double ran = (composed - start) / 0.18;
+    if (ran <= 0.2) {
+        EXPECT_LE(largestDifference(got, want), 3 + static_cast<int>(std::ceil(ran * 255.0)));
+    }
 }
 
 // Textures whose sides are powers of two are given a side more on the GPU: what is drawn must

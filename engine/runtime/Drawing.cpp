@@ -69,32 +69,26 @@ void Engine::drawTree(Object& o, Canvas& c, const Transform& parent, const Rect*
     // Widgets draw their rectangle upright; the canvas turns it with the object and scales
     // their text and corners.
     const bool plain = world.a == 1.0f && world.b == 0.0f && world.c == 0.0f && world.d == 1.0f;
-    if (!plain) {
-        const bool upright = world.b == 0.0f && world.a > 0.0f;
-        c.setTurn(upright ? 0.0f : -world.rotationDegrees(), r.center());
-        c.setScale({std::hypot(world.a, world.b), std::hypot(world.c, world.d)});
-    }
-    for (auto& comp : o.components())
-        if (auto* w = dynamic_cast<Widget*>(comp.get()); w && w->enabled()) w->draw(c, r);
-    if (!plain) {
-        c.setTurn(0.0f, {});
-        c.setScale({1.0f, 1.0f});
-    }
+    // Each widget of o draws with the canvas turned and scaled as o is, then it is set back.
+    const auto drawWidgets = [&](auto&& drawOne) {
+        if (!plain) {
+            const bool upright = world.b == 0.0f && world.a > 0.0f;
+            c.setTurn(upright ? 0.0f : -world.rotationDegrees(), r.center());
+            c.setScale({std::hypot(world.a, world.b), std::hypot(world.c, world.d)});
+        }
+        for (auto& comp : o.components())
+            if (auto* w = dynamic_cast<Widget*>(comp.get()); w && w->enabled()) drawOne(*w);
+        if (!plain) {
+            c.setTurn(0.0f, {});
+            c.setScale({1.0f, 1.0f});
+        }
+    };
+    drawWidgets([&](Widget& w) { w.draw(c, r); });
     if (!o.clipsChildren) {
         for (std::size_t i = 0; i < o.childCount(); ++i) drawTree(*o.child(i), c, world, cull);
         // What the dispatcher marks draws once more over its children (a controller's glyph).
-        if (!drawnOver_.empty() && std::find(drawnOver_.begin(), drawnOver_.end(), &o) != drawnOver_.end()) {
-            if (!plain) {
-                c.setTurn(world.b == 0.0f && world.a > 0.0f ? 0.0f : -world.rotationDegrees(), r.center());
-                c.setScale({std::hypot(world.a, world.b), std::hypot(world.c, world.d)});
-            }
-            for (auto& comp : o.components())
-                if (auto* w = dynamic_cast<Widget*>(comp.get()); w && w->enabled()) w->drawOver(c, r);
-            if (!plain) {
-                c.setTurn(0.0f, {});
-                c.setScale({1.0f, 1.0f});
-            }
-        }
+        if (!drawnOver_.empty() && std::find(drawnOver_.begin(), drawnOver_.end(), &o) != drawnOver_.end())
+            drawWidgets([&](Widget& w) { w.drawOver(c, r); });
         return;
     }
     const Rect own = world.bounds({0.0f, 0.0f, o.rect.w, o.rect.h});

@@ -76,6 +76,7 @@ void Dispatcher::focus(Component* c, bool showRing) {
 
 void Dispatcher::forget(const Component* c) {
     if (focus_ == c) focus(nullptr);
+    if (resume_ == c) resume_ = nullptr;
     if (armed_ == c) armed_ = nullptr;
     if (hover_ == c) hover_ = nullptr;
     if (dragView_ == c) {
@@ -240,18 +241,30 @@ std::optional<PadButton> Dispatcher::padGlyphOn(const Button* b) const {
 }
 
 void Dispatcher::keys(Input& in) {
-    // What was focused may have been hidden since.
-    if (focus_ && (!focus_->enabled() || !focus_->object().shown())) focus(nullptr);
+    const auto usable = [](const Component* c) { return c && c->enabled() && c->object().shown(); };
+    // What was focused may have been hidden since (a press may have closed its dialog just now):
+    // a dialog's control that took the focus from under the dialog gives it back.
+    const auto settle = [&] {
+        if (!focus_ || usable(focus_)) return;
+        Component* const back = usable(resume_) ? resume_ : nullptr;
+        resume_ = nullptr;
+        focus(back, ring_ && back);
+    };
+    settle();
     // While a panel covers it (a dialog opened over the screen), it keeps the focus for later
     // but takes no keys or typing.
     Component* const kept = focus_;
+    bool covered = false;
     if (focus_ && (!in.keys_.empty() || !in.repeats_.empty() || !in.text_.empty() || !in.pads_.empty() ||
                    !in.padRepeats_.empty())) {
         const auto reachable = focusables();
-        if (std::find(reachable.begin(), reachable.end(), focus_) == reachable.end()) focus_ = nullptr;
+        covered = std::find(reachable.begin(), reachable.end(), focus_) == reachable.end();
+        if (covered) focus_ = nullptr;
     }
     keyPresses(in);
     if (!focus_ && kept && kept->object().shown()) focus_ = kept;
+    else if (covered && focus_ && focus_ != kept) resume_ = kept;
+    settle();
 }
 
 bool Dispatcher::fieldKey(TextInput& t, Key k, const Input& in) {

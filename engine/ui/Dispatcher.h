@@ -97,6 +97,9 @@ private:
     Platform& platform_;
     Display& display_;
     Component* focus_ = nullptr;
+    // What had the focus when keys took it into a panel that covered it (a dialog over the
+    // screen's field): the focus goes back there when the panel goes.
+    Component* resume_ = nullptr;
     bool ring_ = false;
     bool padInUse_ = false;
     Button* armed_ = nullptr;  // the button the pointer went down on

@@ -6,6 +6,7 @@
 #include "engine/scene/Tween.h"
 #include "engine/ui/Widgets.h"
 #include "game/profile/Motion.h"
+#include "game/profile/ScreenNames.h"
 #include "game/trophies/Trophies.h"
 
 namespace game::trophies {
@@ -48,6 +49,8 @@ void TrophyBanner::onUpdate() {
         if (showing_.done()) object().setActive(false);
         return;
     }
+    // The box screen's stages are the pull itself: what a box earns waits for the screen after.
+    if (engine().currentScreen() == kBoxScreen) return;
     // The step that earned them has returned by now: what it could not save is not announced.
     const auto saved = earned(engine().store());
     std::vector<std::string> fresh;

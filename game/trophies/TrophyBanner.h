@@ -17,9 +17,10 @@ namespace game::trophies {
 struct Trophy;
 
 // The short banner that says which trophies were just earned, over whatever screen the player is
-// on. It lives on an object kept across screens (made from the template kTemplate), so a banner
-// earned by a press that also loads a screen (an upgrade reloads the sheet) is seen on the next.
-// It never takes a press or a tap from the screen under it.
+// on, but for the box screen: what a box earns shows on the screen after its reveal, so the card
+// never covers a stage. It lives on an object kept across screens (made from the template
+// kTemplate), so a banner earned by a press that also loads a screen (an upgrade reloads the
+// sheet) is seen on the next. It never takes a press or a tap from the screen under it.
 class TrophyBanner : public engine::PerFrameComponent {
 public:
     static constexpr const char* kTemplate = "TrophyBanner";

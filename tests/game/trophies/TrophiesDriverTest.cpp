@@ -6,13 +6,13 @@
 
 namespace {
 
-// tests/scripts/trophies.txt checks itself with expect: a first box earns its trophies with a
-// banner on the box screen, and the Trophies screen lists them under the banner.
+// tests/scripts/trophies.txt checks itself with expect: a first box earns its trophies, their
+// banner shows on the hub after the reveal, and the Trophies screen lists them under the banner.
 TEST(TrophiesDriverTest, AFirstBoxEarnsTrophiesThatTheTrophiesScreenLists) {
     testing_support::ScratchDir dir{"trophies-driver"};
     const auto played = testing_support::playScript(dir.path, testing_support::scriptPath("trophies.txt"));
     ASSERT_EQ(played.code, 0) << played.err;
-    for (const char* shot : {"trophy_banner_box.png", "trophies_banner.png", "trophies_end.png"})
+    for (const char* shot : {"trophy_banner_hub.png", "trophies_banner.png", "trophies_end.png"})
         EXPECT_TRUE(std::filesystem::exists(dir.path / shot)) << shot;
 }
 

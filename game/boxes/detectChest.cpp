@@ -36,8 +36,10 @@ void ShopNotice::say(std::string line) {
 }
 
 std::string ShopNotice::shortfall(std::int32_t missing, std::string_view balanceKey) {
-    const bool coins = balanceKey == keys::kCoins;
-    const char* unit = coins ? (missing == 1 ? "coin" : "coins") : (missing == 1 ? "gem" : "gems");
+    const bool one = missing == 1;
+    const char* unit = balanceKey == keys::kCoins     ? (one ? "coin" : "coins")
+                       : balanceKey == keys::kTickets ? (one ? "ticket" : "tickets")
+                                                      : (one ? "gem" : "gems");
     return "Need " + std::to_string(missing) + " more " + unit;
 }
 

@@ -34,7 +34,8 @@ public:
     // Shows line for `seconds` of game time from now; a new line replaces one still shown.
     void say(std::string line);
 
-    // "Need 500 more coins", "Need 1 more gem": what a balance lacks for a price.
+    // "Need 500 more coins", "Need 1 more gem", "Need 3 more tickets": what a balance lacks for
+    // a price.
     static std::string shortfall(std::int32_t missing, std::string_view balanceKey);
 
 private:

@@ -1,7 +1,10 @@
 #include "game/hub/CargarDatos.h"
 
+#include <algorithm>
+
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Widgets.h"
+#include "game/boxes/detectChest.h"
 #include "game/profile/Counts.h"
 #include "game/profile/Keys.h"
 #include "game/profile/ScreenNames.h"
@@ -66,7 +69,11 @@ void CargarDatos::onStart() {
 void CargarDatos::btn_play(const std::string& scene_name) {
     auto& store = engine().store();
     std::int32_t t = readCount(store, boxes::kSpinBalanceKey);
-    if (t < kPlayPrice) return;
+    if (t < kPlayPrice) {
+        if (notice)
+            notice->say(ShopNotice::shortfall(kPlayPrice - std::max(t, 0), boxes::kSpinBalanceKey) + ": " + kTicketsHint);
+        return;
+    }
     store.setString(boxes::kSpinBalanceKey, std::to_string(t - kPlayPrice));
     engine().loadScreen(scene_name);
 }

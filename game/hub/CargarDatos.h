@@ -18,11 +18,17 @@ class Object;
 
 namespace game {
 
+class ShopNotice;
+
 // The pieces of a picture name, split at every space; the first is what the test logs.
 std::vector<std::string> splitPictureName(std::string_view name);
 
 // The hub: shows the profile summary and the chosen character, leads to the other screens.
 class CargarDatos : public engine::Component {
+public:
+    // What the notice adds to the tickets a spin lacks: where more come from.
+    static constexpr const char* kTicketsHint = "boxes and the wheel give them";
+
 public:
     // Screen design.
     engine::Text* player_name = nullptr;
@@ -33,6 +39,8 @@ public:
     engine::Text* gems = nullptr;
     std::array<PortraitSlot, kRosterSize> pictures;  // in hubPictureOrder()
     engine::Object* Pj = nullptr;
+    // Says what a spin the tickets do not cover lacks.
+    ShopNotice* notice = nullptr;
 
     // Controller state.
     std::vector<std::string> splitString;

@@ -206,6 +206,8 @@ void buildHubScreen(engine::Object& root) {
     del.addPressHandler([&confirm] { confirm.setActive(true); });
 
     buildBoxSummary(root);
+    // A spin the tickets do not cover says what is missing, over the hub for a few seconds.
+    ctrl.notice = &ui::notice(root, "HubNotice");
 }
 
 void buildBoxSummary(engine::Object& root) {

@@ -266,25 +266,8 @@ void buildShopScreen(Object& root) {
 
     ui::backButton(root, [shop = shops[0]] { shop->btn_change_scene(kHubScreen); });
 
-    // What a press that bought nothing says, over the cards for a few seconds, in the middle of
-    // the canvas at its least size (its text wraps at that width).
-    Object& middle = root.createChild("");
-    middle.rect = {0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
-    middle.add<engine::CenterBox>();
-    Object& say = ui::node(middle, "ShopNotice", {0, 0, 900, 170});
-    say.layout.overlay = true;  // over the cards for a few seconds
-    auto& sayBack = say.add<engine::Image>();
-    sayBack.color = Color::rgb(0x0E0C22, 238);
-    sayBack.cornerRadius = 40;
-    auto& sayText = say.add<engine::Text>();
-    sayText.style.size = 48;
-    sayText.style.bold = true;
-    sayText.style.wrap = true;
-    sayText.style.color = theme::kWarn;
-    auto& notice = say.add<ShopNotice>();
-    notice.text = &sayText;
-    notice.seconds = 3.0;
-    say.setActive(false);
+    // What a press that bought nothing says, over the cards for a few seconds.
+    ShopNotice& notice = ui::notice(root, "ShopNotice");
     for (detectChest* shop : shops) shop->notice = &notice;
 
     // The panels come last, so that they cover the cards and their close control is the

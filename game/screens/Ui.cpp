@@ -3,6 +3,7 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Builders.h"
 
+#include "game/boxes/detectChest.h"
 #include "game/content/Icons.h"
 #include "game/content/Sounds.h"
 #include "game/presentation/Backgrounds.h"
@@ -181,6 +182,28 @@ Object& modal(Object& root, std::string name) {
     m.add<engine::Image>().color = Color{0, 0, 0, 170};
     m.setActive(false);
     return m;
+}
+
+ShopNotice& notice(Object& root, std::string name) {
+    // At the canvas's middle, at its least size: its text wraps at that width.
+    Object& middle = root.createChild("");
+    middle.rect = {0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
+    middle.add<engine::CenterBox>();
+    Object& say = node(middle, std::move(name), {0, 0, 900, 170});
+    say.layout.overlay = true;  // over the screen for a few seconds
+    auto& back = say.add<engine::Image>();
+    back.color = engine::Color::rgb(0x0E0C22, 238);
+    back.cornerRadius = 40;
+    auto& text = say.add<engine::Text>();
+    text.style.size = 48;
+    text.style.bold = true;
+    text.style.wrap = true;
+    text.style.color = theme::kWarn;
+    auto& n = say.add<ShopNotice>();
+    n.text = &text;
+    n.seconds = 3.0;
+    say.setActive(false);
+    return n;
 }
 
 }  // namespace game::ui

@@ -10,6 +10,10 @@
 
 // The engine's builders (engine/ui/Builders.h) in the game's look, so every screen has the
 // same one.
+namespace game {
+class ShopNotice;
+}
+
 namespace game::ui {
 
 namespace theme {
@@ -70,6 +74,9 @@ engine::Text& fittedLabel(engine::Object& parent, std::string name, std::string 
                           bool bold = false, float minSize = 0.0f);
 // A full-canvas modal layer (dims and blocks what is under it), inactive until opened.
 engine::Object& modal(engine::Object& root, std::string name);
+// The line that answers a press that could do nothing (what is missing and why), in the middle
+// of the canvas over the screen for a few seconds, taking no presses; hidden until it speaks.
+ShopNotice& notice(engine::Object& root, std::string name);
 // Builds o's contents the first time o is shown, before the first frame that draws it. What a
 // screen may never show (105 of a box's 106 characters, a shop's odds panels) then costs
 // nothing: no pictures to paint, nothing to build or tear down, no per-frame work.

@@ -85,13 +85,14 @@ TEST(ShopRoadTest, AFreeBoxAndAnAdBoxFromTheShopAddUpInTheStore) {
 }
 
 // tests/scripts/shop_unaffordable.txt: a box the player cannot pay says what is missing, and
-// the press counts all the same.
+// the press counts all the same; a spin the tickets do not cover says so on the hub.
 TEST(ShopRoad, AnUnaffordablePressSaysWhatIsMissing) {
     testing_support::ScratchDir dir{"shop-unaffordable"};
     const auto played = testing_support::playScript(dir.path, testing_support::scriptPath("shop_unaffordable.txt"));
     ASSERT_EQ(played.code, 0) << played.err;
     EXPECT_NE(played.out.find("ShopNotice: Need 500 more coins\n"), std::string::npos);
     EXPECT_NE(played.out.find("cantidadCajas=2\n"), std::string::npos);
+    EXPECT_NE(played.out.find("HubNotice: Need 7 more tickets: boxes and the wheel give them\n"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(dir.path / "shop_unaffordable.png"));
 }
 

@@ -383,7 +383,8 @@ PixelRect SdlCanvas::opaquePixels(const DrawCommand& d) {
     const int x0 = static_cast<int>(std::ceil(l)) + 2, x1 = static_cast<int>(std::floor(r)) - 2;
     const int y0 = static_cast<int>(std::ceil(t)) + 2, y1 = static_cast<int>(std::floor(b)) - 2;
     if (x1 <= x0 || y1 <= y0) return {};
-    return intersect(d.clip, {x0, y0, x1 - x0, y1 - y0});
+    // A uv window inside the picture puts part of its core outside the rectangle drawn.
+    return intersect(intersect(d.clip, snapToPixels(px)), {x0, y0, x1 - x0, y1 - y0});
 }
 
 void SdlCanvas::settle() {
@@ -680,7 +681,8 @@ void SdlCanvas::drawTexture(const DrawCommand& cmd) {
     int flip = SDL_FLIP_NONE;
     if (uv.w < 0.0f) flip |= SDL_FLIP_HORIZONTAL;
     if (uv.h < 0.0f) flip |= SDL_FLIP_VERTICAL;
-    if ((angleDegrees != 0.0f || flip != SDL_FLIP_NONE) && drawTurnedInto(cmd, d, angleDegrees, flip)) return;
+    // Only a turn: an upright mirrored copy keeps the renderer's filtering.
+    if (angleDegrees != 0.0f && drawTurnedInto(cmd, d, angleDegrees, flip)) return;
     const std::vector<UvSpan> across = uvSpans(uv.x, uv.x + uv.w, d.x, d.w);
     const std::vector<UvSpan> down = uvSpans(uv.y, uv.y + uv.h, d.y, d.h);
     // The software renderer turns a picture by resampling all of it each frame: filtered, that
@@ -1183,11 +1185,6 @@ void fillBackground(SDL_Renderer* renderer, const Viewport& vp, Color clear, boo
         SDL_RenderFillRect(renderer, &r);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     }
-}
-
-void beginTarget(SDL_Renderer* renderer, SdlCanvas& canvas, const Viewport& vp, Color clear) {
-    fillBackground(renderer, vp, clear);
-    canvas.begin(vp);
 }
 
 }  // namespace engine::sdl

@@ -33,8 +33,6 @@ inline constexpr Color kBarColor{6, 6, 10, 255};
 // Fills the whole target with the bars, then the canvas area with clear (unless what is drawn
 // first covers it anyway).
 void fillBackground(SDL_Renderer* renderer, const Viewport& vp, Color clear, bool canvasCovered = false);
-// Fills the background and starts the canvas.
-void beginTarget(SDL_Renderer* renderer, SdlCanvas& canvas, const Viewport& vp, Color clear);
 
 // One drawing call as the canvas was asked for it, with the clip it was asked under: what a
 // window records of a frame, to tell what changed and to draw it later.

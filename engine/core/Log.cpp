@@ -15,11 +15,23 @@ void Log::write(std::string_view line) {
     if (capture_) lines_.emplace_back(line);
 }
 
+std::vector<std::string> Log::captured() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+}
+
+void Log::clearCaptured() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_.clear();
+}
+
 bool Log::contains(std::string_view line) const {
+    std::lock_guard<std::mutex> lock(mutex_);
     return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
 }
 
 std::size_t Log::count(std::string_view line) const {
+    std::lock_guard<std::mutex> lock(mutex_);
     return static_cast<std::size_t>(std::count(lines_.begin(), lines_.end(), line));
 }
 

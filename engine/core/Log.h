@@ -14,13 +14,14 @@ public:
     void write(std::string_view line);
     void setEcho(bool toStderr) { echo_ = toStderr; }
     void setCapture(bool on) { capture_ = on; }
-    const std::vector<std::string>& captured() const { return lines_; }
-    void clearCaptured() { lines_.clear(); }
+    // A copy: another thread may be writing.
+    std::vector<std::string> captured() const;
+    void clearCaptured();
     bool contains(std::string_view line) const;
     std::size_t count(std::string_view line) const;
 
 private:
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     bool echo_ = true;
     bool capture_ = false;
     std::vector<std::string> lines_;

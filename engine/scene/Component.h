@@ -41,11 +41,6 @@ public:
     // Keeps an event connection for the component's life.
     void keep(Connection c) { connections_.push_back(std::move(c)); }
 
-    // In the processing group (a PerFrameComponent that has not left it): its onUpdate runs
-    // every frame while it is enabled and shown, and the window does not sleep after it unless
-    // it rests (restUntil, restUntilInput).
-    bool processing() const { return processing_; }
-
     bool created() const { return created_; }
     bool started() const { return started_; }
 
@@ -66,6 +61,8 @@ private:
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
+    // In the processing group: its onUpdate runs every frame while it is enabled and shown, and
+    // the window does not sleep after it unless it rests (restUntil, restUntilInput).
     bool processing_ = false;
     double restUntil_ = -1.0;       // set by its last per-frame step, or negative
     bool destroyed_ = false;

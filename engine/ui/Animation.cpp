@@ -71,7 +71,10 @@ void FrameAnimation::onStart() {
 
 void FrameAnimation::onUpdate() {
     auto* image = object().get<Image>();
-    if (!image || frames.empty()) return;
+    if (!image || frames.empty()) {
+        restUntil(kNever);  // nothing to show, nothing to wake for
+        return;
+    }
     const double t = tree().time().time() - origin();
     image->picture = frames[frameAt(t)];
     restUntil(origin() + nextFrameAt(t));
@@ -88,11 +91,19 @@ void UvScroll::onStart() {
 
 void UvScroll::onUpdate() {
     Image* img = target();
-    if (!img) return;
+    if (!img) {
+        restUntil(kNever);
+        return;
+    }
     const double now = tree().time().time();
-    if (still) {
+    // Held, and in the first step after: the drift goes on from where it stood, not by the
+    // time the window slept while it was held.
+    if (still || held_) {
         start_ = img->uv;
         startTime_ = now;
+        held_ = still;
+    }
+    if (still) {
         restUntil(kNever);
         return;
     }
@@ -121,9 +132,13 @@ void Spin::onStart() {
 
 void Spin::onUpdate() {
     const double now = tree().time().time();
-    if (still) {
+    // As the drift: a turn let go goes on from its angle, not by the time slept while held.
+    if (still || held_) {
         origin_ = angle_;
         start_ = now;
+        held_ = still;
+    }
+    if (still) {
         restUntil(kNever);
     } else {
         angle_ = static_cast<float>(wrapped(origin_ + (now - start_) * degreesPerSecond, 360.0));

@@ -62,6 +62,7 @@ public:
 private:
     Image* target() const;
     Rect start_{};
+    bool held_ = false;  // the last step was held
     double startTime_ = 0.0;
 };
 
@@ -84,6 +85,7 @@ public:
 private:
     double start_ = 0.0;
     float origin_ = 0.0f;
+    bool held_ = false;  // the last step was held
     float angle_ = 0.0f;
 };
 

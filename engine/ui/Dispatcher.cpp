@@ -69,20 +69,28 @@ const Object* Dispatcher::coverOf(const Object& o) const {
 TextInput* Dispatcher::typingInto() const { return dynamic_cast<TextInput*>(focus_); }
 
 void Dispatcher::focus(Component* c, bool showRing) {
+    resume_ = nullptr;  // keys() notes it again after a move into a panel
     focus_ = c;
     ring_ = showRing && c;
     platform_.setTextInputActive(typingInto() != nullptr);
 }
 
 void Dispatcher::forget(const Component* c) {
-    if (focus_ == c) focus(nullptr);
     if (resume_ == c) resume_ = nullptr;
+    // A panel's control that took the focus from under the panel gives it back as it goes.
+    if (focus_ == c) restoreFocus();
     if (armed_ == c) armed_ = nullptr;
     if (hover_ == c) hover_ = nullptr;
     if (dragView_ == c) {
         dragView_ = nullptr;
         dragging_ = false;
     }
+}
+
+void Dispatcher::restoreFocus() {
+    Component* const back = resume_ && resume_->enabled() && resume_->object().shown() ? resume_ : nullptr;
+    const bool ring = ring_;
+    focus(back, ring && back);
 }
 
 std::vector<Component*> Dispatcher::focusables() const {
@@ -245,10 +253,7 @@ void Dispatcher::keys(Input& in) {
     // What was focused may have been hidden since (a press may have closed its dialog just now):
     // a dialog's control that took the focus from under the dialog gives it back.
     const auto settle = [&] {
-        if (!focus_ || usable(focus_)) return;
-        Component* const back = usable(resume_) ? resume_ : nullptr;
-        resume_ = nullptr;
-        focus(back, ring_ && back);
+        if (focus_ && !usable(focus_)) restoreFocus();
     };
     settle();
     // While a panel covers it (a dialog opened over the screen), it keeps the focus for later

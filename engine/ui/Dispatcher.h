@@ -51,9 +51,6 @@ public:
     TextInput* typingInto() const override;
     bool ringOn(const Component* c) const override { return ring_ && focus_ == c; }
     bool hovered(const Button* b) const override { return hover_ == b; }
-    void unfocus(const Component* c) override {
-        if (focus_ == c) focus(nullptr);
-    }
 
     // A controller was used last, not the pointer or the keys.
     bool padInUse() const override { return padInUse_; }
@@ -100,6 +97,8 @@ private:
     // What had the focus when keys took it into a panel that covered it (a dialog over the
     // screen's field): the focus goes back there when the panel goes.
     Component* resume_ = nullptr;
+    // The focus goes to resume_ if it can take it, else nowhere.
+    void restoreFocus();
     bool ring_ = false;
     bool padInUse_ = false;
     Button* armed_ = nullptr;  // the button the pointer went down on

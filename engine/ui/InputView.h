@@ -22,8 +22,6 @@ public:
     virtual bool padInUse() const = 0;
     virtual std::optional<PadButton> padGlyphOn(const Button* b) const = 0;
     virtual TextInput* typingInto() const = 0;
-    // A field that goes gives the focus up: when c holds it, nothing does.
-    virtual void unfocus(const Component* c) = 0;
 };
 
 // The view of the loop that o lives in, or null outside a live tree.

@@ -359,11 +359,6 @@ std::optional<PadButton> Button::padGlyph() const {
     return d ? d->padGlyphOn(this) : std::nullopt;
 }
 
-void TextInput::onDestroy() {
-    InputView* d = inputViewOf(object());
-    if (d) d->unfocus(this);
-}
-
 void TextInput::draw(Canvas& canvas, const Rect& world) {
     sync();
     bool f = focused();

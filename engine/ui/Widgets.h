@@ -121,7 +121,6 @@ public:
     bool focused() const;
     void draw(Canvas& canvas, const Rect& world) override;
     Vec2 minimumSize(Canvas* canvas) const override;
-    void onDestroy() override;
 
 private:
     // Where the text starts inside the field's box, so that the caret stays in view.

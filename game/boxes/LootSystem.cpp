@@ -99,6 +99,7 @@ std::int32_t LootSystem::GenerarGems() { return boxes::drawAmount(chestBox(), &B
 // ---- taps --------------------------------------------------------------------------------
 
 void LootSystem::onUpdate() {
+    restUntilInput();
     // Only the frame of the press counts; a held pointer does not repeat.
     // A tap that closes an advert or answers a dialog over this screen is not a reveal tap.
     if (!engine().input().tappedScreen()) return;

@@ -158,7 +158,12 @@ void ShopWallet::onStart() {
     for (const boxes::BoxInfo& b : boxes::boxTypes()) showTag(b.type);
 }
 
-void ShopWallet::onUpdate() { showTag(BoxType::Ad); }
+void ShopWallet::onUpdate() {
+    showTag(BoxType::Ad);
+    // A video's load or close comes as a posted completion or a routine's wake-up, and the
+    // frame either brings runs this again.
+    restUntilInput();
+}
 
 bool ShopWallet::canPay(BoxType type) const {
     const boxes::ShopPrice& price = boxes::shopPrice(type);

@@ -55,8 +55,12 @@ void CollectionGrid::onStart() {
         owned_[i] = isOwned(store, gridOrder()[i]);
         if (const RosterEntry* e = findRosterEntry(gridOrder()[i])) groups_[i] = e->group;
     }
+    // Back from a sheet, its filter; otherwise All.
+    auto* place = engine().service<CollectionPlace>();
+    const bool returning = place && place->returning;
+    if (returning && place->filter < cellFilters().size()) filter_ = place->filter;
     apply();
-    returnToPlace();
+    if (returning) returnToPlace(*place);
 }
 
 void CollectionGrid::rememberPlace() {
@@ -69,12 +73,8 @@ void CollectionGrid::rememberPlace() {
     place->returning = false;
 }
 
-void CollectionGrid::returnToPlace() {
-    auto* place = engine().service<CollectionPlace>();
-    if (!place || !place->returning) return;
-    place->returning = false;
-    if (place->filter < cellFilters().size()) filter_ = place->filter;
-    apply();
+void CollectionGrid::returnToPlace(CollectionPlace& place) {
+    place.returning = false;
     // The sheet may have stepped to a neighbour: that one is the cell to come back to.
     const std::string key = engine().store().getString(keys::kSelectedVantor, "");
     engine::Object* cell = nullptr;
@@ -82,10 +82,10 @@ void CollectionGrid::returnToPlace() {
         if (gridOrder()[i] == key && cells[i]->activeSelf()) cell = cells[i];
     if (scroll) {
         engine().flushLayouts();  // the offset and the cell's place need the grid placed
-        scroll->scrollTo(place->offset);
+        scroll->scrollTo(place.offset);
         if (cell) scroll->scrollIntoView(*cell);
     }
-    if (cell && place->ring)
+    if (cell && place.ring)
         if (auto* press = cell->get<engine::Button>()) engine().dispatcher().focus(press, true);
 }
 

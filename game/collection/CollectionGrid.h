@@ -13,6 +13,8 @@ class ScrollView;
 
 namespace game {
 
+struct CollectionPlace;
+
 // Which cells the grid shows. A filter only hides cells: their grid numbers stay.
 struct CellFilter {
     enum class Kind { All, Owned, Locked, Rarity };
@@ -53,8 +55,9 @@ public:
 
 private:
     void apply();
-    // Back from a sheet: the place rememberPlace noted, with the sheet's Vantor in view.
-    void returnToPlace();
+    // Back from a sheet: the scroll and ring rememberPlace noted (the filter is already set),
+    // with the sheet's Vantor in view.
+    void returnToPlace(CollectionPlace& place);
 
     std::vector<bool> owned_;
     std::vector<DrawGroup> groups_;

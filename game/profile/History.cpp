@@ -158,10 +158,9 @@ std::string csvField(const std::string& s) {
 
 std::string optionalText(const std::optional<std::int64_t>& n) { return n ? std::to_string(*n) : std::string(); }
 
-// The store keeps the outcome label; a reader gets the word the game shows for it.
-std::string shownRarity(const Entry& e) { return e.group ? std::string(drawGroupName(*e.group)) : e.rarity; }
-
 }  // namespace
+
+std::string shownRarity(const Entry& e) { return e.group ? std::string(drawGroupName(*e.group)) : e.rarity; }
 
 engine::StoreOptions storeOptions() {
     engine::StoreOptions o;

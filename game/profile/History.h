@@ -62,6 +62,10 @@ struct Entry {
     std::optional<std::int64_t> amount;
 };
 
+// The store keeps the outcome label; a reader gets the word the game shows for it ("Mythic").
+std::string shownRarity(const Entry& e);
+
+
 // Every reader gets only rows that match their checksum: a damaged row is written to log
 // (when given) and left out, never shown as data.
 

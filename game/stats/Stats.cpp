@@ -26,8 +26,6 @@ std::string boxTitle(const history::Entry& e) {
     return b ? std::string(b->title) : "Box " + e.box;
 }
 
-std::string rarityText(const history::Entry& e) { return e.group ? std::string(rarityName(*e.group)) : e.rarity; }
-
 // Small expectations keep two decimals, so that a rare rarity does not read 0.0.
 std::string expectedText(double v) {
     char buf[32];
@@ -165,13 +163,13 @@ Summary summarize(engine::ProfileStore& store, engine::Log* log) {
 }
 
 std::string pullText(const history::Entry& e) {
-    return displayName(e.vantor) + " (" + rarityText(e) + ") from a " + boxTitle(e);
+    return displayName(e.vantor) + " (" + history::shownRarity(e) + ") from a " + boxTitle(e);
 }
 
 std::string historyWhat(const history::Entry& e) {
     if (e.kind == "wheel")
         return "Wheel \xC2\xB7 " + (e.prize.empty() ? std::string("no prize") : amountText(e.amount.value_or(0), e.prize));
-    return boxTitle(e) + " \xC2\xB7 " + rarityText(e) + " \xC2\xB7 " +
+    return boxTitle(e) + " \xC2\xB7 " + history::shownRarity(e) + " \xC2\xB7 " +
            displayName(e.vantor) + (e.isNew.value_or(false) ? " (new)" : " +" + std::to_string(e.points.value_or(0)) + " points");
 }
 
@@ -238,14 +236,7 @@ void HistoryList::reset(std::size_t count) {
     refresh();
 }
 
-void HistoryList::setRows(std::vector<history::Entry> rows) {
-    rows_ = std::move(rows);
-    store_ = nullptr;
-    reset(rows_.size());
-}
-
 void HistoryList::setSource(engine::ProfileStore& store, std::size_t count, engine::Log* log) {
-    rows_.clear();
     store_ = &store;
     log_ = log;
     reset(count);
@@ -272,7 +263,7 @@ const std::vector<history::Entry>& HistoryList::page(std::size_t k) {
 
 const history::Entry* HistoryList::rowAt(std::size_t pos) {
     if (pos >= count_) return nullptr;
-    if (!store_) return pos < rows_.size() ? &rows_[pos] : nullptr;
+    if (!store_) return nullptr;
     const std::vector<history::Entry>& p = page(pos / kPage);
     const std::size_t i = pos % kPage;
     return i < p.size() ? &p[i] : nullptr;
@@ -283,7 +274,11 @@ std::size_t HistoryList::firstInView() const {
     return static_cast<std::size_t>(std::max(0.0f, view->offset()) / rowHeight);
 }
 
-void HistoryList::onUpdate() { refresh(); }
+void HistoryList::onUpdate() {
+    refresh();
+    // Its rows move only with the view, which keeps the frames coming while it scrolls.
+    restUntilInput();
+}
 
 engine::Object& HistoryList::makeRow() {
     engine::Object& row = view->content->createChild("Row");

@@ -61,8 +61,6 @@ public:
     float detailSize = 24.0f;
     std::string emptyText;
 
-    // Newest first.
-    void setRows(std::vector<history::Entry> rows);
     // The store's history, newest first, count rows of it: the rows near the view are read a
     // page at a time by key as it scrolls, so however long the history only a few pages are
     // in memory.
@@ -83,7 +81,6 @@ private:
     // The row at list position pos, or null when there is none (left out as damaged).
     const history::Entry* rowAt(std::size_t pos);
     const std::vector<history::Entry>& page(std::size_t k);
-    std::vector<history::Entry> rows_;
     std::size_t count_ = 0;
     engine::ProfileStore* store_ = nullptr;
     engine::Log* log_ = nullptr;

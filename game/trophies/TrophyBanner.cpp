@@ -50,7 +50,10 @@ void TrophyBanner::onUpdate() {
         return;
     }
     // The box screen's stages are the pull itself: what a box earns waits for the screen after.
-    if (engine().currentScreen() == kBoxScreen) return;
+    if (engine().currentScreen() == kBoxScreen) {
+        restUntilInput();  // the way off the box screen is a tap
+        return;
+    }
     // The step that earned them has returned by now: what it could not save is not announced.
     const auto saved = earned(engine().store());
     std::vector<std::string> fresh;

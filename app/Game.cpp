@@ -239,6 +239,9 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         if (!options.script.empty()) {
             Driver driver(engine, out, out);
             backend->scriptEnded(driver.run(script, options.script) == 0);
+            // The player goes on from here: nothing reads the log's lines any more.
+            log.setCapture(false);
+            log.clearCaptured();
             out.flush();
         }
         engine.run();

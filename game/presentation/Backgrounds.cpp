@@ -7,7 +7,6 @@
 
 namespace game {
 
-bool motionReduced(engine::Engine& e) { return motionReduced(e.store()); }
 
 void setMotionReduced(engine::Engine& e, bool reduced) {
     e.store().setString(keys::kReduceMotion, reduced ? "1" : "0");

@@ -14,8 +14,6 @@ class Image;
 
 namespace game {
 
-// The player's "Reduce motion" (game/profile/Motion.h), as this engine's profile holds it.
-bool motionReduced(engine::Engine& e);
 // Stores it and holds or lets go the backdrops of what is shown now.
 void setMotionReduced(engine::Engine& e, bool reduced);
 

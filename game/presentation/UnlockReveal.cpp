@@ -6,6 +6,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Tween.h"
 #include "engine/ui/Widgets.h"
+#include "game/profile/Motion.h"
 
 namespace game {
 
@@ -96,6 +97,7 @@ engine::Routine UnlockReveal::holdThenBegin() {
 void UnlockReveal::begin() {
     begun_ = true;
     landed_ = false;
+    still_ = motionReduced(engine().store());
     startedAt_ = engine().time().time();
     const engine::Time& time = engine().time();
     const engine::Curve pop = engine::Curve::backOut(kOvershoot);
@@ -116,6 +118,7 @@ void UnlockReveal::begin() {
 
 void UnlockReveal::onUpdate() {
     if (begun_) placeBurst();
+    if (still_) restUntilInput();  // its opening tween runs as a routine, which wakes the loop
 }
 
 engine::Routine UnlockReveal::fadeInCaption() {
@@ -129,7 +132,7 @@ engine::Routine UnlockReveal::fadeInCaption() {
 
 void UnlockReveal::placeBurst() {
     if (!burst) return;
-    const double t = elapsed();
+    const double t = still_ ? 0.0 : elapsed();
     burst->rect = scaledAbout(burstRect_, burstOpen_ * (1.0f + 0.03f * static_cast<float>(std::sin(t * 2.4))));
     burst->rotation = -static_cast<float>(std::fmod(t * burstDegreesPerSecond, 360.0));  // clockwise
 }

@@ -50,6 +50,7 @@ private:
     void placeBurst();
 
     bool begun_ = false;
+    bool still_ = false;  // Reduce motion: the burst stands, neither turning nor pulsing
     bool landed_ = false;
     Start start_ = Start::Now;
     double delay_ = 0.0;

@@ -80,6 +80,7 @@ void UnlockReveal::land() {
     // As if it had grown in just now: the burst turns on from here.
     begun_ = true;
     landed_ = true;
+    still_ = motionReduced(engine().store());
     startedAt_ = engine().time().time() - growSeconds - captionSeconds;
     burstOpen_ = 1.0f;
     if (portrait) portrait->rect = portraitRect_;

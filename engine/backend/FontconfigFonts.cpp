@@ -9,10 +9,9 @@
 #include <cstring>
 #include <type_traits>
 
-#include "engine/backend/SdlRuntime.h"
-#include "engine/backend/SdlTextFonts.h"
+#include "engine/backend/FtTextFonts.h"
 
-namespace engine::sdl {
+namespace engine::ft {
 
 namespace {
 
@@ -240,4 +239,4 @@ bool faceCovers(const FallbackFace& face, char32_t cp) { return fc().CharSetHasC
 
 bool fallbackReady(const FallbackFace&) { return true; }
 
-}  // namespace engine::sdl
+}  // namespace engine::ft

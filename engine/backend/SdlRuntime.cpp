@@ -91,6 +91,7 @@ RuntimeRef::RuntimeRef(Log* log) : log_(log) {
     // No SDL_Init: surfaces, the software renderer and timing need none, and every subsystem
     // brought up (the window's video, the mixer's audio, controllers) first opens SDL's D-Bus
     // connection, which a headless run would otherwise pay for without any use.
+    ft::setDiagnosticSink(diagnose);
     if (TTF_Init() != 0) diagnose(std::string("TTF_Init failed: ") + TTF_GetError());
     startFontLookup();
     gFonts = new FontLibrary;
@@ -112,6 +113,7 @@ RuntimeRef::~RuntimeRef() {
     delete gFonts;  // closes fonts while TTF is still up
     gFonts = nullptr;
     if (TTF_WasInit()) TTF_Quit();
+    ft::setDiagnosticSink(nullptr);
     if (gImageInit) {
         imageLibrary()->quit();
         gImageInit = false;

@@ -2,6 +2,8 @@
 // Internal to engine/backend/: the font files, and the fonts open now.
 #include <SDL_ttf.h>
 
+#include "engine/backend/FtTextFonts.h"
+
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -12,45 +14,21 @@
 
 namespace engine::sdl {
 
-// Which face draws a code point: the primary font (DejaVu Sans), one of the fallbacks, or none.
-using FaceId = int;
-inline constexpr FaceId kPrimaryFace = 0;
-inline constexpr FaceId kNoFace = -1;
-
-// The primary font, where Debian's package puts it (the page's data file too).
-inline constexpr const char* kPrimaryFontName = "DejaVu Sans";
-inline constexpr const char* kPrimaryRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-inline constexpr const char* kPrimaryBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
-// A font that covers code points the primary lacks (CJK, colour emoji, ...).
-struct FallbackFace {
-    std::string path;
-    int index = 0;        // the face within a collection file
-    bool colour = false;  // colour glyphs: drawn as they are, not tinted
-    int strike = 0;       // > 0: a bitmap font with this one pixel size, scaled to the line
-    std::shared_ptr<const void> charset;  // what it covers (fontconfig's FcCharSet on the desktop)
-};
-
-// The primary font files: the packaged paths when they are there, else what fontconfig finds.
-struct FontFiles {
-    std::string regular;
-    std::string bold;
-};
-
-// Finds the primary's files (a few file checks, normally; fontconfig only when they are missing).
-void startFontLookup();
-const FontFiles& fontFiles();
-// In fontconfig's order for the primary, the fallbacks that each add coverage. Fontconfig is
-// loaded for this on the first call, when a text needs a glyph the primary lacks: its
-// configuration and caches cost a couple of megabytes that text in the primary never needs.
-const std::vector<FallbackFace>& fallbackFaces();
-// Whether a fallback face has a glyph for cp.
-bool faceCovers(const FallbackFace& face, char32_t cp);
-// Makes a fallback's file ready to open (the page fetches it the first time); false when it
-// cannot be had.
-bool fallbackReady(const FallbackFace& face);
-// Whether fontconfig has been loaded in this process (it is unloaded again right after).
-bool fontconfigLoaded();
+// The font files and fallbacks are found once for both text paths.
+using ft::FaceId;
+using ft::kPrimaryFace;
+using ft::kNoFace;
+using ft::kPrimaryFontName;
+using ft::kPrimaryRegularPath;
+using ft::kPrimaryBoldPath;
+using ft::FallbackFace;
+using ft::FontFiles;
+using ft::startFontLookup;
+using ft::fontFiles;
+using ft::fallbackFaces;
+using ft::faceCovers;
+using ft::fallbackReady;
+using ft::fontconfigLoaded;
 
 // Open TrueType fonts, one per face and weight, set to the pixel size last asked for; at most a
 // few at a time (least recently used go first). A font returned by get() keeps its size only

@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/SdlRuntime.h"
-#include "engine/backend/SdlTextFonts.h"
+#include "engine/backend/FtTextFonts.h"
 #include "engine/backend/WebPlatform.h"
 
-namespace engine::sdl {
+namespace engine::ft {
 
 namespace {
 
@@ -96,4 +95,4 @@ bool fallbackReady(const FallbackFace& face) {
     return false;
 }
 
-}  // namespace engine::sdl
+}  // namespace engine::ft

@@ -33,6 +33,13 @@ struct CanvasStats {
     std::size_t commandsReplayed = 0;
 };
 
+// What a backend of ours is, so the stats can be had from a Backend&.
+class CanvasStatsSource {
+public:
+    virtual ~CanvasStatsSource() = default;
+    virtual CanvasStats canvasStats() const = 0;
+};
+
 // Zeroes for a backend that is not one of ours.
 CanvasStats canvasStats(Backend& backend);
 

@@ -1,32 +1,40 @@
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/backend/Backend.h"
+#include "engine/backend/BackendStats.h"
 #include "engine/backend/NullAudio.h"
-#include "engine/backend/SdlCanvas.h"
 #include "engine/backend/SdlPads.h"
 #include "engine/backend/SdlRuntime.h"
+#include "engine/backend/SoftCanvas.h"
+#include "engine/backend/SoftPng.h"
+#include "engine/backend/SoftText.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
 namespace {
 
-// Draws into a surface in memory with SDL's software renderer: no video subsystem, so no
-// display or X server is needed. Game controllers work here too, once something has brought
-// SDL's joysticks up (the automation driver's virtual one): their drivers, device monitor and
-// threads cost more than a megabyte that a script without a controller should not pay.
-class HeadlessBackend final : public Backend, public sdl::CanvasOwner {
+// Draws into pixels in memory with a canvas of our own: no display, no renderer, no SDL video.
+// Game controllers work here too, once something has brought SDL's joysticks up (the automation
+// driver's virtual one): their drivers, device monitor and threads cost more than a megabyte
+// that a script without a controller should not pay.
+class HeadlessBackend final : public Backend, public CanvasStatsSource {
 public:
     HeadlessBackend(int w, int h, Log* log)
-        : runtime_(log), width_(w), height_(h), start_(SDL_GetPerformanceCounter()) {
+        : runtime_(log),
+          width_(w),
+          height_(h),
+          start_(std::chrono::steady_clock::now()),
+          text_(soft::makeSdlTextSource()),
+          canvas_(*text_, [](std::string_view line) { sdl::diagnose(line); }) {
         canvas_.begin(computeViewport(width_, height_));  // measuring works before any frame
-    }
-    ~HeadlessBackend() override {
-        canvas_.detach();
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (surface_) SDL_FreeSurface(surface_);
     }
 
     // The automation driver injects the pointer and the keys itself; controllers come from SDL.
@@ -46,53 +54,45 @@ public:
 
     void beginFrame(Color clear) override {
         if (!ensureTarget()) return;
-        // Kept as it is drawn, then drawn whole (SdlCanvas::drawWhole).
         canvas_.begin(computeViewport(width_, height_));
         canvas_.drawWhole(clear);
     }
     Canvas& canvas() override { return canvas_; }
-    void endFrame() override {
-        canvas_.settle();
-        if (renderer_) SDL_RenderPresent(renderer_);  // flushes the queued drawing
-    }
+    void endFrame() override { canvas_.settle(); }
     bool saveFrame(const std::string& pngPath) override {
         canvas_.settle();
-        return renderer_ && sdl::saveRendererPng(renderer_, pngPath);
+        if (frame_.empty()) return false;
+        std::string why;
+        if (soft::writeRgbPng(pngPath, frame_.data(), width_, height_, width_, why)) return true;
+        sdl::diagnose("saving " + pngPath + " failed: " + why);
+        return false;
     }
 
     double realSeconds() const override {
-        return static_cast<double>(SDL_GetPerformanceCounter() - start_) /
-               static_cast<double>(SDL_GetPerformanceFrequency());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     }
     bool fixedTimeStep() const override { return true; }
     AudioDevice& audio() override { return audio_; }
 
-    const sdl::SdlCanvas& sdlCanvas() const override { return canvas_; }
+    CanvasStats canvasStats() const override { return canvas_.stats(); }
 
 private:
-    // The surface comes with the first frame, so a run that never draws stays small.
+    // The pixels come with the first frame, so a run that never draws stays small.
     bool ensureTarget() {
-        if (renderer_) return true;
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        if (!renderer_) {
-            sdl::diagnose(std::string("no offscreen target (") + SDL_GetError() + ")");
-            if (surface_) SDL_FreeSurface(surface_);
-            surface_ = nullptr;
-            return false;
-        }
-        canvas_.attach(renderer_, surface_);
+        if (!frame_.empty()) return true;
+        frame_.assign(static_cast<std::size_t>(width_) * height_, 0u);
+        canvas_.attach({frame_.data(), width_, width_, height_});
         return true;
     }
 
-    sdl::RuntimeRef runtime_;  // first in, last out
+    sdl::RuntimeRef runtime_;  // first in, last out: the fonts live in it
     int width_;
     int height_;
-    Uint64 start_;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<sdl::Pads> pads_;  // made at the first poll that finds joysticks up
-    sdl::SdlCanvas canvas_;
+    std::chrono::steady_clock::time_point start_;
+    std::vector<std::uint32_t> frame_;  // ARGB8888, rows packed
+    std::unique_ptr<sdl::Pads> pads_;   // made at the first poll that finds joysticks up
+    std::unique_ptr<soft::TextSource> text_;
+    soft::SoftCanvas canvas_;
     NullAudioDevice audio_;
 };
 

@@ -52,49 +52,6 @@ struct PictureTexture {
 
 SDL_Rect toSdl(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
 
-// A pixel coordinate that whole pixels (int) can hold, with room to spare; false for NaN.
-bool withinPixels(float v) { return v > -1e7f && v < 1e7f; }
-
-int texelEdge(float u, int size) {
-    return std::clamp(static_cast<int>(std::lround(u * static_cast<float>(size))), 0, size);
-}
-
-// A piece of one axis of a picture's uv range that falls in one whole cell of uv space: its
-// part of the picture (0..1) and the pixels it covers.
-struct UvSpan {
-    float from = 0.0f;
-    float to = 1.0f;
-    float pixel = 0.0f;
-    float pixels = 0.0f;
-};
-
-// At most this many copies along an axis; a wilder uv range is cut there.
-constexpr int kMaxRepeats = 64;
-
-std::vector<UvSpan> uvSpans(float a, float b, float pixel, float pixels) {
-    const float lo = std::min(a, b), hi = std::max(a, b);
-    const bool mirrored = b < a;
-    if (!(hi - lo > 1e-6f)) {
-        // A single line of the picture: the cell it lies in, its end counted in.
-        float cell = std::floor(lo);
-        if (lo == cell && cell > 0.0f) cell -= 1.0f;
-        return {{lo - cell, lo - cell, pixel, pixels}};
-    }
-    std::vector<UvSpan> out;
-    const float span = hi - lo;
-    const float first = std::floor(lo);
-    for (int i = 0; i < kMaxRepeats; ++i) {
-        const float cell = first + static_cast<float>(i);
-        if (cell >= hi) break;
-        const float from = std::max(lo, cell), to = std::min(hi, cell + 1.0f);
-        if (to <= from) continue;
-        // Mirrored, the range runs from the far edge of the destination back.
-        const float start = mirrored ? (hi - to) / span : (from - lo) / span;
-        out.push_back({from - cell, to - cell, pixel + start * pixels, (to - from) / span * pixels});
-    }
-    return out;
-}
-
 // A software GL builds a sampling program for each kind of texture, and a side that is a
 // power of two makes a kind of its own; so on the GPU no texture gets such a side, and the
 // first frame builds one program for all of them. The added texel repeats the edge, as
@@ -197,16 +154,6 @@ struct Quads {
         if (quads > 0) SDL_RenderGeometry(r, texture, v.data(), quads * 4, idx.data(), quads * 6);
     }
 };
-
-// The texel columns (or rows) of a span; one at least, however thin the span.
-std::pair<int, int> texels(const UvSpan& s, int size) {
-    int t0 = texelEdge(s.from, size), t1 = texelEdge(s.to, size);
-    if (t1 <= t0) {
-        t1 = std::min(t0 + 1, size);
-        t0 = t1 - 1;
-    }
-    return {t0, t1};
-}
 
 }  // namespace
 
@@ -622,8 +569,8 @@ void SdlCanvas::drawTurnedShape(const DrawCommand& d) {
 // ---- pictures -----------------------------------------------------------------------------
 
 std::shared_ptr<void> SdlCanvas::upload(const Picture& p) {
-    auto* cached = static_cast<PictureTexture*>(p.backendCache.get());
-    if (!cached || cached->owner.lock() != life_) {
+    // Another canvas's cache is another kind of thing: told apart by whose it is, before it is read.
+    if (!p.backendCache || p.backendOwner.lock() != life_) {
         auto made = std::make_shared<PictureTexture>();
         made->owner = life_;
         const PixelBuffer& px = p.pixels();
@@ -1189,15 +1136,12 @@ void fillBackground(SDL_Renderer* renderer, const Viewport& vp, Color clear, boo
 
 }  // namespace engine::sdl
 
-namespace engine {
+namespace engine::sdl {
 
-CanvasStats canvasStats(Backend& backend) {
-    CanvasStats s;
-    if (auto* owner = dynamic_cast<sdl::CanvasOwner*>(&backend)) {
-        s = owner->sdlCanvas().stats();
-        owner->addFrameStats(s);
-    }
+CanvasStats CanvasOwner::canvasStats() const {
+    CanvasStats s = sdlCanvas().stats();
+    addFrameStats(s);
     return s;
 }
 
-}  // namespace engine
+}  // namespace engine::sdl

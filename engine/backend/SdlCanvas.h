@@ -19,16 +19,13 @@ namespace engine::sdl {
 class SdlCanvas;
 
 // What both backends are, so shared helpers can reach the canvas behind a Backend&.
-class CanvasOwner {
+class CanvasOwner : public CanvasStatsSource {
 public:
-    virtual ~CanvasOwner() = default;
     virtual const SdlCanvas& sdlCanvas() const = 0;
     // Adds what the backend knows of its frames.
     virtual void addFrameStats(CanvasStats&) const {}
+    CanvasStats canvasStats() const override;
 };
-
-// The letterbox colour around the canvas.
-inline constexpr Color kBarColor{6, 6, 10, 255};
 
 // Fills the whole target with the bars, then the canvas area with clear (unless what is drawn
 // first covers it anyway).

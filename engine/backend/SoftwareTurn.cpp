@@ -18,25 +18,6 @@ namespace {
 
 using std::uint32_t;
 
-// a * b / 255, rounded, for bytes.
-inline uint32_t mul255(uint32_t a, uint32_t b) {
-    const uint32_t t = a * b + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
-// Two byte lanes at once (bits 0-7 and 16-23), each lane a * s + b * (255 - s), divided by 255.
-inline uint32_t mixLanes(uint32_t a, uint32_t b, uint32_t s) {
-    const uint32_t t = a * s + b * (255 - s) + 0x00800080u;
-    return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-}
-
-// SDL's blend: colour = src * a + dst * (1 - a), alpha = a + dst alpha * (1 - a).
-inline uint32_t blendOver(uint32_t dst, uint32_t src, uint32_t a) {
-    const uint32_t rb = mixLanes(src & 0x00FF00FFu, dst & 0x00FF00FFu, a);
-    const uint32_t ag = mixLanes(0x00FF0000u | ((src >> 8) & 0xFFu), (dst >> 8) & 0x00FF00FFu, a);
-    return rb | (ag << 8);
-}
-
 inline uint32_t modulate(uint32_t px, Color m) {
     const uint32_t r = mul255((px >> 16) & 0xFFu, m.r), g = mul255((px >> 8) & 0xFFu, m.g), b = mul255(px & 0xFFu, m.b);
     return (px & 0xFF000000u) | r << 16 | g << 8 | b;
@@ -267,6 +248,45 @@ WalkFn pickWalk(bool tinted, bool fullAlpha, bool blend, TurnWalk how, bool& wid
 }
 
 }  // namespace
+
+namespace {
+int texelEdge(float u, int size) {
+    return std::clamp(static_cast<int>(std::lround(u * static_cast<float>(size))), 0, size);
+}
+}  // namespace
+
+std::vector<UvSpan> uvSpans(float a, float b, float pixel, float pixels) {
+    const float lo = std::min(a, b), hi = std::max(a, b);
+    const bool mirrored = b < a;
+    if (!(hi - lo > 1e-6f)) {
+        // A single line of the picture: the cell it lies in, its end counted in.
+        float cell = std::floor(lo);
+        if (lo == cell && cell > 0.0f) cell -= 1.0f;
+        return {{lo - cell, lo - cell, pixel, pixels}};
+    }
+    std::vector<UvSpan> out;
+    const float span = hi - lo;
+    const float first = std::floor(lo);
+    for (int i = 0; i < kMaxRepeats; ++i) {
+        const float cell = first + static_cast<float>(i);
+        if (cell >= hi) break;
+        const float from = std::max(lo, cell), to = std::min(hi, cell + 1.0f);
+        if (to <= from) continue;
+        // Mirrored, the range runs from the far edge of the destination back.
+        const float start = mirrored ? (hi - to) / span : (from - lo) / span;
+        out.push_back({from - cell, to - cell, pixel + start * pixels, (to - from) / span * pixels});
+    }
+    return out;
+}
+
+std::pair<int, int> texels(const UvSpan& s, int size) {
+    int t0 = texelEdge(s.from, size), t1 = texelEdge(s.to, size);
+    if (t1 <= t0) {
+        t1 = std::min(t0 + 1, size);
+        t0 = t1 - 1;
+    }
+    return {t0, t1};
+}
 
 Coverage::Coverage(ConstPixelSpan32 p) {
     if (!p.pixels || p.width <= 0 || p.height <= 0) return;

@@ -6,6 +6,7 @@
 // picture covers, each frame. This maps every target pixel inside the clip back to its texel
 // once, and touches only target pixels that a visible texel lands on.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/Viewport.h"
@@ -58,6 +59,48 @@ private:
 // The largest picture side (and pitch) drawTurned takes: u and v stay in 32 bits, their
 // whole texels in 16. Larger pictures draw nothing here.
 inline constexpr int kMaxTurnedSide = 16383;
+
+// a * b / 255, rounded, for bytes.
+inline std::uint32_t mul255(std::uint32_t a, std::uint32_t b) {
+    const std::uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Two byte lanes at once (bits 0-7 and 16-23), each lane a * s + b * (255 - s), divided by 255.
+inline std::uint32_t mixLanes(std::uint32_t a, std::uint32_t b, std::uint32_t s) {
+    const std::uint32_t t = a * s + b * (255 - s) + 0x00800080u;
+    return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// SDL's blend: colour = src * a + dst * (1 - a), alpha = a + dst alpha * (1 - a).
+inline std::uint32_t blendOver(std::uint32_t dst, std::uint32_t src, std::uint32_t a) {
+    const std::uint32_t rb = mixLanes(src & 0x00FF00FFu, dst & 0x00FF00FFu, a);
+    const std::uint32_t ag = mixLanes(0x00FF0000u | ((src >> 8) & 0xFFu), (dst >> 8) & 0x00FF00FFu, a);
+    return rb | (ag << 8);
+}
+
+// A pixel coordinate that whole pixels (int) can hold, with room to spare; false for NaN.
+inline bool withinPixels(float v) { return v > -1e7f && v < 1e7f; }
+
+// A piece of one axis of a picture's uv range that falls in one whole cell of uv space: its
+// part of the picture (0..1) and the pixels it covers.
+struct UvSpan {
+    float from = 0.0f;
+    float to = 1.0f;
+    float pixel = 0.0f;
+    float pixels = 0.0f;
+};
+
+// At most this many copies along an axis; a wilder uv range is cut there.
+inline constexpr int kMaxRepeats = 64;
+
+// The pieces of the uv range a..b (b below a mirrors) over pixels from pixel on: outside 0..1
+// the picture repeats, one copy per whole cell of uv space the range reaches into.
+std::vector<UvSpan> uvSpans(float a, float b, float pixel, float pixels);
+
+// The texel columns (or rows) of a span in a picture side of size; one at least, however thin
+// the span.
+std::pair<int, int> texels(const UvSpan& s, int size);
 
 // How drawTurned walks: the fastest the processor has (eight pixels at a time where it has
 // AVX2), or the portable walk every processor has (the same pixels, which tests compare).

@@ -39,6 +39,9 @@ struct Viewport {
 
 Viewport computeViewport(int pixelWidth, int pixelHeight);
 
+// The letterbox colour around the canvas.
+inline constexpr Color kBarColor{6, 6, 10, 255};
+
 // A window position in screen points to logical units. On high-DPI screens the window is
 // smaller in points than the renderer's output in pixels.
 Vec2 windowToLogical(const Viewport& vp, Vec2 windowPoint, int windowWidth, int windowHeight);

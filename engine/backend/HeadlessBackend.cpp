@@ -32,7 +32,7 @@ public:
           width_(w),
           height_(h),
           start_(std::chrono::steady_clock::now()),
-          text_(soft::makeSdlTextSource()),
+          text_(soft::makeFtTextSource()),
           canvas_(*text_, [](std::string_view line) { sdl::diagnose(line); }) {
         canvas_.begin(computeViewport(width_, height_));  // measuring works before any frame
     }
@@ -85,7 +85,7 @@ private:
         return true;
     }
 
-    sdl::RuntimeRef runtime_;  // first in, last out: the fonts live in it
+    sdl::RuntimeRef runtime_;  // first in, last out
     int width_;
     int height_;
     std::chrono::steady_clock::time_point start_;

@@ -39,7 +39,7 @@ public:
     virtual std::size_t openFallbackFonts() const = 0;
 };
 
-// The fonts SDL_ttf opens, while a sdl::RuntimeRef lives.
-std::unique_ptr<TextSource> makeSdlTextSource();
+// The process's FreeType fonts (engine/backend/FtText).
+std::unique_ptr<TextSource> makeFtTextSource();
 
 }  // namespace engine::soft

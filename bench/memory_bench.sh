@@ -97,6 +97,7 @@ EOF
       if (n == "[heap]") return "heap";
       if (n ~ /^\[/ || n ~ /peak\.so$/) return "anonymous (frame surface, mappings, stacks)";
       if (n == game) return "the game binary";
+      if (n ~ /vantor-boxes-sdl\.so$/) return "the game'"'"'s SDL module";
       if (n ~ /\/(libc|libm|libstdc\+\+|libgcc_s|ld-linux-x86-64)\.so/) return "C and C++ runtime";
       if (n ~ /libsqlite3/) return "SQLite";
       if (n ~ /libSDL2-2\.0/) return "SDL2";

@@ -22,8 +22,9 @@ target_include_directories(vantor_engine PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${P}
 
 file(GLOB_RECURSE BACKEND_SOURCES CONFIGURE_DEPENDS engine/backend/*.cpp)
 # Fontconfig is the desktop's way to fallback fonts; the page has its own list (WebFonts.cpp).
+# A page opens no libraries: the SDL code is linked in (ModuleLinked.cpp), never loaded.
 list(REMOVE_ITEM BACKEND_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/FontconfigFonts.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/MessageBox.cpp ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/WindowManager.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/ModuleLoader.cpp ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/MessageBox.cpp ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/WindowManager.cpp)
 add_library(vantor_backend STATIC ${BACKEND_SOURCES})
 target_include_directories(vantor_backend PUBLIC ${P}/include/SDL2)
 target_link_libraries(vantor_backend PUBLIC vantor_engine)

@@ -10,7 +10,7 @@
 #include "engine/backend/Backend.h"
 #include "engine/backend/BackendStats.h"
 #include "engine/backend/NullAudio.h"
-#include "engine/backend/SdlPads.h"
+#include "engine/backend/SdlModule.h"
 #include "engine/backend/SdlRuntime.h"
 #include "engine/backend/SoftCanvas.h"
 #include "engine/backend/SoftPng.h"
@@ -39,16 +39,8 @@ public:
 
     // The automation driver injects the pointer and the keys itself; controllers come from SDL.
     void poll(InputFrame& f) override {
-        if (!pads_) {
-            if (!SDL_WasInit(SDL_INIT_JOYSTICK)) return;
-            // Those already plugged in arrive as events of this poll.
-            pads_ = sdl::withoutSignalHandlers([] { return std::make_unique<sdl::Pads>(); });
-        }
-        if (!pads_->up()) return;
-        const double now = realSeconds();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) pads_->handle(e, now, f);
-        pads_->finish(now, f);
+        if (!pads_) pads_ = padInputIfUp();  // those already plugged in arrive in this poll
+        if (pads_) pads_->poll(realSeconds(), f);
     }
     bool drawsEveryFrame() const override { return false; }
 
@@ -90,7 +82,7 @@ private:
     int height_;
     std::chrono::steady_clock::time_point start_;
     std::vector<std::uint32_t> frame_;  // ARGB8888, rows packed
-    std::unique_ptr<sdl::Pads> pads_;   // made at the first poll that finds joysticks up
+    std::unique_ptr<PadInput> pads_;    // made at the first poll that finds joysticks up
     std::unique_ptr<soft::TextSource> text_;
     soft::SoftCanvas canvas_;
     NullAudioDevice audio_;
@@ -98,7 +90,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> makeHeadlessBackend(int pixelWidth, int pixelHeight, Log* log) {
+std::unique_ptr<Backend> sdl::makeHeadless(int pixelWidth, int pixelHeight, Log* log) {
     if (pixelWidth <= 0 || pixelHeight <= 0)
         throw std::invalid_argument("headless backend needs a positive pixel size");
     return std::make_unique<HeadlessBackend>(pixelWidth, pixelHeight, log);

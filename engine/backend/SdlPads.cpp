@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/backend/SdlModule.h"
 #include "engine/backend/SdlRuntime.h"
 
 namespace engine::sdl {
@@ -97,6 +98,31 @@ bool Pads::handle(const SDL_Event& e, double now, InputFrame& f) {
             return true;
         default: return false;
     }
+}
+
+}  // namespace engine::sdl
+
+namespace engine::sdl {
+
+namespace {
+// Controllers for a backend whose own input is not SDL's: the events are only theirs.
+class PadEvents final : public PadInput {
+public:
+    void poll(double now, InputFrame& f) override {
+        if (!pads_.up()) return;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) pads_.handle(e, now, f);
+        pads_.finish(now, f);
+    }
+
+private:
+    Pads pads_;
+};
+}  // namespace
+
+std::unique_ptr<PadInput> padsIfUp() {
+    if (!SDL_WasInit(SDL_INIT_JOYSTICK)) return nullptr;
+    return withoutSignalHandlers([] { return std::make_unique<PadEvents>(); });
 }
 
 }  // namespace engine::sdl

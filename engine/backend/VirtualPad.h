@@ -11,7 +11,7 @@ namespace engine {
 // pulled out when it goes; make it while a backend lives, and let it go first.
 class VirtualPad {
 public:
-    // Throws std::runtime_error when SDL cannot make one.
+    // Throws std::runtime_error when SDL cannot make one (or its module cannot be had).
     VirtualPad();
     ~VirtualPad();
     VirtualPad(const VirtualPad&) = delete;
@@ -23,8 +23,15 @@ public:
     // The left stick, -1..1 each way (y positive down).
     void setStick(float x, float y);
 
+    // The controller as SDL makes it (engine/backend/SdlVirtualPad.cpp, in the SDL module).
+    class Device {
+    public:
+        virtual ~Device() = default;
+        virtual void set(PadButton b, bool down) = 0;
+        virtual void setStick(float x, float y) = 0;
+    };
+
 private:
-    struct Device;
     std::unique_ptr<Device> device_;
 };
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "engine/backend/Backend.h"
+#include "engine/backend/SdlModule.h"
 #include "engine/backend/WindowManager.h"
 #include "engine/net/WebNet.h"
 
@@ -194,10 +195,6 @@ namespace engine::sdl {
 // The browser is the page's window manager: the canvas may always fill the screen.
 bool windowManagerRuns(SDL_Window*) { return true; }
 
-}  // namespace engine::sdl
-
-namespace engine {
-
 bool showErrorBox(const std::string& title, const std::string& text) {
     // In the page itself: a dialog of the browser's would block it and cannot be styled.
     EM_ASM(
@@ -208,4 +205,4 @@ bool showErrorBox(const std::string& title, const std::string& text) {
     return true;
 }
 
-}  // namespace engine
+}  // namespace engine::sdl

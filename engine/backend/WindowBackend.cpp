@@ -10,6 +10,7 @@
 #include "engine/backend/SdlAudio.h"
 #include "engine/backend/SdlCanvas.h"
 #include "engine/backend/SdlCanvasLayers.h"
+#include "engine/backend/SdlModule.h"
 #include "engine/backend/SdlPads.h"
 #include "engine/backend/SdlRuntime.h"
 #include "engine/backend/WindowManager.h"
@@ -430,7 +431,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, Log* log) {
+std::unique_ptr<Backend> sdl::makeWindow(const WindowOptions& options, Log* log) {
     return std::make_unique<WindowBackend>(options, log);
 }
 

@@ -1,0 +1,16 @@
+# cmake -DREADELF=PATH -DPROGRAM=FILE -P NeededLibraries.cmake: fails when the program lists an SDL
+# library among the ones it needs (it opens its SDL module when it wants one instead).
+execute_process(COMMAND "${READELF}" -d "${PROGRAM}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf -d ${PROGRAM} failed: ${err}")
+endif()
+string(REGEX MATCHALL "Shared library: \\[[^]]*\\]" needed "${out}")
+if(NOT needed)
+  message(FATAL_ERROR "readelf -d ${PROGRAM} lists no needed library at all: ${out}")
+endif()
+foreach(lib ${needed})
+  if(lib MATCHES "SDL")
+    message(FATAL_ERROR "${PROGRAM} needs ${lib}")
+  endif()
+endforeach()
+message(STATUS "${needed}")

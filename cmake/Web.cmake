@@ -26,7 +26,7 @@ file(GLOB_RECURSE BACKEND_SOURCES CONFIGURE_DEPENDS engine/backend/*.cpp)
 list(REMOVE_ITEM BACKEND_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/FontconfigFonts.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/ModuleLoader.cpp ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/MessageBox.cpp ${CMAKE_CURRENT_SOURCE_DIR}/engine/backend/WindowManager.cpp)
 add_library(vantor_backend STATIC ${BACKEND_SOURCES})
-target_include_directories(vantor_backend PUBLIC ${P}/include/SDL2)
+target_include_directories(vantor_backend PUBLIC ${P}/include/SDL2 ${P}/include/freetype2)
 target_link_libraries(vantor_backend PUBLIC vantor_engine)
 
 include(cmake/GameTargets.cmake)

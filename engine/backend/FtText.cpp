@@ -1,13 +1,13 @@
 #include "engine/backend/FtText.h"
 
-#include FT_OUTLINE_H
-
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "engine/backend/FtTextLigatures.h"
 #include "engine/core/Utf8.h"
 
 namespace engine::ft {
@@ -119,14 +119,7 @@ private:
         if (FT_HAS_COLOR(face)) flags |= FT_LOAD_COLOR;
         if (FT_Load_Glyph(face, index, flags) != 0) return g;
         FT_GlyphSlot slot = face->glyph;
-        FT_Pos extra = 0;
-        if (fonts.emboldened(face) && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-            // A font without a bold file, made heavier by a twelfth of a letter's height.
-            const FT_Pos strength = FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
-            FT_Outline_Embolden(&slot->outline, strength);
-            extra = strength;
-        }
-        g.advance = slot->advance.x + extra;
+        g.advance = slot->advance.x;
         if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
         const FT_Bitmap& bm = slot->bitmap;
         g.left = slot->bitmap_left;
@@ -152,7 +145,24 @@ private:
                 default: break;
             }
         }
+        if (fonts.emboldened(face) && !g.bgra) embolden(g, static_cast<int>(face->size->metrics.y_ppem / 10));
         return g;
+    }
+
+    // A font without a bold file is made heavier by smearing each row rightwards, a tenth of
+    // the size wide; the glyph keeps its advance.
+    static void embolden(GlyphImage& g, int by) {
+        if (by <= 0 || g.width <= 0) return;
+        const int w = g.width + by;
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * g.rows, 0);
+        for (int y = 0; y < g.rows; ++y) {
+            std::uint8_t* row = px.data() + static_cast<std::size_t>(y) * w;
+            std::copy_n(g.px.data() + static_cast<std::size_t>(y) * g.width, g.width, row);
+            for (int pass = 0; pass < by; ++pass)
+                for (int x = w - 1; x > 0; --x) row[x] = static_cast<std::uint8_t>(std::min(255, row[x] + row[x - 1]));
+        }
+        g.width = w;
+        g.px = std::move(px);
     }
 
     std::unordered_map<std::uint64_t, GlyphImage> images_;
@@ -167,7 +177,9 @@ GlyphCache& glyphCache() {
 
 struct Placed {
     const GlyphImage* glyph;
-    int x, y;  // the bitmap's top left, from the run's origin on the line's top
+    int x, y;      // the bitmap's top left, from the run's origin on the line's top
+    int penAfter;  // where the pen stands after it, in whole pixels
+    bool shown;
 };
 
 // A run of text in one face on one line: where each glyph lands and the box that holds them
@@ -179,21 +191,41 @@ struct RunLayout {
     int height() const { return maxY - minY; }
 };
 
-RunLayout layOutRun(FontLibrary& fonts, FT_Face face, std::string_view s) {
+// The ligatures of each fallback face and weight, read when a run first needs them.
+const Ligatures* ligaturesOf(FaceId id, bool bold, FT_Face face) {
+    static std::unordered_map<int, std::unique_ptr<Ligatures>> all;
+    if (id == kPrimaryFace || id == kNoFace) return nullptr;  // the primary's never changed a label
+    auto& l = all[id * 2 + (bold ? 1 : 0)];
+    if (!l) l = std::make_unique<Ligatures>(face);
+    return l->empty() ? nullptr : l.get();
+}
+
+RunLayout layOutRun(FontLibrary& fonts, FT_Face face, std::string_view s, const Ligatures* ligatures = nullptr) {
     RunLayout run;
     const FaceMetrics m = fonts.metrics(face);
     run.maxY = m.height;
-    FT_Pos x = 0;
+    std::vector<FT_UInt> indices;
+    std::vector<bool> shown;
     for (std::size_t i = 0; i < s.size();) {
         const char32_t cp = nextCodePoint(s, i);
         if (ignorable(cp)) continue;
         const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(cp));
         // Selectors and joiners the face lacks draw as nothing, not as its missing-glyph box.
         if (index == 0 && invisible(cp)) continue;
-        const GlyphImage& g = glyphCache().get(fonts, face, index);
+        indices.push_back(index);
+        // A line break kept at the end of a text takes its glyph's room but shows nothing.
+        shown.push_back(cp != '\n' && cp != '\r');
+    }
+    if (ligatures) {
+        ligatures->apply(indices);
+        shown.assign(indices.size(), true);  // a face with ligatures is never the primary
+    }
+    FT_Pos x = 0;
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        const GlyphImage& g = glyphCache().get(fonts, face, indices[k]);
         const int gx = static_cast<int>(x >> 6) + g.left, gy = m.ascent - g.top;
         x += g.advance;
-        run.glyphs.push_back({&g, gx, gy});
+        run.glyphs.push_back({&g, gx, gy, static_cast<int>(x >> 6), shown[k]});
         run.minX = std::min(run.minX, gx);
         run.maxX = std::max(run.maxX, gx + g.width);
         run.minY = std::min(run.minY, gy);
@@ -220,6 +252,7 @@ void drawRun(const RunLayout& run, TextLayer& layer, int dx, int dy) {
     dx -= run.minX;
     dy -= run.minY;
     for (const Placed& p : run.glyphs) {
+        if (!p.shown) continue;
         const GlyphImage& g = *p.glyph;
         for (int y = 0; y < g.rows; ++y) {
             const int ty = dy + p.y + y;
@@ -330,7 +363,7 @@ Line layOut(FontLibrary& fonts, int px, bool bold, std::string_view s) {
             if (!face) continue;
         }
         if (run.text.empty()) continue;
-        const RunLayout r = layOutRun(fonts, face, run.text);
+        const RunLayout r = layOutRun(fonts, face, run.text, ligaturesOf(run.face, bold, face));
         int w = r.width(), h = r.height();
         int ascent = fonts.metrics(face).ascent;
         const FallbackFace* fb = fonts.fallback(run.face);
@@ -413,7 +446,7 @@ void drawLine(FontLibrary& fonts, int px, bool bold, const Line& line, int x0, i
     for (const Piece& p : line.pieces) {
         FT_Face face = fonts.get(p.face, px, bold);
         if (!face) continue;
-        const TextLayer rendered = renderRun(layOutRun(fonts, face, p.text));
+        const TextLayer rendered = renderRun(layOutRun(fonts, face, p.text, ligaturesOf(p.face, bold, face)));
         const int x = x0 + p.x, y = y0 + line.ascent - p.ascent;
         if (p.colour) {
             if (out.colour.empty()) out.colour = newLayer(out.mask.width, out.mask.height);
@@ -480,6 +513,77 @@ std::vector<std::string> wrap(FontLibrary& fonts, int px, bool bold, std::string
     return lines;
 }
 
+// Text in the primary alone wraps as it always has here: a line takes the characters whose
+// extent stays under the width (at least one) and is cut after the last space or tab among
+// them, else inside the word; a line break ends a line. A space at a line's end counts in its
+// width (aligned right, the line stands a space off the edge), and a text of several lines is
+// as wide as the wrap.
+bool delimiter(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// How many characters from the start of s keep the run's extent under width.
+std::size_t charactersUnder(FontLibrary& fonts, FT_Face face, std::string_view s, int width) {
+    const RunLayout run = layOutRun(fonts, face, s);
+    std::size_t n = 0;
+    int minX = 0, maxX = 0;
+    for (const Placed& p : run.glyphs) {
+        minX = std::min(minX, p.x);
+        maxX = std::max({maxX, p.x + p.glyph->width, p.penAfter});
+        if (maxX - minX > width) break;
+        ++n;
+    }
+    return n;
+}
+
+std::vector<std::string_view> primaryLines(FontLibrary& fonts, FT_Face face, std::string_view s, int width) {
+    std::vector<std::string_view> lines;
+    std::size_t pos = 0;
+    do {
+        const std::size_t start = pos;
+        std::size_t most = std::string_view::npos;
+        if (width > 0) most = std::max<std::size_t>(1, charactersUnder(fonts, face, s.substr(pos), width));
+        std::size_t count = 0, cut = std::string_view::npos;
+        while (pos < s.size()) {
+            const char32_t c = nextCodePoint(s, pos);
+            if (ignorable(c)) continue;
+            ++count;
+            if (width > 0 ? delimiter(c) : c == '\n') {
+                cut = pos;
+                if (c == '\n' || c == '\r') break;
+            }
+            if (count == most) break;
+        }
+        if (cut != std::string_view::npos && pos < s.size()) pos = cut;
+        std::string_view line = s.substr(start, pos - start);
+        // The break that ends a line is not part of it, but the last line keeps its own (the
+        // font's blank glyph for it counts in the width).
+        if (pos < s.size())
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+        lines.push_back(line);
+    } while (pos < s.size());
+    return lines;
+}
+
+TextLayers renderPrimaryLines(FontLibrary& fonts, FT_Face face, std::string_view s, int width, HAlign align) {
+    const FaceMetrics m = fonts.metrics(face);
+    std::vector<RunLayout> runs;
+    int w = 0;
+    for (std::string_view line : primaryLines(fonts, face, s, width)) {
+        // A break the last line keeps widens the text, but the line is placed without it.
+        w = std::max(w, layOutRun(fonts, face, line).width());
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+        runs.push_back(layOutRun(fonts, face, line));
+    }
+    if (width > 0 && (runs.size() > 1 || align != HAlign::Left)) w = width;
+    TextLayers out;
+    out.mask = newLayer(w, m.lineSkip * static_cast<int>(runs.size() - 1) + m.height);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const int lw = runs[i].width();
+        const int x = align == HAlign::Left ? 0 : align == HAlign::Right ? w - lw : w / 2 - lw / 2;
+        drawRun(runs[i], out.mask, x, m.lineSkip * static_cast<int>(i));
+    }
+    return out;
+}
+
 TextLayers renderLines(FontLibrary& fonts, int px, bool bold, std::string_view utf8, int wrapPixels,
                        HAlign align, FT_Face primary) {
     const int skip = fonts.metrics(primary).lineSkip;  // before fallbacks open and may close it
@@ -518,8 +622,9 @@ TextLayers renderText(FontLibrary& fonts, int px, bool bold, std::string_view ut
     glyphCache().trim();
     FT_Face primary = fonts.get(px, bold);
     if (!primary || utf8.empty()) return out;
-    if (wrapPixels > 0 || utf8.find('\n') != std::string_view::npos || !primaryOnly(fonts, primary, utf8))
-        return renderLines(fonts, px, bold, utf8, wrapPixels, align, primary);
+    if (!primaryOnly(fonts, primary, utf8)) return renderLines(fonts, px, bold, utf8, wrapPixels, align, primary);
+    if (wrapPixels > 0 || utf8.find('\n') != std::string_view::npos)
+        return renderPrimaryLines(fonts, primary, utf8, wrapPixels, align);
     out.mask = renderRun(layOutRun(fonts, primary, utf8));
     return out;
 }

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/backend/FtText.h"
+#include "tests/engine/backend/FtTextLooks.h"
 
 namespace engine::ft {
 namespace {
@@ -82,6 +87,90 @@ TEST(FtText, EmojiComeInTheColourLayer) {
     int w = 0, h = 0;
     ASSERT_TRUE(textSize(f, 30, false, "Hi \U0001F600", w, h));
     EXPECT_EQ(w, t.mask.width);
+}
+
+// A reference picture: the mask as one alpha byte a pixel (P5), the colour layer as RGBA (P7).
+struct Reference {
+    int width = 0, height = 0, depth = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+bool readReference(const std::string& path, Reference& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string magic;
+    in >> magic;
+    if (magic == "P5") {
+        int maxval = 0;
+        in >> out.width >> out.height >> maxval;
+        out.depth = 1;
+    } else if (magic == "P7") {
+        std::string key;
+        while (in >> key && key != "ENDHDR") {
+            if (key == "WIDTH") in >> out.width;
+            else if (key == "HEIGHT") in >> out.height;
+            else if (key == "DEPTH") in >> out.depth;
+            else in.ignore(256, '\n');
+        }
+    } else {
+        return false;
+    }
+    in.get();  // the one whitespace byte before the pixels
+    out.bytes.resize(static_cast<std::size_t>(out.width) * out.height * out.depth);
+    in.read(reinterpret_cast<char*>(out.bytes.data()), static_cast<std::streamsize>(out.bytes.size()));
+    return static_cast<std::size_t>(in.gcount()) == out.bytes.size();
+}
+
+// The largest difference of any channel between a layer and its reference.
+int largestDifference(const TextLayer& layer, const Reference& ref) {
+    int worst = 0;
+    for (int y = 0; y < ref.height; ++y)
+        for (int x = 0; x < ref.width; ++x) {
+            const std::uint32_t p = layer.row(y)[x];
+            const std::uint8_t* r = &ref.bytes[(static_cast<std::size_t>(y) * ref.width + x) * ref.depth];
+            const int a = static_cast<int>(p >> 24);
+            if (ref.depth == 1) {
+                worst = std::max(worst, std::abs(a - r[0]));
+                continue;
+            }
+            worst = std::max(worst, std::abs(a - r[3]));
+            if (a == 0 && r[3] == 0) continue;  // a transparent pixel's colour is never seen
+            worst = std::max({worst, std::abs(static_cast<int>((p >> 16) & 0xFF) - r[0]),
+                              std::abs(static_cast<int>((p >> 8) & 0xFF) - r[1]),
+                              std::abs(static_cast<int>(p & 0xFF) - r[2])});
+        }
+    return worst;
+}
+
+// The game's labels look as they always have: the references are what the text looked like
+// when SDL_ttf drew it, and every pixel stays within a few levels of them, at the same size.
+TEST(FtText, LabelsLookAsTheyAlwaysHave) {
+    FontLibrary& f = fonts();
+    if (!f.get(20, false)) GTEST_SKIP() << "no font";
+    const std::string dir = std::string(VANTOR_SOURCE_DIR) + "/tests/fixtures/text/";
+    for (const test::TextLook& c : test::kTextLooks) {
+        SCOPED_TRACE(c.name);
+        if (c.needs && f.faceFor(c.needs, false, f.get(c.pixels, c.bold)) == kNoFace) continue;  // not on this machine
+        const TextLayers t = renderText(f, c.pixels, c.bold, c.text, c.wrap, c.align);
+        Reference mask, colour;
+        ASSERT_TRUE(readReference(dir + c.name + ".pgm", mask));
+        ASSERT_EQ(t.mask.width, mask.width);
+        ASSERT_EQ(t.mask.height, mask.height);
+        EXPECT_LE(largestDifference(t.mask, mask), 4);
+        const bool hasColour = readReference(dir + c.name + "-colour.pam", colour);
+        ASSERT_EQ(!t.colour.empty(), hasColour);
+        if (hasColour) {
+            ASSERT_EQ(t.colour.width, colour.width);
+            ASSERT_EQ(t.colour.height, colour.height);
+            EXPECT_LE(largestDifference(t.colour, colour), 4);
+        }
+        if (c.wrap == 0 && std::string_view(c.text).find('\n') == std::string_view::npos) {
+            int w = 0, h = 0;
+            ASSERT_TRUE(textSize(f, c.pixels, c.bold, c.text, w, h));
+            EXPECT_EQ(w, mask.width);
+            EXPECT_EQ(h, mask.height);
+        }
+    }
 }
 
 }  // namespace

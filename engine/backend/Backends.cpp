@@ -12,10 +12,6 @@ std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, Log* lo
     return sdlModule().makeWindow(options, log);
 }
 
-std::unique_ptr<Backend> makeHeadlessBackend(int pixelWidth, int pixelHeight, Log* log) {
-    return sdlModule().makeHeadless(pixelWidth, pixelHeight, log);
-}
-
 bool showErrorBox(const std::string& title, const std::string& text) {
     try {
         return sdlModule().showErrorBox(title, text);

@@ -1,5 +1,3 @@
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -10,8 +8,8 @@
 #include "engine/backend/Backend.h"
 #include "engine/backend/BackendStats.h"
 #include "engine/backend/NullAudio.h"
-#include "engine/backend/SdlModule.h"
-#include "engine/backend/SdlRuntime.h"
+#include "engine/backend/BackendRuntime.h"
+#include "engine/backend/PadInput.h"
 #include "engine/backend/SoftCanvas.h"
 #include "engine/backend/SoftPng.h"
 #include "engine/backend/SoftText.h"
@@ -33,7 +31,7 @@ public:
           height_(h),
           start_(std::chrono::steady_clock::now()),
           text_(soft::makeFtTextSource()),
-          canvas_(*text_, [](std::string_view line) { sdl::diagnose(line); }) {
+          canvas_(*text_, [](std::string_view line) { backend::diagnose(line); }) {
         canvas_.begin(computeViewport(width_, height_));  // measuring works before any frame
     }
 
@@ -56,7 +54,7 @@ public:
         if (frame_.empty()) return false;
         std::string why;
         if (soft::writeRgbPng(pngPath, frame_.data(), width_, height_, width_, why)) return true;
-        sdl::diagnose("saving " + pngPath + " failed: " + why);
+        backend::diagnose("saving " + pngPath + " failed: " + why);
         return false;
     }
 
@@ -77,7 +75,7 @@ private:
         return true;
     }
 
-    sdl::RuntimeRef runtime_;  // first in, last out
+    backend::RuntimeRef runtime_;  // first in, last out
     int width_;
     int height_;
     std::chrono::steady_clock::time_point start_;
@@ -90,7 +88,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> sdl::makeHeadless(int pixelWidth, int pixelHeight, Log* log) {
+std::unique_ptr<Backend> makeHeadlessBackend(int pixelWidth, int pixelHeight, Log* log) {
     if (pixelWidth <= 0 || pixelHeight <= 0)
         throw std::invalid_argument("headless backend needs a positive pixel size");
     return std::make_unique<HeadlessBackend>(pixelWidth, pixelHeight, log);

@@ -16,7 +16,6 @@ namespace engine {
 struct SdlModule {
     const char* tag;  // kSdlModuleTag of the build that made it
     std::unique_ptr<Backend> (*makeWindow)(const WindowOptions& options, Log* log);
-    std::unique_ptr<Backend> (*makeHeadless)(int pixelWidth, int pixelHeight, Log* log);
     bool (*showErrorBox)(const std::string& title, const std::string& text);
     std::unique_ptr<VirtualPad::Device> (*plugPad)();
     std::unique_ptr<PadInput> (*padsIfUp)();
@@ -24,7 +23,7 @@ struct SdlModule {
 
 // Bumped whenever the table or what its functions take changes: a module of another build is
 // refused rather than called.
-inline constexpr char kSdlModuleTag[] = "vantor-boxes SDL module 1";
+inline constexpr char kSdlModuleTag[] = "vantor-boxes SDL module 2";
 // The module's file name: beside the program in a build folder; installed, in the game's own
 // folder under the library folder (ModuleLoader.cpp).
 inline constexpr char kSdlModuleFile[] = "vantor-boxes-sdl.so";
@@ -38,7 +37,6 @@ const SdlModule* sdlModuleIfOpen();
 // The module's side of the table.
 namespace sdl {
 std::unique_ptr<Backend> makeWindow(const WindowOptions& options, Log* log);
-std::unique_ptr<Backend> makeHeadless(int pixelWidth, int pixelHeight, Log* log);
 bool showErrorBox(const std::string& title, const std::string& text);
 std::unique_ptr<VirtualPad::Device> plugPad();
 std::unique_ptr<PadInput> padsIfUp();

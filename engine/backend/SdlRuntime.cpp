@@ -6,8 +6,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/core/Log.h"
-
 #include "engine/backend/SdlAudio.h"
 #include "engine/backend/SdlLibraries.h"
 #include "engine/backend/SdlText.h"
@@ -59,61 +57,38 @@ public:
 };
 
 int gRefs = 0;
-std::mutex gLogsMutex;
-std::vector<Log*> gLogs;  // of the live refs, oldest first
 FontLibrary* gFonts = nullptr;
 TtfRasterizer* gRasterizer = nullptr;
+TextRasterizer* gBefore = nullptr;  // what the SDL-free runtime installed, back at the end
 bool gImageInit = false;
 
 }  // namespace
 
-void diagnose(std::string_view line) {
-    std::lock_guard<std::mutex> lock(gLogsMutex);
-    auto it = std::find_if(gLogs.rbegin(), gLogs.rend(), [](Log* l) { return l != nullptr; });
-    if (it != gLogs.rend()) {
-        (*it)->write(line);
-    } else {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fputc('\n', stderr);
-    }
-}
+void diagnose(std::string_view line) { backend::diagnose(line); }
 
-RuntimeRef::RuntimeRef(Log* log) : log_(log) {
-    {
-        std::lock_guard<std::mutex> lock(gLogsMutex);
-        gLogs.push_back(log_);
-    }
-    if (gRefs > 0) {
-        ++gRefs;
-        return;
-    }
+RuntimeRef::RuntimeRef(Log* log) : base_(log) {
+    if (gRefs++ > 0) return;
     SDL_SetMainReady();
     // No SDL_Init: surfaces, the software renderer and timing need none, and every subsystem
     // brought up (the window's video, the mixer's audio, controllers) first opens SDL's D-Bus
     // connection, which a headless run would otherwise pay for without any use.
-    ft::setDiagnosticSink(diagnose);
     if (TTF_Init() != 0) diagnose(std::string("TTF_Init failed: ") + TTF_GetError());
-    startFontLookup();
     gFonts = new FontLibrary;
+    // The window's pictures paint their letters as its canvas draws them.
+    gBefore = textRasterizer();
     gRasterizer = new TtfRasterizer;
     setTextRasterizer(gRasterizer);
-    gRefs = 1;
 }
 
 RuntimeRef::~RuntimeRef() {
-    {
-        std::lock_guard<std::mutex> lock(gLogsMutex);
-        if (auto it = std::find(gLogs.rbegin(), gLogs.rend(), log_); it != gLogs.rend())
-            gLogs.erase(std::next(it).base());
-    }
     if (--gRefs > 0) return;
-    if (textRasterizer() == gRasterizer) setTextRasterizer(nullptr);
+    if (textRasterizer() == gRasterizer) setTextRasterizer(gBefore);
     delete gRasterizer;
     gRasterizer = nullptr;
+    gBefore = nullptr;
     delete gFonts;  // closes fonts while TTF is still up
     gFonts = nullptr;
     if (TTF_WasInit()) TTF_Quit();
-    ft::setDiagnosticSink(nullptr);
     if (gImageInit) {
         imageLibrary()->quit();
         gImageInit = false;

@@ -5,14 +5,12 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
-class Log;
-}
+#include "engine/backend/BackendRuntime.h"
 
 namespace engine::sdl {
 
-// One per live backend: the first brings SDL, SDL_ttf and the text rasteriser up, the last
-// takes them down again (so several headless backends can come and go in one process).
+// One per live SDL backend: the first brings SDL, SDL_ttf and its text rasteriser up, the last
+// takes them down again (so several backends can come and go in one process).
 class RuntimeRef {
 public:
     // The log takes the backend's diagnostics while this ref lives (null: standard error).
@@ -22,11 +20,10 @@ public:
     RuntimeRef& operator=(const RuntimeRef&) = delete;
 
 private:
-    Log* log_;
+    backend::RuntimeRef base_;  // first in, last out: the logs and the font lookup
 };
 
-// One line of the backend's diagnostics, to the log of the newest live backend that has one,
-// else to standard error. Safe from any thread.
+// backend::diagnose, as the SDL code calls it.
 void diagnose(std::string_view line);
 
 // Runs make with SDL told to install no signal handlers, for a subsystem brought up headless:

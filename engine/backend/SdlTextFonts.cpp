@@ -109,15 +109,3 @@ FaceId FontLibrary::faceFor(char32_t cp, bool wantColour, TTF_Font* primary) {
 }
 
 }  // namespace engine::sdl
-
-namespace engine {
-
-bool fallbackFontCovers(char32_t cp, bool colour) {
-    sdl::FontLibrary& f = sdl::fonts();
-    const sdl::FallbackFace* face = f.fallback(f.faceFor(cp, colour, nullptr));
-    return face && (!colour || face->colour);
-}
-
-bool fontconfigWasLoaded() { return sdl::fontconfigLoaded(); }
-
-}  // namespace engine

@@ -14,7 +14,7 @@
 
 // The game opens its SDL module from its own folder when it first wants a window or a
 // controller. Without it, or with a file there that is not it, the program says which file and
-// why, and exits; it never crashes.
+// why, and exits; it never crashes. Headless without a controller it never opens it.
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,6 +85,16 @@ TEST(SdlModule, AMissingOrForeignModuleIsNamedAndTheGameExits) {
             EXPECT_NE(p.err.find(c.says), std::string::npos) << p.err;
         }
     }
+}
+
+TEST(SdlModule, AHeadlessScriptWithoutAControllerPlaysWithNoModuleThere) {
+    LoneProgram lone;
+    std::ofstream(lone.dir / "play.txt") << "press AcceptButton\ntype NameInput Ana\npress SaveButton\n"
+                                            "draw\nscreenshot hub.png\nscreen\n";
+    const Played p = lone.run("--headless --script play.txt --profile p.db");
+    EXPECT_EQ(p.code, 0) << p.err;
+    EXPECT_NE(p.out.find("screen Scene3"), std::string::npos) << p.out;
+    EXPECT_GT(fs::file_size(lone.dir / "hub.png"), 0u);
 }
 
 TEST(SdlModule, TheProgramBesideItsModulePlaysAController) {

@@ -475,6 +475,7 @@ void RetainedFrame::reset() {
     lastPlan_.clear();
     lastLayers_.clear();
     hasLast_ = false;
+    firstRested_ = false;
     probed_ = nullptr;
 }
 
@@ -568,6 +569,14 @@ bool RetainedFrame::show(SDL_Renderer* renderer, std::vector<DrawCommand> frame,
         return false;
     }
     ++stats_.framesDrawn;
+
+    // A backdrop that rested and now stepped (it moves by whole pixels now and then): what it
+    // is under goes on as it was, so the stretch from the start is kept as a layer under
+    // everything at once, not first over the backdrop and again once it rests.
+    const bool firstChanged = !changed.empty() && changed[0];
+    if (firstChanged && firstRested_ && changed.size() > 1 && !changed[1] && coversCanvas(frame[0], vp))
+        changed[0] = false;
+    firstRested_ = comparable && !firstChanged;
 
     std::vector<FrameSegment> plan;
     const bool drawable = vp.pixelWidth > 0 && vp.pixelHeight > 0;

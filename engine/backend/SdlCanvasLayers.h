@@ -130,6 +130,7 @@ private:
     Color lastClear_{};
     Viewport lastViewport_;
     bool hasLast_ = false;
+    bool firstRested_ = false;  // the last frame's first command was the one before it
     std::vector<std::unique_ptr<Layer>> layers_;  // stable addresses while a frame is planned
     Scrolled scrolled_;
     SDL_Texture* kept_ = nullptr;

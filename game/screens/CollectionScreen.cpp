@@ -31,6 +31,17 @@ constexpr float kCellW = 240, kCellH = 330, kSpacing = 20, kPad = 15;
 constexpr int kPortraitShown = 200;
 constexpr Color kSilhouette = Color::rgb(0x14122A);
 constexpr Color kBarFill = Color::rgb(0x4C9BFF);
+// The drifting backdrop halfway down the grid (a gradient from 0x4A3A9C to 0x1A6FA3, painted in
+// game/content/Icons.cpp).
+constexpr Color kUnderGrid = Color::rgb(0x3057A0);
+
+// c at alpha over under, as one opaque colour.
+constexpr Color over(Color c, int alpha, Color under) {
+    const auto mix = [&](std::uint8_t top, std::uint8_t below) {
+        return static_cast<std::uint8_t>((top * alpha + below * (255 - alpha) + 127) / 255);
+    };
+    return {mix(c.r, under.r), mix(c.g, under.g), mix(c.b, under.b), 255};
+}
 
 // A named object whose children fill it less the padding, or sit in it by their hints.
 Object& layered(Object& parent, std::string name, Rect r, engine::Padding padding = {}) {
@@ -50,7 +61,9 @@ Object& makeCell(Object& content, const RosterEntry& entry, engine::Slider*& bar
     using engine::Place;
     const RarityStyle& rarity = rarityStyle(entry.group);
     Object& cell = layered(content, "Cell" + std::string(entry.key), {0, 0, kCellW, kCellH});
-    ui::panel(cell, "Frame", {}, rarity.dark.withAlpha(235), 26);
+    // Opaque, with a little of the backdrop in its colour: the window then copies the cells as
+    // they scroll instead of blending them over the backdrop.
+    ui::panel(cell, "Frame", {}, over(rarity.dark, 235, kUnderGrid), 26);
 
     // The portrait's square at the top, a question mark over its dark shape.
     Object& locked = layered(cell, "Bloqueado", {}, {16, kTop, 16, kCellH - kTop - kPortraitShown});

@@ -468,6 +468,65 @@ TEST(RetainedFrame, AScrolledListShowsWhatDrawingItStraightShows) {
     }
 }
 
+// An opaque backdrop that rests and steps a whole pixel now and then (as the drifting one
+// does) under a still screen: each step is drawn right, and the still screen is kept in one new
+// layer a step, not in one over the backdrop and then again once it rests.
+TEST(RetainedFrame, ABackdropThatStepsNowAndThenMakesOneLayerAStep) {
+    // One picture for each backend: a picture keeps the texture of the last backend to draw it.
+    const auto stripes = [] {
+        auto p = std::make_shared<Picture>("stripes", 540, 960, [](PixelBuffer& px) {
+            for (int y = 0; y < px.height; ++y)
+                for (int x = 0; x < px.width; ++x) {
+                    std::uint8_t* q = px.at(x, y);
+                    q[0] = static_cast<std::uint8_t>(40 + (x * 7) % 90);
+                    q[1] = static_cast<std::uint8_t>(60 + (y / 3) % 60);
+                    q[2] = 150;
+                    q[3] = 255;
+                }
+        });
+        p->opaque = true;
+        return p;
+    };
+    const auto scene = [](Canvas& c, const Picture& backdrop, int step) {
+        c.drawPicture(backdrop, {0, 0, 1080, 1920}, {static_cast<float>(step) / 540.0f, 0, 1, 1}, Color{}, 0);
+        drawButtonScene(c, 0);
+    };
+    struct Case {
+        const char* name;
+        bool accelerated;
+        int tolerance;
+    };
+    const Case cases[] = {{"software", false, kOwnBlend}, {"accelerated", true, 3}};
+    for (const Case& c : cases) {
+        std::string why;
+        auto w = c.accelerated ? acceleratedOrSkip(why) : windowOrSkip("dummy", why);
+        if (!w) {
+            std::printf("%s skipped: %s\n", c.name, why.c_str());
+            continue;
+        }
+        auto headless = makeHeadlessBackend(540, 960);
+        const auto shownPicture = stripes(), straightPicture = stripes();
+        const Color clear = Color::rgb(0x101018);
+        for (int step = 0; step < 4; ++step) {
+            const std::size_t before = canvasStats(*w).layersBuilt;
+            for (int rest = 0; rest < 3; ++rest) {
+                w->beginFrame(clear);
+                scene(w->canvas(), *shownPicture, step);
+                const PixelBuffer shown = saved(*w, "stepped");
+                w->endFrame();
+                if (rest > 0) continue;
+                headless->beginFrame(clear);
+                scene(headless->canvas(), *straightPicture, step);
+                headless->endFrame();
+                EXPECT_LE(largestDifference(shown, saved(*headless, "straight")), c.tolerance) << c.name << ", step " << step;
+            }
+            if (step > 1) {
+                EXPECT_EQ(canvasStats(*w).layersBuilt - before, 1u) << c.name << ", step " << step;
+            }
+        }
+    }
+}
+
 // The fade starts from the last frame exactly as it was shown, layers and all.
 TEST(RetainedFrame, TheFadeStartsFromTheLastFrameAsShown) {
     struct Case {

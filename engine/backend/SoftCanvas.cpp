@@ -23,6 +23,8 @@ struct SoftPicture {
     std::unique_ptr<sdl::Coverage> coverage;
     // When first asked: the texels it paints opaque for certain.
     std::optional<PixelRect> core;
+    // When first turned: how far from its centre anything shows.
+    std::optional<float> reach;
     // The picture filtered to the size it was last drawn at twice in a row, so that it is not
     // filtered again each frame.
     struct Scaled {
@@ -64,6 +66,15 @@ struct PixelTurn {
 // Texels src of picture copied 1:1 (or stretched by nearest texel) onto at, blended with mod.
 void copyInto(PixelSpan32 target, const PixelRect& clip, ConstPixelSpan32 picture, const PixelRect& src,
               const Rect& at, Color mod, bool blend, const PixelRect& hole, bool flipX = false, bool flipY = false) {
+    const auto whole = [](float v) { return v == std::floor(v) && sdl::withinPixels(v); };
+    if (blend && !flipX && !flipY && whole(at.x) && whole(at.y) && at.w == static_cast<float>(src.w) &&
+        at.h == static_cast<float>(src.h)) {
+        // 1:1 on whole pixels: read straight.
+        const PixelRect shown = intersect(src, {0, 0, picture.width, picture.height});
+        const int dx = static_cast<int>(at.x) + shown.x - src.x, dy = static_cast<int>(at.y) + shown.y - src.y;
+        sdl::blendUpright(target, clip, picture, shown.x, shown.y, dx, dy, shown.w, shown.h, mod, hole);
+        return;
+    }
     TurnedCopy copy;
     copy.srcX = src.x;
     copy.srcY = src.y;
@@ -148,6 +159,43 @@ void stretchLinear(ConstPixelSpan32 picture, const PixelRect& src, int w, int h,
             const std::uint32_t bottom = u.weight ? lerp(r1[u.a], r1[u.b], u.weight) : r1[u.a];
             *o++ = lerp(top, bottom, v.weight);
         }
+    }
+}
+
+// An opaque picture's texels src stretched by nearest texel onto at, replacing what is there:
+// each distinct row of texels is stretched once and copied to every pixel row it lands on.
+void stretchOpaque(PixelSpan32 target, const PixelRect& clip, ConstPixelSpan32 picture, const PixelRect& src,
+                   const PixelRect& at, bool flipX, bool flipY, const PixelRect& hole) {
+    const PixelRect shown = intersect(intersect(clip, at), {0, 0, target.width, target.height});
+    if (shown.empty() || src.w <= 0 || src.h <= 0) return;
+    // The texel at each pixel's centre, in 16.16 steps.
+    const auto texelAt = [](int i, int from, int texelCount, int pixels, bool mirrored) {
+        const std::int64_t step = (static_cast<std::int64_t>(texelCount) << 16) / pixels;
+        const int t = std::min(static_cast<int>((step / 2 + step * (i - from)) >> 16), texelCount - 1);
+        return mirrored ? texelCount - 1 - t : t;
+    };
+    std::vector<std::uint32_t> line(static_cast<std::size_t>(shown.w));
+    std::vector<int> columns(static_cast<std::size_t>(shown.w));
+    for (int x = 0; x < shown.w; ++x) columns[static_cast<std::size_t>(x)] = src.x + texelAt(shown.x + x, at.x, src.w, at.w, flipX);
+    int lineOf = -1;
+    for (int y = shown.y; y < shown.y + shown.h; ++y) {
+        const int ty = src.y + texelAt(y, at.y, src.h, at.h, flipY);
+        if (ty != lineOf) {
+            const std::uint32_t* row = picture.pixels + static_cast<std::ptrdiff_t>(ty) * picture.pitch;
+            for (int x = 0; x < shown.w; ++x) line[static_cast<std::size_t>(x)] = row[columns[static_cast<std::size_t>(x)]] | 0xFF000000u;
+            lineOf = ty;
+        }
+        std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+        const auto put = [&](int a, int b) {
+            if (b > a) std::memcpy(out + a, line.data() + (a - shown.x), static_cast<std::size_t>(b - a) * 4);
+        };
+        if (hole.empty() || y < hole.y || y >= hole.y + hole.h) {
+            put(shown.x, shown.x + shown.w);
+            continue;
+        }
+        const int end = shown.x + shown.w;
+        put(shown.x, std::min(end, std::max(shown.x, hole.x)));
+        put(std::max(shown.x, hole.x + hole.w), end);
     }
 }
 
@@ -737,6 +785,9 @@ void SoftCanvas::drawImage(const Command& cmd) {
         copy.mod = tint;
         copy.blend = blend;
         if (blend && !pic->coverage && !sdl::turnSkipsByItself()) pic->coverage = std::make_unique<sdl::Coverage>(picture);
+        // A round picture turning (rays, a burst) leaves its corners out, where nothing shows.
+        if (blend && !pic->reach) pic->reach = sdl::visibleReach(picture);
+        copy.reach = blend ? *pic->reach : -1.0f;
         for (const sdl::UvSpan& col : down) {
             const auto [y0, y1] = sdl::texels(col, pic->height);
             for (const sdl::UvSpan& row : across) {
@@ -770,6 +821,11 @@ void SoftCanvas::drawImage(const Command& cmd) {
             // Where the copy lands: the rectangle cut to whole pixels.
             const PixelRect at{static_cast<int>(fx), static_cast<int>(fy), static_cast<int>(fw), static_cast<int>(fh)};
             if (at.w <= 0 || at.h <= 0) continue;
+            if (!blend && tint == Color{}) {
+                // Opaque and untinted: what is there is replaced, a row at a time.
+                stretchOpaque(target_, clip, picture, src, at, flipX, flipY, hole_);
+                continue;
+            }
             if ((at.w == src.w && at.h == src.h) || pic->opaque) {
                 // 1:1, or a backdrop, soft enough to stretch by nearest texel.
                 copyInto(target_, clip, picture, src, toRect(at), tint, blend, hole_, flipX, flipY);

@@ -218,6 +218,45 @@ VANTOR_AVX2_FN void walkAvx2(uint32_t* out, int n, Walk& w, Color mod) {
 }
 #endif
 
+// Whether the n texels a walk samples from here, all between those of its ends, show nothing
+// (the taken part starts at sx, sy and is sw x sh).
+inline bool clearAlong(const Coverage& coverage, const Walk& w, int n, int sx, int sy, int sw, int sh) {
+    const std::int32_t ue = w.u + w.du * (n - 1), ve = w.v + w.dv * (n - 1);
+    const int ua = static_cast<int>(std::min(w.u, ue) >> 16), ub = static_cast<int>(std::max(w.u, ue) >> 16);
+    const int va = static_cast<int>(std::min(w.v, ve) >> 16), vb = static_cast<int>(std::max(w.v, ve) >> 16);
+    return coverage.clear(sx + std::max(ua, 0), sy + std::max(va, 0), sx + std::min(ub, sw - 1), sy + std::min(vb, sh - 1));
+}
+
+#if defined(VANTOR_TURN_AVX2)
+// A stretch of texels blended 1:1, eight at a time: straight loads, no gather.
+template <bool Tinted, bool FullAlpha>
+VANTOR_AVX2_FN void blendRunAvx2(uint32_t* out, const uint32_t* src, int n, Color mod) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i modRB = _mm256_set1_epi32(mod.b | mod.r << 16), modGA = _mm256_set1_epi32(mod.g | 255 << 16);
+    const __m256i am = _mm256_set1_epi16(mod.a);
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_testz_si256(s, alpha)) continue;
+        auto* at = reinterpret_cast<__m256i*>(out + i);
+        _mm256_storeu_si256(at, blendEight<Tinted, FullAlpha>(_mm256_loadu_si256(at), s, modRB, modGA, am));
+    }
+    if (i < n) {
+        const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), keep);
+        if (_mm256_testz_si256(s, alpha)) return;
+        auto* part = reinterpret_cast<int*>(out + i);
+        _mm256_maskstore_epi32(part, keep, blendEight<Tinted, FullAlpha>(_mm256_maskload_epi32(part, keep), s, modRB, modGA, am));
+    }
+}
+#endif
+
+template <bool Tinted, bool FullAlpha>
+void blendRun(uint32_t* out, const uint32_t* src, int n, Color mod) {
+    for (int i = 0; i < n; ++i) out[i] = blendOne<Tinted, FullAlpha>(out[i], src[i], mod);
+}
+
 using WalkFn = void (*)(uint32_t*, int, Walk&, Color);
 
 bool hasAvx2() {
@@ -248,6 +287,42 @@ WalkFn pickWalk(bool tinted, bool fullAlpha, bool blend, TurnWalk how, bool& wid
 }
 
 }  // namespace
+
+void blendUpright(PixelSpan32 target, PixelRect clip, ConstPixelSpan32 picture, int srcX, int srcY, int dstX, int dstY,
+                  int w, int h, Color mod, PixelRect hole) {
+    if (!target.pixels || !picture.pixels || mod.a == 0) return;
+    // What lands inside the picture, the clip and the target.
+    PixelRect at = intersect({dstX, dstY, w, h}, intersect(clip, {0, 0, target.width, target.height}));
+    at = intersect(at, {dstX - srcX, dstY - srcY, picture.width, picture.height});
+    if (at.empty()) return;
+    using RunFn = void (*)(uint32_t*, const uint32_t*, int, Color);
+    const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255, full = mod.a == 255;
+    RunFn run = nullptr;
+#if defined(VANTOR_TURN_AVX2)
+    if (hasAvx2()) {
+        static constexpr RunFn kWide[4] = {blendRunAvx2<false, false>, blendRunAvx2<false, true>, blendRunAvx2<true, false>,
+                                           blendRunAvx2<true, true>};
+        run = kWide[(tinted ? 2 : 0) + (full ? 1 : 0)];
+    }
+#endif
+    if (!run) {
+        static constexpr RunFn kRuns[4] = {blendRun<false, false>, blendRun<false, true>, blendRun<true, false>,
+                                           blendRun<true, true>};
+        run = kRuns[(tinted ? 2 : 0) + (full ? 1 : 0)];
+    }
+    for (int y = at.y; y < at.y + at.h; ++y) {
+        uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+        const uint32_t* src = picture.pixels + static_cast<std::ptrdiff_t>(y - dstY + srcY) * picture.pitch - dstX + srcX;
+        const int end = at.x + at.w;
+        if (hole.empty() || y < hole.y || y >= hole.y + hole.h) {
+            run(out + at.x, src + at.x, at.w, mod);
+            continue;
+        }
+        const int a = std::min(end, std::max(at.x, hole.x)), b = std::max(at.x, std::min(end, hole.x + hole.w));
+        if (a > at.x) run(out + at.x, src + at.x, a - at.x, mod);
+        if (end > std::max(a, b)) run(out + std::max(a, b), src + std::max(a, b), end - std::max(a, b), mod);
+    }
+}
 
 namespace {
 int texelEdge(float u, int size) {
@@ -305,6 +380,27 @@ Coverage::Coverage(ConstPixelSpan32 p) {
             sums_[(by + 1) * stride + bx + 1] = shows[static_cast<std::size_t>(by) * across_ + bx] +
                                                 sums_[by * stride + bx + 1] + sums_[(by + 1) * stride + bx] -
                                                 sums_[by * stride + bx];
+}
+
+float visibleReach(ConstPixelSpan32 p) {
+    if (!p.pixels || p.width <= 0 || p.height <= 0) return -1.0f;
+    const double cx = p.width * 0.5, cy = p.height * 0.5;
+    double most = -1.0;
+    for (int y = 0; y < p.height; ++y) {
+        const uint32_t* row = p.pixels + static_cast<std::ptrdiff_t>(y) * p.pitch;
+        const double dy = y + 0.5 - cy;
+        // The row's farthest showing texels are its first and its last.
+        int first = 0, last = p.width - 1;
+        while (first <= last && (row[first] >> 24) == 0) ++first;
+        while (last >= first && (row[last] >> 24) == 0) --last;
+        if (first > last) continue;
+        for (const int x : {first, last}) {
+            const double dx = x + 0.5 - cx;
+            most = std::max(most, dx * dx + dy * dy);
+        }
+    }
+    // Each texel counted out to its corners.
+    return most < 0.0 ? 0.0f : static_cast<float>(std::sqrt(most) + 0.75);
 }
 
 bool Coverage::clear(int x0, int y0, int x1, int y1) const {
@@ -413,6 +509,30 @@ void drawTurned(PixelSpan32 target, PixelRect clip, ConstPixelSpan32 picture, co
                    static_cast<std::int32_t>(std::lround((u0 + r.from * duX) * kOne)),
                    static_cast<std::int32_t>(std::lround((v0 + r.from * dvX) * kOne)),
                    static_cast<std::int32_t>(std::lround(duX * kOne)), static_cast<std::int32_t>(std::lround(dvX * kOne))};
+        if (c.blend && c.reach >= 0.0f) {
+            // Only the pixels whose texels lie within the reach of the picture's centre: where
+            // (u - cx)^2 + (v - cy)^2 <= r^2 along the row, a margin of a pixel each side. The
+            // walk steps on to where that starts, so it samples what it would have sampled.
+            const double cx = (c.flipX ? sx + sw - picture.width * 0.5 : picture.width * 0.5 - sx);
+            const double cy = (c.flipY ? sy + sh - picture.height * 0.5 : picture.height * 0.5 - sy);
+            const double reach = c.reach + 0.75;
+            const double p0 = u0 - cx, q0 = v0 - cy;
+            const double a = duX * duX + dvX * dvX, b = 2.0 * (p0 * duX + q0 * dvX), k = p0 * p0 + q0 * q0 - reach * reach;
+            const double disc = b * b - 4.0 * a * k;
+            if (a <= 0.0 || disc < 0.0) {
+                r.to = r.from;
+                return r;
+            }
+            const double root = std::sqrt(disc);
+            const double first = std::clamp((-b - root) / (2.0 * a) - 1.0, static_cast<double>(r.from), static_cast<double>(r.to));
+            const double last = std::clamp((-b + root) / (2.0 * a) + 1.0, static_cast<double>(r.from), static_cast<double>(r.to));
+            const int from = static_cast<int>(std::ceil(first));
+            r.to = std::max(from, static_cast<int>(std::ceil(last)));
+            r.w.u += r.w.du * (from - r.from);
+            r.w.v += r.w.dv * (from - r.from);
+            r.from = from;
+            if (r.to <= r.from) return r;
+        }
         // A mirrored axis counts from its far end: floor of (last - u) is the mirrored column.
         if (c.flipX) {
             r.w.u = lastU - r.w.u;
@@ -482,18 +602,11 @@ void drawTurned(PixelSpan32 target, PixelRect clip, ConstPixelSpan32 picture, co
                 continue;
             }
             const int n = std::min({kStretch, to - x, holed && x < hole.x ? hole.x - x : kStretch});
-            if (coverage) {
-                // The texels this stretch samples lie between those of its ends.
-                const std::int32_t ue = w.u + w.du * (n - 1), ve = w.v + w.dv * (n - 1);
-                const int ua = static_cast<int>(std::min(w.u, ue) >> 16), ub = static_cast<int>(std::max(w.u, ue) >> 16);
-                const int va = static_cast<int>(std::min(w.v, ve) >> 16), vb = static_cast<int>(std::max(w.v, ve) >> 16);
-                if (coverage->clear(sx + std::max(ua, 0), sy + std::max(va, 0), sx + std::min(ub, sw - 1),
-                                    sy + std::min(vb, sh - 1))) {
-                    w.u += w.du * n;
-                    w.v += w.dv * n;
-                    x += n;
-                    continue;
-                }
+            if (coverage && clearAlong(*coverage, w, n, sx, sy, sw, sh)) {
+                w.u += w.du * n;
+                w.v += w.dv * n;
+                x += n;
+                continue;
             }
             step(out + x, n, w, c.mod);
             x += n;

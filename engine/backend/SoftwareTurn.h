@@ -39,7 +39,14 @@ struct TurnedCopy {
     bool flipX = false, flipY = false;
     Color mod{255, 255, 255, 255};  // colour and alpha modulation
     bool blend = true;              // false: texels replace the target's pixels
+    // Blending: how far from the picture's centre (in texels) anything shows (visibleReach);
+    // each row leaves out the pixels beyond it. Negative: all of it may show.
+    float reach = -1.0f;
 };
+
+// The distance from a picture's centre, in texels, beyond which no texel shows (alpha 0): a
+// round picture's corners show nothing.
+float visibleReach(ConstPixelSpan32 picture);
 
 // Where a picture has texels that show (alpha above 0), by blocks of 4 x 4 texels, summed so
 // that any area can be asked about at once: the turned copy skips what would draw nothing.
@@ -117,6 +124,11 @@ bool turnSkipsByItself(TurnWalk walk = TurnWalk::Fastest);
 // later hides them anyway.
 void drawTurned(PixelSpan32 target, PixelRect clip, ConstPixelSpan32 picture, const TurnedCopy& copy,
                 const Coverage* coverage = nullptr, TurnWalk walk = TurnWalk::Fastest, PixelRect hole = {});
+
+// The w x h texels from (srcX, srcY) of picture blended 1:1 at (dstX, dstY), within clip, as
+// drawTurned blends them: the same pixels, read straight instead of walked.
+void blendUpright(PixelSpan32 target, PixelRect clip, ConstPixelSpan32 picture, int srcX, int srcY, int dstX, int dstY,
+                  int w, int h, Color mod, PixelRect hole = {});
 
 // The largest rectangle inset equally from a picture's edges whose texels are all opaque (a
 // card's face inside its rounded corners); empty when there is none.

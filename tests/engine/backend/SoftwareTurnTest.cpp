@@ -139,6 +139,90 @@ TEST(SoftwareTurn, SkippingWhatShowsNothingAndTheFastestWalkDrawTheSamePixels) {
     EXPECT_FALSE(coverage.clear(0, 0, kSide - 1, kSide - 1));
 }
 
+// A round picture's corners show nothing: rows that leave out what lies beyond its reach draw
+// the same pixels, turned, mirrored, from a part of it, and walked either way.
+TEST(SoftwareTurn, LeavingOutWhatLiesBeyondTheReachDrawsTheSamePixels) {
+    constexpr int kSide = 64;
+    Pixels disc(static_cast<std::size_t>(kSide) * kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const int d = (x - 30) * (x - 30) + (y - 33) * (y - 33);  // a little off the centre
+            disc[static_cast<std::size_t>(y) * kSide + x] =
+                d < 700 && (x + y) % 5 != 0 ? argb(static_cast<std::uint32_t>(30 + (x * 7) % 220), 90, 200, 140) : 0u;
+        }
+    const ConstPixelSpan32 pic = spanOf(disc, kSide, kSide);
+    const float reach = visibleReach(pic);
+    EXPECT_GT(reach, 26.0f);
+    EXPECT_LT(reach, 32.0f) << "within the corners";
+    struct Case {
+        double degrees;
+        bool flipX, flipY;
+        int srcX, srcW;
+    };
+    const Case cases[] = {{13, false, false, 0, kSide},  {77, true, false, 0, kSide}, {200, false, true, 0, kSide},
+                          {-31, true, true, 0, kSide},   {45, false, false, 10, 40},  {123, true, false, 20, 44}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.degrees);
+        TurnedCopy c;
+        c.srcX = k.srcX;
+        c.srcW = k.srcW;
+        c.srcH = kSide;
+        c.dstX = 20.5f;
+        c.dstY = 11.0f;
+        c.dstW = 140;
+        c.dstH = 130;
+        c.centreX = 70;
+        c.centreY = 65;
+        c.degrees = k.degrees;
+        c.flipX = k.flipX;
+        c.flipY = k.flipY;
+        c.mod = Color{255, 230, 255, 200};
+        for (TurnWalk how : {TurnWalk::Portable, TurnWalk::Fastest}) {
+            Target plain(180, 160, argb(255, 10, 20, 30)), reached = plain;
+            drawTurned(plain.span(), plain.all(), pic, c, nullptr, how);
+            TurnedCopy near = c;
+            near.reach = reach;
+            drawTurned(reached.span(), reached.all(), pic, near, nullptr, how);
+            EXPECT_TRUE(plain.px == reached.px);
+            EXPECT_NE(plain.px, Target(180, 160, argb(255, 10, 20, 30)).px) << "something was drawn";
+        }
+    }
+    EXPECT_FLOAT_EQ(visibleReach(spanOf(Pixels(16, 0u), 4, 4)), 0.0f) << "nothing shows";
+}
+
+// Blended 1:1 on whole pixels, a picture read straight draws what the walk draws.
+TEST(SoftwareTurn, BlendingUprightDrawsWhatTheWalkDraws) {
+    constexpr int w = 37, h = 23;
+    Pixels pic(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pic[static_cast<std::size_t>(y) * w + x] =
+                argb(static_cast<std::uint32_t>((x * 13 + y * 7) % 256), static_cast<std::uint32_t>(x * 6), 120,
+                     static_cast<std::uint32_t>(y * 11));
+    const Color mods[] = {{255, 255, 255, 255}, {255, 255, 255, 90}, {40, 200, 255, 255}, {250, 10, 99, 170}};
+    const PixelRect hole{20, 14, 9, 6};
+    for (const Color& mod : mods) {
+        for (const PixelRect& clip : {PixelRect{0, 0, 60, 40}, PixelRect{8, 5, 21, 30}}) {
+            TurnedCopy c;
+            c.srcX = 3;
+            c.srcY = 2;
+            c.srcW = 30;
+            c.srcH = 19;
+            c.dstX = 5;
+            c.dstY = 7;
+            c.dstW = 30;
+            c.dstH = 19;
+            c.centreX = 15;
+            c.centreY = 9.5f;
+            c.mod = mod;
+            Target walked(60, 40, argb(255, 60, 70, 80)), straight = walked;
+            drawTurned(walked.span(), clip, spanOf(pic, w, h), c, nullptr, TurnWalk::Fastest, hole);
+            blendUpright(straight.span(), clip, spanOf(pic, w, h), 3, 2, 5, 7, 30, 19, mod, hole);
+            EXPECT_TRUE(walked.px == straight.px) << int(mod.r) << "," << int(mod.a) << " clip " << clip.x;
+        }
+    }
+}
+
 TEST(SoftwareTurn, ARectangleFarOffOrNotANumberDrawsNothing) {
     const Pixels white = {argb(255, 255, 255, 255)};
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -1,5 +1,10 @@
 # Writes OUT with a hash of the sources that paint the game's pictures, so that the picture
-# cache drops its entries whenever that code changes.
+# cache drops its entries whenever that code changes. NAME and FROM name another hash of other
+# sources (the SDL module's build).
+if(NOT NAME)
+  set(NAME kArtVersion)
+  set(FROM "the picture painting sources")
+endif()
 string(REPLACE "," ";" SOURCES "${SOURCES}")
 set(text "")
 foreach(src ${SOURCES})
@@ -8,7 +13,7 @@ foreach(src ${SOURCES})
 endforeach()
 string(SHA256 hash "${text}")
 string(SUBSTRING "${hash}" 0 16 hash)
-set(content "#pragma once\n// Generated from the picture painting sources.\ninline constexpr const char* kArtVersion = \"${hash}\";\n")
+set(content "#pragma once\n// Generated from ${FROM}.\ninline constexpr const char* ${NAME} = \"${hash}\";\n")
 if(EXISTS "${OUT}")
   file(READ "${OUT}" old)
 endif()

@@ -16,6 +16,18 @@ add_custom_command(OUTPUT ${ART_VERSION_HEADER}
 add_custom_target(vantor_art_version DEPENDS ${ART_VERSION_HEADER})
 target_compile_definitions(vantor_game PUBLIC VANTOR_VERSION="${PROJECT_VERSION}")
 
+# The SDL module's build: a hash of the engine's headers, which the program and its module share
+# (classes, tables); a module built against other ones is refused (engine/backend/ModuleLoader.cpp).
+file(GLOB_RECURSE ENGINE_HEADERS CONFIGURE_DEPENDS engine/*.h)
+set(MODULE_BUILD_HEADER ${CMAKE_BINARY_DIR}/generated/SdlModuleBuild.h)
+string(REPLACE ";" "," ENGINE_HEADER_LIST "${ENGINE_HEADERS}")
+add_custom_command(OUTPUT ${MODULE_BUILD_HEADER}
+  COMMAND ${CMAKE_COMMAND} -DOUT=${MODULE_BUILD_HEADER} -DNAME=kSdlModuleBuild "-DFROM=the engine's headers"
+          "-DSOURCES=${ENGINE_HEADER_LIST}" -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ArtVersion.cmake
+  DEPENDS ${ENGINE_HEADERS} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ArtVersion.cmake
+  COMMENT "SDL module build" VERBATIM)
+add_custom_target(vantor_module_build DEPENDS ${MODULE_BUILD_HEADER})
+
 file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
 list(REMOVE_ITEM APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/app/main.cpp)
 add_library(vantor_app STATIC ${APP_SOURCES})

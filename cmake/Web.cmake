@@ -32,6 +32,8 @@ target_link_libraries(vantor_backend PUBLIC vantor_engine)
 include(cmake/GameTargets.cmake)
 target_include_directories(vantor_app PRIVATE ${CMAKE_BINARY_DIR}/generated)
 add_dependencies(vantor_app vantor_art_version)
+target_include_directories(vantor_backend PRIVATE ${CMAKE_BINARY_DIR}/generated)
+add_dependencies(vantor_backend vantor_module_build)
 
 # What the first frame needs comes in the data file, at the paths the desktop reads it from;
 # the fallback fonts are fetched from the page's server when a text first needs one.

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "SdlModuleBuild.h"
 #include "engine/backend/SdlModule.h"
 
 // The game as shipped opens its SDL module on first use, found from the program's own path only:
@@ -44,9 +45,9 @@ Opened openFile(const fs::path& file) {
         dlclose(handle);
         return refuse(file, "is not one: it has no vantor_sdl_module");
     }
-    if (!table->tag || std::strcmp(table->tag, kSdlModuleTag) != 0) {
+    if (!table->build || std::strcmp(table->build, kSdlModuleBuild) != 0) {
         dlclose(handle);
-        return refuse(file, "belongs to another version of the game");
+        return refuse(file, "was built with another version of the game");
     }
     return {table, {}};  // kept open for the process: its backends and fonts live as long
 }

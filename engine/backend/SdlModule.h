@@ -12,18 +12,17 @@
 
 namespace engine {
 
-// What the module offers: one table, reached through its one exported name, vantor_sdl_module.
+// What the module offers: one table, reached through one name, vantor_sdl_module.
 struct SdlModule {
-    const char* tag;  // kSdlModuleTag of the build that made it
+    // kSdlModuleBuild (SdlModuleBuild.h, made by the build: a hash of the engine's headers) as
+    // the module was built: one built against other classes or another table is refused.
+    const char* build;
     std::unique_ptr<Backend> (*makeWindow)(const WindowOptions& options, Log* log);
     bool (*showErrorBox)(const std::string& title, const std::string& text);
     std::unique_ptr<VirtualPad::Device> (*plugPad)();
     std::unique_ptr<PadInput> (*padsIfUp)();
 };
 
-// Bumped whenever the table or what its functions take changes: a module of another build is
-// refused rather than called.
-inline constexpr char kSdlModuleTag[] = "vantor-boxes SDL module 2";
 // The module's file name: beside the program in a build folder; installed, in the game's own
 // folder under the library folder (ModuleLoader.cpp).
 inline constexpr char kSdlModuleFile[] = "vantor-boxes-sdl.so";

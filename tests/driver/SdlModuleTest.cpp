@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SdlModuleBuild.h"
 #include "tests/support/PlayGame.h"
 
 // The game opens its SDL module from its own folder when it first wants a window or a
@@ -50,6 +51,16 @@ struct LoneProgram {
     }
 };
 
+// This build's module with another build's mark in it.
+void writeModuleOfAnotherBuild(const fs::path& to) {
+    std::string bytes = slurp(fs::path(VANTOR_BINARY).parent_path() / "vantor-boxes-sdl.so");
+    const std::string mark = kSdlModuleBuild;
+    const std::size_t at = bytes.find(mark);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = bytes[at] == '0' ? '1' : '0';
+    std::ofstream(to, std::ios::binary) << bytes;
+}
+
 // A real shared library that is not the module: SQLite's, as this test program has it loaded.
 fs::path someOtherLibrary() {
     Dl_info info{};
@@ -63,7 +74,8 @@ TEST(SdlModule, AMissingOrForeignModuleIsNamedAndTheGameExits) {
         const char* says;  // what the message tells of the file
     };
     for (const Case& c : {Case{"none", "is missing"}, Case{"garbage", "could not be loaded"},
-                          Case{"another library", "is not one"}}) {
+                          Case{"another library", "is not one"},
+                          Case{"another build", "was built with another version of the game"}}) {
         SCOPED_TRACE(c.what);
         LoneProgram lone;
         const fs::path module = lone.dir / "vantor-boxes-sdl.so";
@@ -73,6 +85,8 @@ TEST(SdlModule, AMissingOrForeignModuleIsNamedAndTheGameExits) {
             const fs::path other = someOtherLibrary();
             ASSERT_FALSE(other.empty());
             fs::copy_file(other, module);
+        } else if (std::string(c.what) == "another build") {
+            writeModuleOfAnotherBuild(module);
         }
         std::ofstream(lone.dir / "pad.txt") << "pad a\n";
         // A controller headless, and a window (no display is asked for: the module is first).

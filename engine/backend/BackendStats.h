@@ -44,7 +44,7 @@ public:
 CanvasStats canvasStats(Backend& backend);
 
 // Whether a fallback font found through fontconfig covers cp (a colour one, when asked), so
-// tests know what this machine can show. Needs a live backend.
+// tests know what this machine can show.
 bool fallbackFontCovers(char32_t cp, bool colour);
 
 // Whether fontconfig was loaded in this process: only for a glyph the primary font lacks, or

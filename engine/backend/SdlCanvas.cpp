@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/backend/SdlRuntime.h"
-#include "engine/backend/SdlText.h"
-#include "engine/backend/SdlTextFonts.h"
+#include "engine/backend/FtText.h"
+#include "engine/backend/FtTextFonts.h"
 
 namespace engine::sdl {
 
@@ -106,12 +106,12 @@ SDL_Texture* makeSoftwareTexture(SDL_Renderer* r, const void* pixels, int pitch,
     return t;
 }
 
-// A label's surface as a texture; in software (pad false) one the canvas can read, to blend it
+// A label's layer as a texture; in software (pad false) one the canvas can read, to blend it
 // itself.
-SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s, bool pad) {
-    if (!s || s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return nullptr;
-    if (!pad) return makeSoftwareTexture(r, s->pixels, s->pitch, s->w, s->h, s->format->format);
-    return makeTexture(r, s->format->format, s->pixels, s->pitch, s->w, s->h, pad);
+SDL_Texture* makeTexture(SDL_Renderer* r, const ft::TextLayer& l, bool pad) {
+    if (l.empty()) return nullptr;
+    if (!pad) return makeSoftwareTexture(r, l.pixels.data(), l.pitch, l.width, l.height, SDL_PIXELFORMAT_ARGB8888);
+    return makeTexture(r, SDL_PIXELFORMAT_ARGB8888, l.pixels.data(), l.pitch, l.width, l.height, pad);
 }
 
 // A turn of pixel points about a pixel pivot, clockwise on screen (the y axis points down).
@@ -226,8 +226,8 @@ CanvasStats SdlCanvas::stats() const {
     s.textCacheBytes = textBytes_;
     s.textCacheBudget = textBudget();
     s.cornerTextures = corners_.size();
-    s.openFonts = fonts().openCount();
-    s.openFallbackFonts = fonts().openFallbackCount();
+    s.openFonts = ft::fonts().openCount();
+    s.openFallbackFonts = ft::fonts().openFallbackCount();
     return s;
 }
 
@@ -852,27 +852,18 @@ void SdlCanvas::prepareLabels(const std::vector<LabelAhead>& labels, float pixel
         if (px <= 0 || l.text.empty()) continue;
         std::string key = textKey(l.text, px, l.bold, 0, HAlign::Left, false);
         if (textIndex_.count(key) || prepared_.count(key)) continue;
-        TextSurfaces s{};
+        ft::TextLayers s;
         {
             // Pictures painted beside may be painting letters.
-            std::lock_guard<std::mutex> lock(fontsOffFrame());
-            s = renderText(fonts(), px, l.bold, l.text, 0, HAlign::Left);
+            std::lock_guard<std::mutex> lock(ft::fontsOffFrame());
+            s = ft::renderText(ft::fonts(), px, l.bold, l.text, 0, HAlign::Left);
         }
-        if (!s.mask) {
-            if (s.colour) SDL_FreeSurface(s.colour);
-            continue;
-        }
-        prepared_.emplace(std::move(key), s);
+        if (s.mask.empty()) continue;
+        prepared_.emplace(std::move(key), std::move(s));
     }
 }
 
-void SdlCanvas::dropPrepared() {
-    for (auto& [key, s] : prepared_) {
-        SDL_FreeSurface(s.mask);
-        if (s.colour) SDL_FreeSurface(s.colour);
-    }
-    prepared_.clear();
-}
+void SdlCanvas::dropPrepared() { prepared_.clear(); }
 
 const SdlCanvas::TextEntry* SdlCanvas::text(std::string_view utf8, int px, bool bold, int wrapPx,
                                             HAlign align, bool smooth) {
@@ -884,23 +875,18 @@ const SdlCanvas::TextEntry* SdlCanvas::text(std::string_view utf8, int px, bool 
         textLru_.splice(textLru_.begin(), textLru_, it->second);
         return &*it->second;
     }
-    TextSurfaces s{};
+    ft::TextLayers s;
     if (auto it = prepared_.find(key); it != prepared_.end()) {
-        s = it->second;
+        s = std::move(it->second);
         prepared_.erase(it);
         ++textPrepared_;
     } else {
-        s = renderText(fonts(), px, bold, utf8, wrapPx, align);
+        s = ft::renderText(ft::fonts(), px, bold, utf8, wrapPx, align);
     }
-    if (!s.mask) {
-        if (s.colour) SDL_FreeSurface(s.colour);
-        return nullptr;
-    }
-    const int w = s.mask->w, h = s.mask->h;
+    if (s.mask.empty()) return nullptr;
+    const int w = s.mask.width, h = s.mask.height;
     SDL_Texture* t = makeTexture(renderer_, s.mask, !software_);
-    SDL_Texture* colour = s.colour ? makeTexture(renderer_, s.colour, !software_) : nullptr;
-    SDL_FreeSurface(s.mask);
-    if (s.colour) SDL_FreeSurface(s.colour);
+    SDL_Texture* colour = s.colour.empty() ? nullptr : makeTexture(renderer_, s.colour, !software_);
     if (!t) {
         if (colour) SDL_DestroyTexture(colour);
         return nullptr;
@@ -1060,7 +1046,7 @@ Vec2 SdlCanvas::measureText(std::string_view utf8, float size, bool bold) {
     if (auto it = measured_.find(key); it != measured_.end())
         return {static_cast<float>(it->second.first) / vp_.scale, static_cast<float>(it->second.second) / vp_.scale};
     int w = 0, h = 0;
-    if (!textSize(fonts(), px, bold, utf8, w, h)) {
+    if (!ft::textSize(ft::fonts(), px, bold, utf8, w, h)) {
         // No font: a rough guess keeps layouts sane though nothing is drawn.
         std::size_t glyphs = 0;
         for (unsigned char ch : utf8) glyphs += (ch & 0xC0) != 0x80;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/backend/BackendStats.h"
-#include "engine/backend/SdlText.h"
+#include "engine/backend/FtText.h"
 #include "engine/backend/Viewport.h"
 #include "engine/ui/Canvas.h"
 
@@ -179,7 +179,7 @@ private:
     std::unordered_map<std::string, std::list<TextEntry>::iterator> textIndex_;
     std::size_t textBytes_ = 0;
     // Labels rasterised ahead, each taken by the first draw that wants it.
-    std::unordered_map<std::string, TextSurfaces> prepared_;
+    std::unordered_map<std::string, ft::TextLayers> prepared_;
     void dropPrepared();
     // Text sizes in pixels by size, weight and text; emptied when full.
     std::unordered_map<std::string, std::pair<int, int>> measured_;

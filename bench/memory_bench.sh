@@ -101,7 +101,7 @@ EOF
       if (n ~ /\/(libc|libm|libstdc\+\+|libgcc_s|ld-linux-x86-64)\.so/) return "C and C++ runtime";
       if (n ~ /libsqlite3/ || n ~ /\.db-shm$/) return "SQLite";
       if (n ~ /libSDL2-2\.0/) return "SDL2";
-      if (n ~ /lib(SDL2_ttf|freetype|harfbuzz|glib-2\.0|graphite2|pcre2-8|png16|brotli(dec|common)?|z)[.-]/) return "text: FreeType (SDL2_ttf in the window) and their libraries";
+      if (n ~ /lib(freetype|harfbuzz|glib-2\.0|graphite2|pcre2-8|png16|brotli(dec|common)?|z)[.-]/) return "text: FreeType and the libraries it links";
       if (n ~ /\.(ttf|otf|ttc)$/) return "font files";
       if (n ~ /lib(SDL2_image|SDL2_mixer|curl|fontconfig)/) return "loaded on first use";
       return "what SDL2 links for the window and sound";

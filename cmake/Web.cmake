@@ -1,5 +1,5 @@
 # The game for the browser: the same engine, game and app sources, built with Emscripten
-# against SDL2, SDL2_ttf, SDL2_mixer, SDL2_image and SQLite that scripts/web.sh built into
+# against SDL2, FreeType, SDL2_mixer, SDL2_image and SQLite that scripts/web.sh built into
 # VANTOR_WEB_PREFIX. The page (index.html, vantor-boxes.js/.wasm/.data) lands in VANTOR_WEB_OUT.
 set(VANTOR_WEB_PREFIX "" CACHE PATH "Where scripts/web.sh installed the libraries built for the browser")
 set(VANTOR_WEB_OUT "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the page is written")
@@ -40,7 +40,7 @@ add_dependencies(vantor_backend vantor_module_build)
 set(FONT_DIR /usr/share/fonts/truetype/dejavu)
 add_executable(vantor-boxes app/main.cpp)
 target_link_libraries(vantor-boxes PRIVATE vantor_app
-  ${P}/lib/libSDL2_ttf.a ${P}/lib/libfreetype.a ${P}/lib/libpng16.a ${P}/lib/libz.a ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2_image.a
+  ${P}/lib/libfreetype.a ${P}/lib/libpng16.a ${P}/lib/libz.a ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2_image.a
   ${P}/lib/libSDL2.a ${P}/lib/libsqlite3.a)
 set(WEB_SHELL ${CMAKE_CURRENT_SOURCE_DIR}/web/shell.html)
 set(WEB_GLUE ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js)

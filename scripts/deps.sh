@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libfreetype-dev
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libfontconfig-dev fonts-dejavu-core
   fonts-wqy-microhei fonts-noto-color-emoji
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -4,7 +4,7 @@
 #   scripts/web.sh serve PORT   serves build-web/ on 127.0.0.1:PORT
 #   scripts/web.sh test [BINARY] plays the page in headless Chromium (tests/web/run.mjs) and
 #                               sets its hub against BINARY's headless frame (build/vantor-boxes)
-# The build uses Debian's emscripten; SDL2, SDL2_ttf (FreeType), SDL2_mixer, SDL2_image and
+# The build uses Debian's emscripten; SDL2, FreeType, SDL2_mixer, SDL2_image and
 # SQLite are built for the browser from Debian's source packages once and kept in build-web/deps.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -51,7 +51,7 @@ setup_emscripten() {
 }
 
 # Debian's sources of the libraries, fetched once.
-sources=(libsdl2 libsdl2-ttf libsdl2-mixer libsdl2-image freetype sqlite3 zlib libpng1.6)
+sources=(libsdl2 libsdl2-mixer libsdl2-image freetype sqlite3 zlib libpng1.6)
 fetch_sources() {
   mkdir -p "$deps/src"
   local missing=()
@@ -120,9 +120,6 @@ build_deps() {
   cm freetype "$(src_of freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_REQUIRE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DPNG_LIBRARY="$prefix/lib/libpng16.a" \
     -DPNG_PNG_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
-  cm sdl2-ttf "$(src_of libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
-    -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" \
-    -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
   # Sound is raw PCM made by the game: no codec at all.
   cm sdl2-mixer "$(src_of libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
     -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \

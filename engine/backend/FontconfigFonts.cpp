@@ -122,7 +122,8 @@ bool readable(const std::string& path) {
     return true;
 }
 
-// SDL_ttf opens TrueType and OpenType files; fontconfig also lists Type 1 and X11 bitmap fonts.
+// The text is drawn from TrueType and OpenType files; fontconfig also lists Type 1 and X11 bitmap
+// fonts.
 bool openable(const FcPattern* p) {
     FcChar8* format = nullptr;
     if (fc().PatternGetString(p, FC_FONTFORMAT, 0, &format) != FcResultMatch || !format) return false;

@@ -9,8 +9,8 @@
 
 namespace engine::sdl {
 
-// One per live SDL backend: the first brings SDL, SDL_ttf and its text rasteriser up, the last
-// takes them down again (so several backends can come and go in one process).
+// One per live SDL backend: the first brings SDL up, the last takes it down again (so several
+// backends can come and go in one process). The letters are the SDL-free runtime's (FtText).
 class RuntimeRef {
 public:
     // The log takes the backend's diagnostics while this ref lives (null: standard error).

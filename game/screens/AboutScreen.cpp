@@ -20,7 +20,7 @@ namespace {
 // What the game ships with, and under which terms.
 constexpr const char* kLicences =
     "Vantor Boxes: MIT licence. "
-    "SDL2, SDL2_ttf, SDL2_image and SDL2_mixer: zlib licence. "
+    "SDL2, SDL2_image and SDL2_mixer: zlib licence. "
     "SQLite: public domain. libcurl: curl licence (MIT style). "
     "nlohmann/json: MIT licence. fontconfig and FreeType: MIT style and FreeType licence. "
     "DejaVu Sans: Bitstream Vera and public-domain changes. "

@@ -41,14 +41,11 @@ Opened openFile(const fs::path& file) {
     using Entry = const SdlModule* (*)();
     auto entry = reinterpret_cast<Entry>(dlsym(handle, "vantor_sdl_module"));
     const SdlModule* table = entry ? entry() : nullptr;
-    if (!table) {
-        dlclose(handle);
-        return refuse(file, "is not one: it has no vantor_sdl_module");
-    }
-    if (!table->build || std::strcmp(table->build, kSdlModuleBuild) != 0) {
-        dlclose(handle);
+    // A file refused stays loaded, as one taken does: its libraries have started, and what they
+    // set up as they did is theirs until the process ends.
+    if (!table) return refuse(file, "is not one: it has no vantor_sdl_module");
+    if (!table->build || std::strcmp(table->build, kSdlModuleBuild) != 0)
         return refuse(file, "was built with another version of the game");
-    }
     return {table, {}};  // kept open for the process: its backends and fonts live as long
 }
 

@@ -175,14 +175,28 @@ void stretchOpaque(PixelSpan32 target, const PixelRect& clip, ConstPixelSpan32 p
         return mirrored ? texelCount - 1 - t : t;
     };
     std::vector<std::uint32_t> line(static_cast<std::size_t>(shown.w));
-    std::vector<int> columns(static_cast<std::size_t>(shown.w));
-    for (int x = 0; x < shown.w; ++x) columns[static_cast<std::size_t>(x)] = src.x + texelAt(shown.x + x, at.x, src.w, at.w, flipX);
+    // The columns as runs of pixels that take the same texel (two each, doubled).
+    struct Run {
+        int texel, pixels;
+    };
+    std::vector<Run> runs;
+    for (int x = 0; x < shown.w; ++x) {
+        const int t = src.x + texelAt(shown.x + x, at.x, src.w, at.w, flipX);
+        if (!runs.empty() && runs.back().texel == t)
+            ++runs.back().pixels;
+        else
+            runs.push_back({t, 1});
+    }
     int lineOf = -1;
     for (int y = shown.y; y < shown.y + shown.h; ++y) {
         const int ty = src.y + texelAt(y, at.y, src.h, at.h, flipY);
         if (ty != lineOf) {
             const std::uint32_t* row = picture.pixels + static_cast<std::ptrdiff_t>(ty) * picture.pitch;
-            for (int x = 0; x < shown.w; ++x) line[static_cast<std::size_t>(x)] = row[columns[static_cast<std::size_t>(x)]] | 0xFF000000u;
+            std::uint32_t* to = line.data();
+            for (const Run& r : runs) {
+                const std::uint32_t v = row[r.texel] | 0xFF000000u;
+                for (int i = 0; i < r.pixels; ++i) *to++ = v;
+            }
             lineOf = ty;
         }
         std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/PngFile.h"
+#include "engine/backend/SoftCanvas.h"
+#include "engine/backend/SoftPng.h"
+#include "engine/backend/SoftText.h"
+#include "tests/engine/backend/TempPng.h"
+
+namespace engine::soft {
+namespace {
+
+constexpr std::uint32_t argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+// A canvas over a 108 x 192 target: a tenth of the logical canvas, so 10 units are a pixel.
+struct Frame {
+    std::unique_ptr<TextSource> text = makeFtTextSource();
+    std::vector<std::uint32_t> px = std::vector<std::uint32_t>(108 * 192, 0u);
+    SoftCanvas canvas{*text, nullptr};
+    Frame() {
+        canvas.attach({px.data(), 108, 108, 192});
+        canvas.begin(computeViewport(108, 192));
+        canvas.drawWhole(Color::rgb(0x000000));
+    }
+    std::uint32_t at(int x, int y) const { return px[static_cast<std::size_t>(y) * 108 + x]; }
+};
+
+// A 3 x 2 picture of six colours.
+PictureRef sixColours(bool opaque) {
+    auto p = std::make_shared<Picture>("six", 3, 2, [](PixelBuffer& px) {
+        for (int i = 0; i < 6; ++i) {
+            px.rgba[static_cast<std::size_t>(i) * 4 + 0] = static_cast<std::uint8_t>(40 * i);
+            px.rgba[static_cast<std::size_t>(i) * 4 + 1] = static_cast<std::uint8_t>(200 - 30 * i);
+            px.rgba[static_cast<std::size_t>(i) * 4 + 2] = 90;
+            px.rgba[static_cast<std::size_t>(i) * 4 + 3] = 255;
+        }
+    });
+    p->opaque = opaque;
+    return p;
+}
+
+std::uint32_t texelOf(int i) { return argb(255, 40u * i, 200u - 30u * i, 90); }
+
+// An opaque picture stretched a whole number of times lands each texel on its own block of
+// pixels, mirrored where its uv runs backwards; tinted it is the same but for the tint.
+TEST(SoftCanvas, AnOpaqueStretchGivesEachTexelItsBlock) {
+    const PictureRef six = sixColours(true);
+    struct Case {
+        const char* what;
+        Rect uv;
+        bool mirrored;
+    };
+    for (const Case& k : {Case{"as painted", {0, 0, 1, 1}, false}, Case{"mirrored across", {1, 0, -1, 1}, true}}) {
+        SCOPED_TRACE(k.what);
+        Frame f;
+        // 60 x 40 units: 6 x 4 pixels at (2, 3), two pixels a texel.
+        f.canvas.drawPicture(*six, {20, 30, 60, 40}, k.uv, Color{}, 0.0f);
+        f.canvas.settle();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const int column = k.mirrored ? 2 - x / 2 : x / 2;
+                ASSERT_EQ(f.at(2 + x, 3 + y), texelOf((y / 2) * 3 + column)) << x << "," << y;
+            }
+        EXPECT_EQ(f.at(1, 3), argb(255, 0, 0, 0)) << "nothing beside it";
+        EXPECT_EQ(f.at(8, 3), argb(255, 0, 0, 0));
+    }
+}
+
+// What a later opaque drawing covers is left out of what is drawn under it; the frame comes
+// out as if all of it had been drawn.
+TEST(SoftCanvas, WhatALaterOpaqueDrawingCoversIsLeftOutUnderIt) {
+    const PictureRef six = sixColours(false);
+    const auto draw = [&](Frame& f, bool cover) {
+        f.canvas.fillRect({0, 0, 1080, 1920}, Color::rgb(0x203040, 160));
+        f.canvas.drawPicture(*six, {100, 100, 800, 600}, {0, 0, 1, 1}, Color::rgb(0xFFFFFF, 200), 17.0f);
+        f.canvas.fillRoundRect({150, 150, 500, 300}, 40, Color::rgb(0x40A060, 120));
+        if (cover) f.canvas.fillRect({200, 200, 400, 300}, Color::rgb(0xF0C040));
+        f.canvas.settle();
+    };
+    Frame covered, under;
+    draw(covered, true);
+    draw(under, false);
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 108; ++x) {
+            const bool inside = x >= 20 && x < 60 && y >= 20 && y < 50;
+            ASSERT_EQ(covered.at(x, y), inside ? argb(255, 0xF0, 0xC0, 0x40) : under.at(x, y)) << x << "," << y;
+        }
+}
+
+TEST(SoftPng, WritesRgbThatReadsBackAndSaysWhyItCouldNot) {
+    std::vector<std::uint32_t> px(7 * 5);
+    for (int i = 0; i < 35; ++i) px[static_cast<std::size_t>(i)] = argb(255, 7u * i, 255u - 3u * i, (i * 37) % 256);
+    const std::string path = test::tempPng("softpng");
+    std::string why;
+    ASSERT_TRUE(writeRgbPng(path, px.data(), 7, 5, 7, why)) << why;
+    PixelBuffer back;
+    ASSERT_TRUE(readPng(path, back));
+    std::filesystem::remove(path);
+    ASSERT_EQ(back.width, 7);
+    ASSERT_EQ(back.height, 5);
+    for (int i = 0; i < 35; ++i) {
+        const std::uint8_t* p = back.rgba.data() + static_cast<std::size_t>(i) * 4;
+        const std::uint32_t want = px[static_cast<std::size_t>(i)];
+        EXPECT_EQ(p[0], (want >> 16) & 0xFF);
+        EXPECT_EQ(p[1], (want >> 8) & 0xFF);
+        EXPECT_EQ(p[2], want & 0xFF);
+        EXPECT_EQ(p[3], 255);
+    }
+    EXPECT_FALSE(writeRgbPng("/nonexistent-folder/frame.png", px.data(), 7, 5, 7, why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_FALSE(std::filesystem::exists("/nonexistent-folder/frame.png.part"));
+}
+
+}  // namespace
+}  // namespace engine::soft

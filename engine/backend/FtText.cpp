@@ -99,17 +99,22 @@ struct GlyphImage {
 // measures the same glyphs many times over.
 class GlyphCache {
 public:
-    static constexpr std::size_t kMaxGlyphs = 4096;
+    // A colour glyph at its font's one size is about 70 KB: the budget is in bytes.
+    static constexpr std::size_t kMaxBytes = 4u << 20;
 
     // Called before a text is laid out, never during: images stay where they are until then.
     void trim() {
-        if (images_.size() > kMaxGlyphs) images_.clear();
+        if (bytes_ <= kMaxBytes) return;
+        images_.clear();
+        bytes_ = 0;
     }
 
     const GlyphImage& get(FontLibrary& fonts, FT_Face face, FT_UInt index) {
         const std::uint64_t key = (static_cast<std::uint64_t>(fonts.stamp(face)) << 32) | index;
         if (auto it = images_.find(key); it != images_.end()) return it->second;
-        return images_.emplace(key, load(fonts, face, index)).first->second;
+        const GlyphImage& g = images_.emplace(key, load(fonts, face, index)).first->second;
+        bytes_ += g.px.size() + sizeof(GlyphImage);
+        return g;
     }
 
 private:
@@ -166,6 +171,7 @@ private:
     }
 
     std::unordered_map<std::uint64_t, GlyphImage> images_;
+    std::size_t bytes_ = 0;
 };
 
 GlyphCache& glyphCache() {

@@ -34,7 +34,9 @@ struct TextLayers {
 
 // Code points the primary font lacks are drawn with the fallback face that covers them, each
 // run of them with its font on the primary's baseline. wrapPixels > 0 wraps at that width;
-// text with line breaks keeps them either way; align places each line within the widest.
+// text with line breaks keeps them either way; align places each line within the text's width.
+// Text in the primary alone wraps as SDL_ttf wrapped it for the game: several lines, or one
+// aligned other than left, are as wide as the wrap.
 TextLayers renderText(FontLibrary& fonts, int pixelSize, bool bold, std::string_view utf8, int wrapPixels,
                       HAlign align);
 

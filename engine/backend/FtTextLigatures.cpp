@@ -25,8 +25,10 @@ constexpr std::uint32_t tag(char a, char b, char c, char d) {
            (static_cast<std::uint32_t>(c) << 8) | static_cast<std::uint32_t>(d);
 }
 
-// Glyphs a coverage table lists, each with its coverage index.
+// Glyphs a coverage table lists, each with its coverage index; at most one entry per glyph id,
+// whatever the table claims.
 std::vector<std::pair<FT_UInt, std::uint32_t>> coverage(const Table& t, std::size_t at) {
+    constexpr std::size_t kMaxEntries = 0x10000;
     std::vector<std::pair<FT_UInt, std::uint32_t>> out;
     const std::uint32_t format = t.u16(at), count = t.u16(at + 2);
     if (format == 1 && t.has(at + 4, count * 2u)) {
@@ -35,7 +37,8 @@ std::vector<std::pair<FT_UInt, std::uint32_t>> coverage(const Table& t, std::siz
         for (std::uint32_t r = 0; r < count; ++r) {
             const std::size_t rec = at + 4 + r * 6;
             const std::uint32_t first = t.u16(rec), last = t.u16(rec + 2), index = t.u16(rec + 4);
-            for (std::uint32_t g = first; g <= last && g - first < 0x10000; ++g) out.emplace_back(g, index + (g - first));
+            for (std::uint32_t g = first; g <= last && out.size() < kMaxEntries; ++g)
+                out.emplace_back(g, index + (g - first));
         }
     }
     std::sort(out.begin(), out.end());

@@ -84,21 +84,24 @@ TEST(TextFallback, DrawsCjkGlyphsNotTheMissingGlyphBox) {
     EXPECT_NE(cjk.width, missing.width);
 }
 
+// The fonts are the process's: what earlier tests opened stays open, so only the change counts.
 TEST(TextFallback, LatinTextNeverOpensAFallbackFont) {
     auto b = makeHeadlessBackend(540, 960);
     const TextStyle style{60, kWhite};
+    const std::size_t before = canvasStats(*b).openFallbackFonts;
     b->beginFrame(kBlack);
-    b->canvas().drawText("Zoë Ana-Lucía, 42!", {0, 0, 1080, 200}, style);
+    b->canvas().drawText("Zoë Ana-Lucía, 42! Ünïcödé", {0, 0, 1080, 200}, style);
     b->canvas().measureText("Ångström", 48, true);
     b->endFrame();
-    EXPECT_EQ(canvasStats(*b).openFallbackFonts, 0u);
+    EXPECT_EQ(canvasStats(*b).openFallbackFonts, before);
     EXPECT_GE(canvasStats(*b).openFonts, 1u);
 
     REQUIRE_FONT(U'\u674E', false);
     b->beginFrame(kBlack);
     b->canvas().drawText("李", {0, 0, 1080, 200}, style);
     b->endFrame();
-    EXPECT_EQ(canvasStats(*b).openFallbackFonts, 1u);
+    EXPECT_GE(canvasStats(*b).openFallbackFonts, 1u);
+    EXPECT_LE(canvasStats(*b).openFallbackFonts, before + 1);
 }
 
 // Emoji come from the colour font even where the primary has a plain one (U+1F600), and the

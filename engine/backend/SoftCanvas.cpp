@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace engine::soft {
@@ -268,14 +269,46 @@ void rasterise(const PixelRect& clip, Point2 d0, Point2 d1, Point2 d2, Paint&& p
 }
 
 struct Quad {
-    Point2 p[4];
+    Vec2 f[4];     // where the corners land
+    Point2 p[4];   // the same on whole pixels, in halves
     Point2 uv[4];  // texels, for the textured ones
 };
+
+// A quad whose corners land exactly upright (a half or a quarter turn) is drawn as a rectangle
+// from its top-left corner a to its bottom-right b, as SDL's software renderer draws it, not as
+// two triangles. The corners are looked for among the second triangle's (0, 2, 3), the last one
+// in the first's (0, 1, 2).
+bool uprightQuad(const Quad& q, int& a, int& b) {
+    const int k[3] = {0, 2, 3};
+    const Vec2 &p0 = q.f[0], &p1 = q.f[2], &p2 = q.f[3];
+    if (p0.x <= p1.x && p0.y <= p1.y)
+        a = p0.x <= p2.x && p0.y <= p2.y ? k[0] : k[2];
+    else
+        a = p1.x <= p2.x && p1.y <= p2.y ? k[1] : k[2];
+    if (p0.x >= p1.x && p0.y >= p1.y)
+        b = p0.x >= p2.x && p0.y >= p2.y ? k[0] : k[2];
+    else
+        b = p1.x >= p2.x && p1.y >= p2.y ? k[1] : k[2];
+    const auto other = [&](std::initializer_list<int> among) {
+        for (int i : among)
+            if (i != a && i != b) return i;
+        return *(among.end() - 1);
+    };
+    const int c = other({0, 2, 3}), c2 = other({0, 1, 2});
+    const auto square = [&](int third) {
+        const Vec2 &pa = q.f[a], &pb = q.f[b], &pc = q.f[third];
+        return (pa.x == pc.x && pb.y == pc.y) || (pa.y == pc.y && pb.x == pc.x);
+    };
+    return square(c) && square(c2);
+}
 
 Quad turnedQuad(const PixelTurn& t, float x0, float y0, float x1, float y1, Point2 uv0 = {}, Point2 uv1 = {}) {
     const Vec2 corners[4] = {t.apply({x0, y0}), t.apply({x1, y0}), t.apply({x1, y1}), t.apply({x0, y1})};
     Quad q;
-    for (int i = 0; i < 4; ++i) q.p[i] = halfPixels(corners[i]);
+    for (int i = 0; i < 4; ++i) {
+        q.f[i] = corners[i];
+        q.p[i] = halfPixels(corners[i]);
+    }
     q.uv[0] = uv0;
     q.uv[1] = {uv1.x, uv0.y};
     q.uv[2] = uv1;
@@ -288,7 +321,15 @@ inline void blendPixel(std::uint32_t& dst, std::uint32_t colour, std::uint32_t a
     dst = a == 255 ? (colour | 0xFF000000u) : sdl::blendOver(dst, colour, a);
 }
 
-void fillQuad(PixelSpan32 target, const PixelRect& clip, const Quad& q, Color c) {
+void fillQuad(PixelSpan32 target, const PixelRect& clip, const Quad& q, Color c,
+              const std::function<void(const PixelRect&)>& fillUpright) {
+    if (int a = 0, b = 0; uprightQuad(q, a, b)) {
+        const float w = q.f[b].x - q.f[a].x, h = q.f[b].y - q.f[a].y;
+        if (w != 0.0f && h != 0.0f)
+            fillUpright({static_cast<int>(q.f[a].x), static_cast<int>(q.f[a].y), std::max(static_cast<int>(w), 1),
+                         std::max(static_cast<int>(h), 1)});
+        return;
+    }
     const std::uint32_t colour = argb(c) & 0x00FFFFFFu;
     const int tris[2][3] = {{0, 1, 2}, {0, 2, 3}};
     for (const auto& t : tris)
@@ -300,7 +341,25 @@ void fillQuad(PixelSpan32 target, const PixelRect& clip, const Quad& q, Color c)
 // A quad textured by a corner mask (white, coverage in alpha), its texels picked at each
 // pixel's centre between the vertices' texels, the last row and column of the range included.
 void maskQuad(PixelSpan32 target, const PixelRect& clip, const Quad& q, const std::vector<std::uint32_t>& mask,
-              int side, Color c) {
+              int side, Color c, const PixelRect& hole) {
+    if (int a = 0, b = 0; uprightQuad(q, a, b)) {
+        // The mask's texels from a's to b's, mirrored where they run backwards, copied 1:1.
+        int sx = q.uv[a].x, sy = q.uv[a].y, sw = q.uv[b].x - sx, sh = q.uv[b].y - sy;
+        const bool flipX = sw < 0, flipY = sh < 0;
+        if (flipX) {
+            sw = -sw;
+            sx -= sw;
+        }
+        if (flipY) {
+            sh = -sh;
+            sy -= sh;
+        }
+        const PixelRect at{static_cast<int>(q.f[a].x), static_cast<int>(q.f[a].y),
+                           static_cast<int>(q.f[b].x - q.f[a].x), static_cast<int>(q.f[b].y - q.f[a].y)};
+        if (sw <= 0 || sh <= 0 || at.w <= 0 || at.h <= 0) return;
+        copyInto(target, clip, {mask.data(), side, side, side}, {sx, sy, sw, sh}, toRect(at), c, true, hole, flipX, flipY);
+        return;
+    }
     const std::uint32_t colour = argb(c) & 0x00FFFFFFu;
     const int tris[2][3] = {{0, 1, 2}, {0, 2, 3}};
     for (const auto& t : tris) {
@@ -358,6 +417,21 @@ Turned turnSmooth(ConstPixelSpan32 src, double degrees, Vec2 centre) {
     const int maxY = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4)));
     Turned out;
     out.at = {minX, minY, maxX - minX, maxY - minY};
+    // A whole number of quarter turns moves the texels as they are, no resampling.
+    if (static_cast<double>(static_cast<int>(degrees / 90.0)) == degrees / 90.0) {
+        const int quarter = ((static_cast<int>(degrees / 90.0) % 4) + 4) % 4;
+        const int w = src.width, h = src.height;
+        out.at.w = quarter % 2 ? h : w;
+        out.at.h = quarter % 2 ? w : h;
+        out.px.resize(static_cast<std::size_t>(out.at.w) * out.at.h);
+        for (int y = 0; y < out.at.h; ++y)
+            for (int x = 0; x < out.at.w; ++x) {
+                const int sx = quarter == 0 ? x : quarter == 1 ? y : quarter == 2 ? w - 1 - x : w - 1 - y;
+                const int sy = quarter == 0 ? y : quarter == 1 ? h - 1 - x : quarter == 2 ? h - 1 - y : x;
+                out.px[static_cast<std::size_t>(y) * out.at.w + x] = src.pixels[static_cast<std::ptrdiff_t>(sy) * src.pitch + sx];
+            }
+        return out;
+    }
     if (out.at.empty()) return out;
     out.px.assign(static_cast<std::size_t>(out.at.w) * out.at.h, 0);
     // Back from the turned picture to the copy: the inverse turn, in 16.16.
@@ -707,16 +781,17 @@ void SoftCanvas::drawTurnedShape(const Command& d) {
     const PixelTurn turn(d.turn, vp_.toPixels(d.pivot));
     const PixelRect clip = within(d.clip, target_);
     const float x0 = p.x, y0 = p.y, x3 = p.x + p.w, y3 = p.y + p.h;
+    const std::function<void(const PixelRect&)> upright = [&](const PixelRect& r) { fill(r, d.color, d.clip); };
     if (d.kind == Command::Kind::Outline) {
         const float t = static_cast<float>(std::max(1, static_cast<int>(std::lround(d.value * vp_.scale))));
         if (2 * t >= p.w || 2 * t >= p.h) {
-            fillQuad(target_, clip, turnedQuad(turn, x0, y0, x3, y3), d.color);
+            fillQuad(target_, clip, turnedQuad(turn, x0, y0, x3, y3), d.color, upright);
             return;
         }
-        fillQuad(target_, clip, turnedQuad(turn, x0, y0, x3, y0 + t), d.color);
-        fillQuad(target_, clip, turnedQuad(turn, x0, y3 - t, x3, y3), d.color);
-        fillQuad(target_, clip, turnedQuad(turn, x0, y0 + t, x0 + t, y3 - t), d.color);
-        fillQuad(target_, clip, turnedQuad(turn, x3 - t, y0 + t, x3, y3 - t), d.color);
+        fillQuad(target_, clip, turnedQuad(turn, x0, y0, x3, y0 + t), d.color, upright);
+        fillQuad(target_, clip, turnedQuad(turn, x0, y3 - t, x3, y3), d.color, upright);
+        fillQuad(target_, clip, turnedQuad(turn, x0, y0 + t, x0 + t, y3 - t), d.color, upright);
+        fillQuad(target_, clip, turnedQuad(turn, x3 - t, y0 + t, x3, y3 - t), d.color, upright);
         return;
     }
     const int rad = d.kind == Command::Kind::RoundRect
@@ -724,21 +799,21 @@ void SoftCanvas::drawTurnedShape(const Command& d) {
                                     static_cast<int>(p.h / 2)})
                         : 0;
     if (rad <= 0) {
-        fillQuad(target_, clip, turnedQuad(turn, x0, y0, x3, y3), d.color);
+        fillQuad(target_, clip, turnedQuad(turn, x0, y0, x3, y3), d.color, upright);
         return;
     }
     const float r = static_cast<float>(rad);
     const float x1 = x0 + r, x2 = x3 - r, y1 = y0 + r, y2 = y3 - r;
     // The cross between the corners, in three pieces that do not overlap.
-    fillQuad(target_, clip, turnedQuad(turn, x1, y0, x2, y3), d.color);
-    fillQuad(target_, clip, turnedQuad(turn, x0, y1, x1, y2), d.color);
-    fillQuad(target_, clip, turnedQuad(turn, x2, y1, x3, y2), d.color);
+    fillQuad(target_, clip, turnedQuad(turn, x1, y0, x2, y3), d.color, upright);
+    fillQuad(target_, clip, turnedQuad(turn, x0, y1, x1, y2), d.color, upright);
+    fillQuad(target_, clip, turnedQuad(turn, x2, y1, x3, y2), d.color, upright);
     // The quarter disc's centre is its mask's bottom-right: mirrored for the other corners.
     const std::vector<std::uint32_t>& disc = corner(rad);
-    maskQuad(target_, clip, turnedQuad(turn, x0, y0, x1, y1, {0, 0}, {rad, rad}), disc, rad, d.color);
-    maskQuad(target_, clip, turnedQuad(turn, x2, y0, x3, y1, {rad, 0}, {0, rad}), disc, rad, d.color);
-    maskQuad(target_, clip, turnedQuad(turn, x0, y2, x1, y3, {0, rad}, {rad, 0}), disc, rad, d.color);
-    maskQuad(target_, clip, turnedQuad(turn, x2, y2, x3, y3, {rad, rad}, {0, 0}), disc, rad, d.color);
+    maskQuad(target_, clip, turnedQuad(turn, x0, y0, x1, y1, {0, 0}, {rad, rad}), disc, rad, d.color, hole_);
+    maskQuad(target_, clip, turnedQuad(turn, x2, y0, x3, y1, {rad, 0}, {0, rad}), disc, rad, d.color, hole_);
+    maskQuad(target_, clip, turnedQuad(turn, x0, y2, x1, y3, {0, rad}, {rad, 0}), disc, rad, d.color, hole_);
+    maskQuad(target_, clip, turnedQuad(turn, x2, y2, x3, y3, {rad, rad}, {0, 0}), disc, rad, d.color, hole_);
 }
 
 // ---- pictures -----------------------------------------------------------------------------

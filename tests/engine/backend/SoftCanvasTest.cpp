@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/backend/Backend.h"
 #include "engine/backend/PngFile.h"
 #include "engine/backend/SoftCanvas.h"
 #include "engine/backend/SoftPng.h"
 #include "engine/backend/SoftText.h"
+#include "tests/engine/backend/EnvOverride.h"
+#include "tests/engine/backend/FrameCapture.h"
 #include "tests/engine/backend/TempPng.h"
 
 namespace engine::soft {
@@ -92,6 +97,43 @@ TEST(SoftCanvas, WhatALaterOpaqueDrawingCoversIsLeftOutUnderIt) {
             const bool inside = x >= 20 && x < 60 && y >= 20 && y < 50;
             ASSERT_EQ(covered.at(x, y), inside ? argb(255, 0xF0, 0xC0, 0x40) : under.at(x, y)) << x << "," << y;
         }
+}
+
+// Turned labels and shapes, at quarter turns and between them: the window without a GPU (SDL's
+// software renderer) shows what the headless canvas draws, but for a level or two of blending.
+TEST(SoftCanvas, TurnedTextAndShapesLookAsInTheSoftwareWindow) {
+    test::EnvOverride video("SDL_VIDEODRIVER", "dummy");
+    std::unique_ptr<Backend> window;
+    try {
+        window = makeWindowBackend(WindowOptions{"turned", 540, 960});
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << e.what();
+    }
+    auto headless = makeHeadlessBackend(540, 960);
+    for (const float degrees : {30.0f, 90.0f, 120.0f, 180.0f, -90.0f, -47.5f}) {
+        SCOPED_TRACE(degrees);
+        PixelBuffer frames[2];
+        int i = 0;
+        for (Backend* b : {window.get(), headless.get()}) {
+            b->beginFrame(Color::rgb(0x402060));
+            Canvas& c = b->canvas();
+            c.setTurn(degrees, {708.5f, 478.1f});
+            TextStyle bold{40, Color::rgb(0xFFFFFF)};
+            bold.bold = true;
+            c.drawText("100-149", {600, 440, 217, 76}, bold);
+            c.setTurn(degrees, {300, 1200});
+            c.fillRoundRect({150, 1100, 300, 200}, 36, Color::rgb(0x30C070, 200));
+            c.outlineRect({520, 1100, 300, 200}, 12, Color::rgb(0xF0C040));
+            c.setTurn(0, {});
+            frames[i++] = test::saveAndLoad(*b, "turned");
+            b->endFrame();
+        }
+        ASSERT_EQ(frames[0].rgba.size(), frames[1].rgba.size());
+        int worst = 0;
+        for (std::size_t k = 0; k < frames[0].rgba.size(); ++k)
+            if (k % 4 != 3) worst = std::max(worst, std::abs(int(frames[0].rgba[k]) - int(frames[1].rgba[k])));
+        EXPECT_LE(worst, 3);
+    }
 }
 
 TEST(SoftPng, WritesRgbThatReadsBackAndSaysWhyItCouldNot) {

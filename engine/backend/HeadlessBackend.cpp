@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -70,7 +71,12 @@ private:
     // The pixels come with the first frame, so a run that never draws stays small.
     bool ensureTarget() {
         if (!frame_.empty()) return true;
-        frame_.assign(static_cast<std::size_t>(width_) * height_, 0u);
+        try {
+            frame_.assign(static_cast<std::size_t>(width_) * height_, 0u);
+        } catch (const std::bad_alloc&) {
+            backend::diagnose("no memory for a " + std::to_string(width_) + "x" + std::to_string(height_) + " frame");
+            return false;
+        }
         canvas_.attach({frame_.data(), width_, width_, height_});
         return true;
     }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <exception>
 #include <vector>
+
+#include "engine/store/OutputFile.h"
 
 #if !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
@@ -137,22 +137,12 @@ bool writeRgbPng(const std::string& path, const std::uint32_t* argb, int width, 
     chunk(file, "IDAT", packed.data(), packed.size());
     chunk(file, "IEND", nullptr, 0);
 
-    const std::string temporary = path + ".part";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) {
-        why = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
-    const int wrote = errno;
-    if (std::fclose(f) != 0 || !written) {
-        why = std::strerror(written ? errno : wrote);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        why = std::strerror(errno);
-        std::remove(temporary.c_str());
+    try {
+        OutputFile out(path);
+        out.write({reinterpret_cast<const char*>(file.data()), file.size()});
+        out.commit();
+    } catch (const std::exception& e) {
+        why = e.what();
         return false;
     }
     return true;

@@ -157,7 +157,12 @@ TEST(SoftPng, WritesRgbThatReadsBackAndSaysWhyItCouldNot) {
     }
     EXPECT_FALSE(writeRgbPng("/nonexistent-folder/frame.png", px.data(), 7, 5, 7, why));
     EXPECT_FALSE(why.empty());
-    EXPECT_FALSE(std::filesystem::exists("/nonexistent-folder/frame.png.part"));
+    // A folder in the way is left as it is.
+    const std::string folder = test::tempPng("softpng-folder");
+    std::filesystem::create_directory(folder);
+    EXPECT_FALSE(writeRgbPng(folder, px.data(), 7, 5, 7, why));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    std::filesystem::remove(folder);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 # Writes OUT with a hash of the sources that paint the game's pictures, so that the picture
 # cache drops its entries whenever that code changes. NAME and FROM name another hash of other
-# sources (the SDL module's build).
+# sources (the SDL module's build); EXTRA is hashed with them (how they are compiled).
 if(NOT NAME)
   set(NAME kArtVersion)
   set(FROM "the picture painting sources")
 endif()
 string(REPLACE "," ";" SOURCES "${SOURCES}")
-set(text "")
+set(text "${EXTRA}")
 foreach(src ${SOURCES})
   file(READ "${src}" body)
   string(APPEND text "${body}")

@@ -17,12 +17,17 @@ add_custom_target(vantor_art_version DEPENDS ${ART_VERSION_HEADER})
 target_compile_definitions(vantor_game PUBLIC VANTOR_VERSION="${PROJECT_VERSION}")
 
 # The SDL module's build: a hash of the engine's headers, which the program and its module share
-# (classes, tables); a module built against other ones is refused (engine/backend/ModuleLoader.cpp).
+# (classes, tables), and of how they are compiled (compiler, flags, sanitizers): a module built
+# against other ones, or by another build of the same source, is refused (ModuleLoader.cpp).
+string(TOUPPER "${CMAKE_BUILD_TYPE}" MODULE_BUILD_TYPE)
+set(MODULE_BUILD_SETTINGS "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} ${CMAKE_CXX_FLAGS} \
+${CMAKE_CXX_FLAGS_${MODULE_BUILD_TYPE}} sanitize=${VANTOR_SANITIZE} fuzz=${VANTOR_FUZZ}")
 file(GLOB_RECURSE ENGINE_HEADERS CONFIGURE_DEPENDS engine/*.h)
 set(MODULE_BUILD_HEADER ${CMAKE_BINARY_DIR}/generated/SdlModuleBuild.h)
 string(REPLACE ";" "," ENGINE_HEADER_LIST "${ENGINE_HEADERS}")
 add_custom_command(OUTPUT ${MODULE_BUILD_HEADER}
   COMMAND ${CMAKE_COMMAND} -DOUT=${MODULE_BUILD_HEADER} -DNAME=kSdlModuleBuild "-DFROM=the engine's headers"
+          "-DEXTRA=${MODULE_BUILD_SETTINGS}"
           "-DSOURCES=${ENGINE_HEADER_LIST}" -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ArtVersion.cmake
   DEPENDS ${ENGINE_HEADERS} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ArtVersion.cmake
   COMMENT "SDL module build" VERBATIM)

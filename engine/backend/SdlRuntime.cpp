@@ -1,11 +1,5 @@
 #include "engine/backend/SdlRuntime.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <mutex>
-#include <stdexcept>
-#include <vector>
-
 #include "engine/backend/SdlAudio.h"
 #include "engine/backend/SdlLibraries.h"
 

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "engine/backend/FtTextLigatures.h"
 #include "engine/core/Utf8.h"
@@ -85,98 +83,13 @@ bool wantsColour(std::string_view s, std::size_t after, char32_t cp) {
 
 bool ignorable(char32_t c) { return c == 0xFEFF || c == 0xFFFE; }
 
-// ---- glyphs ---------------------------------------------------------------------------------
-
-// A rendered glyph: coverage (one byte a pixel) or, from a colour font, premultiplied BGRA.
-struct GlyphImage {
-    int left = 0, top = 0, width = 0, rows = 0;
-    FT_Pos advance = 0;  // 26.6
-    bool bgra = false;
-    std::vector<std::uint8_t> px;
-};
-
-// Rendered glyphs of the open faces, by the face's stamp and the glyph; a wrapped paragraph
-// measures the same glyphs many times over.
-class GlyphCache {
-public:
-    // A colour glyph at its font's one size is about 70 KB: the budget is in bytes.
-    static constexpr std::size_t kMaxBytes = 4u << 20;
-
-    // Called before a text is laid out, never during: images stay where they are until then.
-    void trim() {
-        if (bytes_ <= kMaxBytes) return;
-        images_.clear();
-        bytes_ = 0;
-    }
-
-    const GlyphImage& get(FontLibrary& fonts, FT_Face face, FT_UInt index) {
-        const std::uint64_t key = (static_cast<std::uint64_t>(fonts.stamp(face)) << 32) | index;
-        if (auto it = images_.find(key); it != images_.end()) return it->second;
-        const GlyphImage& g = images_.emplace(key, load(fonts, face, index)).first->second;
-        bytes_ += g.px.size() + sizeof(GlyphImage);
-        return g;
-    }
-
-private:
-    static GlyphImage load(FontLibrary& fonts, FT_Face face, FT_UInt index) {
-        GlyphImage g;
-        FT_Int32 flags = FT_LOAD_DEFAULT;
-        if (FT_HAS_COLOR(face)) flags |= FT_LOAD_COLOR;
-        if (FT_Load_Glyph(face, index, flags) != 0) return g;
-        FT_GlyphSlot slot = face->glyph;
-        g.advance = slot->advance.x;
-        if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
-        const FT_Bitmap& bm = slot->bitmap;
-        g.left = slot->bitmap_left;
-        g.top = slot->bitmap_top;
-        g.width = static_cast<int>(bm.width);
-        g.rows = static_cast<int>(bm.rows);
-        g.bgra = bm.pixel_mode == FT_PIXEL_MODE_BGRA;
-        const int bpp = g.bgra ? 4 : 1;
-        g.px.assign(static_cast<std::size_t>(g.width) * g.rows * bpp, 0);
-        for (int y = 0; y < g.rows; ++y) {
-            const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
-            std::uint8_t* dst = g.px.data() + static_cast<std::size_t>(y) * g.width * bpp;
-            switch (bm.pixel_mode) {
-                case FT_PIXEL_MODE_GRAY: {
-                    const int levels = std::max(2, static_cast<int>(bm.num_grays));
-                    for (int x = 0; x < g.width; ++x) dst[x] = static_cast<std::uint8_t>(src[x] * 255 / (levels - 1));
-                    break;
-                }
-                case FT_PIXEL_MODE_MONO:
-                    for (int x = 0; x < g.width; ++x) dst[x] = (src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-                    break;
-                case FT_PIXEL_MODE_BGRA: std::copy(src, src + g.width * 4, dst); break;
-                default: break;
-            }
-        }
-        if (fonts.emboldened(face) && !g.bgra) embolden(g, static_cast<int>(face->size->metrics.y_ppem / 10));
-        return g;
-    }
-
-    // A font without a bold file is made heavier by smearing each row rightwards, a tenth of
-    // the size wide; the glyph keeps its advance.
-    static void embolden(GlyphImage& g, int by) {
-        if (by <= 0 || g.width <= 0) return;
-        const int w = g.width + by;
-        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * g.rows, 0);
-        for (int y = 0; y < g.rows; ++y) {
-            std::uint8_t* row = px.data() + static_cast<std::size_t>(y) * w;
-            std::copy_n(g.px.data() + static_cast<std::size_t>(y) * g.width, g.width, row);
-            for (int pass = 0; pass < by; ++pass)
-                for (int x = w - 1; x > 0; --x) row[x] = static_cast<std::uint8_t>(std::min(255, row[x] + row[x - 1]));
-        }
-        g.width = w;
-        g.px = std::move(px);
-    }
-
-    std::unordered_map<std::uint64_t, GlyphImage> images_;
-    std::size_t bytes_ = 0;
-};
-
-GlyphCache& glyphCache() {
-    static GlyphCache cache;
-    return cache;
+// Whether cp takes no place in a run of face: ignorable code points, and selectors and joiners
+// the face lacks (drawn as nothing, not as its missing-glyph box). Else index is its glyph.
+// Laying out and counting characters both go by this, so a wrap counts what is drawn.
+bool dropped(FT_Face face, char32_t cp, FT_UInt& index) {
+    if (ignorable(cp)) return true;
+    index = FT_Get_Char_Index(face, static_cast<FT_ULong>(cp));
+    return index == 0 && invisible(cp);
 }
 
 // ---- one run in one face --------------------------------------------------------------------
@@ -197,15 +110,6 @@ struct RunLayout {
     int height() const { return maxY - minY; }
 };
 
-// The ligatures of each fallback face and weight, read when a run first needs them.
-const Ligatures* ligaturesOf(FaceId id, bool bold, FT_Face face) {
-    static std::unordered_map<int, std::unique_ptr<Ligatures>> all;
-    if (id == kPrimaryFace || id == kNoFace) return nullptr;  // the primary's never changed a label
-    auto& l = all[id * 2 + (bold ? 1 : 0)];
-    if (!l) l = std::make_unique<Ligatures>(face);
-    return l->empty() ? nullptr : l.get();
-}
-
 RunLayout layOutRun(FontLibrary& fonts, FT_Face face, std::string_view s, const Ligatures* ligatures = nullptr) {
     RunLayout run;
     const FaceMetrics m = fonts.metrics(face);
@@ -214,10 +118,8 @@ RunLayout layOutRun(FontLibrary& fonts, FT_Face face, std::string_view s, const 
     std::vector<bool> shown;
     for (std::size_t i = 0; i < s.size();) {
         const char32_t cp = nextCodePoint(s, i);
-        if (ignorable(cp)) continue;
-        const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(cp));
-        // Selectors and joiners the face lacks draw as nothing, not as its missing-glyph box.
-        if (index == 0 && invisible(cp)) continue;
+        FT_UInt index = 0;
+        if (dropped(face, cp, index)) continue;
         indices.push_back(index);
         // A line break kept at the end of a text takes its glyph's room but shows nothing.
         shown.push_back(cp != '\n' && cp != '\r');
@@ -228,7 +130,7 @@ RunLayout layOutRun(FontLibrary& fonts, FT_Face face, std::string_view s, const 
     }
     FT_Pos x = 0;
     for (std::size_t k = 0; k < indices.size(); ++k) {
-        const GlyphImage& g = glyphCache().get(fonts, face, indices[k]);
+        const GlyphImage& g = fonts.glyph(face, indices[k]);
         const int gx = static_cast<int>(x >> 6) + g.left, gy = m.ascent - g.top;
         x += g.advance;
         run.glyphs.push_back({&g, gx, gy, static_cast<int>(x >> 6), shown[k]});
@@ -339,8 +241,7 @@ std::vector<Run> splitRuns(FontLibrary& fonts, FT_Face primary, std::string_view
 }
 
 struct Piece {
-    FaceId face;
-    std::string text;
+    RunLayout run;  // drawn as laid out: its glyphs stay in the library until the next text
     bool colour;
     int x, w, h, ascent;
 };
@@ -369,7 +270,7 @@ Line layOut(FontLibrary& fonts, int px, bool bold, std::string_view s) {
             if (!face) continue;
         }
         if (run.text.empty()) continue;
-        const RunLayout r = layOutRun(fonts, face, run.text, ligaturesOf(run.face, bold, face));
+        RunLayout r = layOutRun(fonts, face, run.text, fonts.ligatures(run.face, face));
         int w = r.width(), h = r.height();
         int ascent = fonts.metrics(face).ascent;
         const FallbackFace* fb = fonts.fallback(run.face);
@@ -379,7 +280,7 @@ Line layOut(FontLibrary& fonts, int px, bool bold, std::string_view s) {
             ascent = static_cast<int>(std::lround(ascent * scale));
             h = pm.height;
         }
-        line.pieces.push_back({run.face, std::move(run.text), fb && fb->colour, line.w, w, h, ascent});
+        line.pieces.push_back({std::move(r), fb && fb->colour, line.w, w, h, ascent});
         line.w += w;
         line.ascent = std::max(line.ascent, ascent);
         descent = std::max(descent, h - ascent);
@@ -448,11 +349,9 @@ void addColour(const TextLayer& glyphs, TextLayer& layer, int dx, int dy, int w,
     }
 }
 
-void drawLine(FontLibrary& fonts, int px, bool bold, const Line& line, int x0, int y0, TextLayers& out) {
+void drawLine(const Line& line, int x0, int y0, TextLayers& out) {
     for (const Piece& p : line.pieces) {
-        FT_Face face = fonts.get(p.face, px, bold);
-        if (!face) continue;
-        const TextLayer rendered = renderRun(layOutRun(fonts, face, p.text, ligaturesOf(p.face, bold, face)));
+        const TextLayer rendered = renderRun(p.run);
         const int x = x0 + p.x, y = y0 + line.ascent - p.ascent;
         if (p.colour) {
             if (out.colour.empty()) out.colour = newLayer(out.mask.width, out.mask.height);
@@ -526,20 +425,27 @@ std::vector<std::string> wrap(FontLibrary& fonts, int px, bool bold, std::string
 // as wide as the wrap.
 bool delimiter(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// How many characters from the start of s keep the run's extent under width.
+// How many characters from the start of s keep the run's extent under width: placed as
+// layOutRun places them (the primary has no ligatures), and only as far as the width.
 std::size_t charactersUnder(FontLibrary& fonts, FT_Face face, std::string_view s, int width) {
-    const RunLayout run = layOutRun(fonts, face, s);
     std::size_t n = 0;
     int minX = 0, maxX = 0;
-    for (const Placed& p : run.glyphs) {
-        minX = std::min(minX, p.x);
-        maxX = std::max({maxX, p.x + p.glyph->width, p.penAfter});
+    FT_Pos pen = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        FT_UInt index = 0;
+        if (dropped(face, nextCodePoint(s, i), index)) continue;
+        const GlyphImage& g = fonts.glyph(face, index);
+        const int x = static_cast<int>(pen >> 6) + g.left;
+        pen += g.advance;
+        minX = std::min(minX, x);
+        maxX = std::max({maxX, x + g.width, static_cast<int>(pen >> 6)});
         if (maxX - minX > width) break;
         ++n;
     }
     return n;
 }
 
+// s holds nothing dropped(): each code point is one glyph, as charactersUnder counts them.
 std::vector<std::string_view> primaryLines(FontLibrary& fonts, FT_Face face, std::string_view s, int width) {
     std::vector<std::string_view> lines;
     std::size_t pos = 0;
@@ -550,7 +456,6 @@ std::vector<std::string_view> primaryLines(FontLibrary& fonts, FT_Face face, std
         std::size_t count = 0, cut = std::string_view::npos;
         while (pos < s.size()) {
             const char32_t c = nextCodePoint(s, pos);
-            if (ignorable(c)) continue;
             ++count;
             if (width > 0 ? delimiter(c) : c == '\n') {
                 cut = pos;
@@ -571,13 +476,29 @@ std::vector<std::string_view> primaryLines(FontLibrary& fonts, FT_Face face, std
 
 TextLayers renderPrimaryLines(FontLibrary& fonts, FT_Face face, std::string_view s, int width, HAlign align) {
     const FaceMetrics m = fonts.metrics(face);
+    // What is drawn as nothing is left out before the text is cut into lines, so it never
+    // moves a break.
+    std::string kept;
+    bool left = false;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t at = i;
+        FT_UInt index = 0;
+        if (dropped(face, nextCodePoint(s, i), index))
+            left = true;
+        else
+            kept.append(s.substr(at, i - at));
+    }
+    if (left) s = kept;
     std::vector<RunLayout> runs;
     int w = 0;
     for (std::string_view line : primaryLines(fonts, face, s, width)) {
+        RunLayout run = layOutRun(fonts, face, line);
+        w = std::max(w, run.width());
         // A break the last line keeps widens the text, but the line is placed without it.
-        w = std::max(w, layOutRun(fonts, face, line).width());
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-        runs.push_back(layOutRun(fonts, face, line));
+        std::string_view placed = line;
+        while (!placed.empty() && (placed.back() == '\n' || placed.back() == '\r')) placed.remove_suffix(1);
+        if (placed.size() != line.size()) run = layOutRun(fonts, face, placed);
+        runs.push_back(std::move(run));
     }
     if (width > 0 && (runs.size() > 1 || align != HAlign::Left)) w = width;
     TextLayers out;
@@ -614,7 +535,7 @@ TextLayers renderLines(FontLibrary& fonts, int px, bool bold, std::string_view u
     int y = 0;
     for (const Line& line : lines) {
         const int x = align == HAlign::Left ? 0 : align == HAlign::Right ? w - line.w : (w - line.w) / 2;
-        drawLine(fonts, px, bold, line, x, y, out);
+        drawLine(line, x, y, out);
         y += std::max(skip, line.height);
     }
     return out;
@@ -625,7 +546,7 @@ TextLayers renderLines(FontLibrary& fonts, int px, bool bold, std::string_view u
 TextLayers renderText(FontLibrary& fonts, int px, bool bold, std::string_view utf8, int wrapPixels,
                       HAlign align) {
     TextLayers out;
-    glyphCache().trim();
+    fonts.trimGlyphs();
     FT_Face primary = fonts.get(px, bold);
     if (!primary || utf8.empty()) return out;
     if (!primaryOnly(fonts, primary, utf8)) return renderLines(fonts, px, bold, utf8, wrapPixels, align, primary);
@@ -636,7 +557,7 @@ TextLayers renderText(FontLibrary& fonts, int px, bool bold, std::string_view ut
 }
 
 bool textSize(FontLibrary& fonts, int px, bool bold, std::string_view utf8, int& w, int& h) {
-    glyphCache().trim();
+    fonts.trimGlyphs();
     FT_Face primary = fonts.get(px, bold);
     if (!primary) return false;
     w = 0;

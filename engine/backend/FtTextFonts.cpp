@@ -1,5 +1,6 @@
 #include "engine/backend/FtTextFonts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -95,10 +96,78 @@ bool FontLibrary::emboldened(FT_Face face) const {
     return false;
 }
 
-std::uint32_t FontLibrary::stamp(FT_Face face) const {
-    for (const auto& e : open_)
-        if (e.ft == face) return e.stamp;
-    return 0;
+const GlyphImage& FontLibrary::glyph(FT_Face face, FT_UInt index) {
+    static const GlyphImage none;
+    auto e = std::find_if(open_.begin(), open_.end(), [&](const Entry& o) { return o.ft == face; });
+    if (e == open_.end()) return none;
+    const GlyphKey key{e->face, e->bold, e->size, index};
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    const GlyphImage& g = glyphs_.emplace(key, render(face, index, e->embolden)).first->second;
+    glyphBytes_ += g.px.size() + sizeof(GlyphImage);
+    return g;
+}
+
+void FontLibrary::trimGlyphs() {
+    if (glyphBytes_ <= kMaxGlyphBytes) return;
+    glyphs_.clear();
+    glyphBytes_ = 0;
+}
+
+GlyphImage FontLibrary::render(FT_Face face, FT_UInt index, bool embolden) {
+    GlyphImage g;
+    FT_Int32 flags = FT_LOAD_DEFAULT;
+    if (FT_HAS_COLOR(face)) flags |= FT_LOAD_COLOR;
+    if (FT_Load_Glyph(face, index, flags) != 0) return g;
+    FT_GlyphSlot slot = face->glyph;
+    g.advance = slot->advance.x;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
+    const FT_Bitmap& bm = slot->bitmap;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = static_cast<int>(bm.width);
+    g.rows = static_cast<int>(bm.rows);
+    g.bgra = bm.pixel_mode == FT_PIXEL_MODE_BGRA;
+    const int bpp = g.bgra ? 4 : 1;
+    g.px.assign(static_cast<std::size_t>(g.width) * g.rows * bpp, 0);
+    for (int y = 0; y < g.rows; ++y) {
+        const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+        std::uint8_t* dst = g.px.data() + static_cast<std::size_t>(y) * g.width * bpp;
+        switch (bm.pixel_mode) {
+            case FT_PIXEL_MODE_GRAY: {
+                const int levels = std::max(2, static_cast<int>(bm.num_grays));
+                for (int x = 0; x < g.width; ++x) dst[x] = static_cast<std::uint8_t>(src[x] * 255 / (levels - 1));
+                break;
+            }
+            case FT_PIXEL_MODE_MONO:
+                for (int x = 0; x < g.width; ++x) dst[x] = (src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+                break;
+            case FT_PIXEL_MODE_BGRA: std::copy(src, src + g.width * 4, dst); break;
+            default: break;
+        }
+    }
+    // A font without a bold file is made heavier by smearing each row rightwards, a tenth of
+    // the size wide; the glyph keeps its advance.
+    const int by = embolden && !g.bgra ? static_cast<int>(face->size->metrics.y_ppem / 10) : 0;
+    if (by > 0 && g.width > 0) {
+        const int w = g.width + by;
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * g.rows, 0);
+        for (int y = 0; y < g.rows; ++y) {
+            std::uint8_t* row = px.data() + static_cast<std::size_t>(y) * w;
+            std::copy_n(g.px.data() + static_cast<std::size_t>(y) * g.width, g.width, row);
+            for (int pass = 0; pass < by; ++pass)
+                for (int x = w - 1; x > 0; --x) row[x] = static_cast<std::uint8_t>(std::min(255, row[x] + row[x - 1]));
+        }
+        g.width = w;
+        g.px = std::move(px);
+    }
+    return g;
+}
+
+const Ligatures* FontLibrary::ligatures(FaceId id, FT_Face face) {
+    if (id == kPrimaryFace || id == kNoFace || !face) return nullptr;
+    auto& l = ligatures_[id];
+    if (!l) l = std::make_unique<Ligatures>(face);
+    return l->empty() ? nullptr : l.get();
 }
 
 FT_Face FontLibrary::get(FaceId face, int pixelSize, bool bold) {
@@ -116,7 +185,6 @@ FT_Face FontLibrary::get(FaceId face, int pixelSize, bool bold) {
             if (it->size != pixelSize) {
                 if (!setSize(it->ft, pixelSize)) continue;
                 it->size = pixelSize;
-                it->stamp = ++stamps_;
             }
             if (it != open_.begin()) open_.splice(open_.begin(), open_, it);
             return it->ft;
@@ -152,7 +220,7 @@ FT_Face FontLibrary::get(FaceId face, int pixelSize, bool bold) {
         FT_Done_Face(ft);
         return nullptr;
     }
-    open_.push_front({face, pixelSize, bold, embolden, ft, ++stamps_});
+    open_.push_front({face, pixelSize, bold, embolden, ft});
     while (open_.size() > kMaxOpen) {
         FT_Done_Face(open_.back().ft);
         open_.pop_back();

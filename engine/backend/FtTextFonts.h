@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/FtTextLigatures.h"
+
 namespace engine::ft {
 
 // Where the text code's diagnostics go: standard error until a backend routes them to its log.
@@ -68,6 +70,14 @@ struct FaceMetrics {
     int lineSkip = 0;  // baseline to baseline
 };
 
+// A rendered glyph: coverage (one byte a pixel) or, from a colour font, premultiplied BGRA.
+struct GlyphImage {
+    int left = 0, top = 0, width = 0, rows = 0;
+    FT_Pos advance = 0;  // 26.6
+    bool bgra = false;
+    std::vector<std::uint8_t> px;
+};
+
 // Open FreeType faces, one per face and weight, set to the pixel size last asked for; at most
 // a few at a time (least recently used go first). A face returned by get() keeps its size only
 // until the next get() of the same face at another size. Fallback faces open only when a text
@@ -90,9 +100,21 @@ public:
     FaceMetrics metrics(FT_Face face) const;
     // Whether a face get() returned is drawn emboldened (no bold file for it).
     bool emboldened(FT_Face face) const;
-    // Changes whenever a face is opened or set to another size: what was drawn with an older
-    // stamp is stale.
-    std::uint32_t stamp(FT_Face face) const;
+    // Glyph `index` of a face get() returned, rendered at its current size. Kept by face,
+    // weight, size and glyph, so a screen of many sizes finds each again (a wrapped paragraph
+    // measures the same glyphs many times over); a face this library did not open has none.
+    // The image stays where it is until trimGlyphs().
+    const GlyphImage& glyph(FT_Face face, FT_UInt index);
+    // Lets the rendered glyphs go once they pass kMaxGlyphBytes. Called before a text is laid
+    // out, never during.
+    void trimGlyphs();
+    // A colour glyph at its font's one size is about 70 KB: the budget is in bytes.
+    static constexpr std::size_t kMaxGlyphBytes = 4u << 20;
+    std::size_t glyphBytes() const { return glyphBytes_; }
+    // The default ligatures of a fallback face get() returned, read the first time (a face's
+    // weights share them); null for the primary, whose never changed a label, and when the
+    // face has none.
+    const Ligatures* ligatures(FaceId id, FT_Face face);
     // The face that draws cp: a colour face first when colour is wanted (emoji), then the
     // primary (whose open face is given), then the first fallback that covers it. Searches are
     // kept per code point. kNoFace when nothing covers it.
@@ -111,23 +133,41 @@ private:
         bool bold;
         bool embolden;
         FT_Face ft;
-        std::uint32_t stamp;
     };
+    struct GlyphKey {
+        FaceId face;
+        bool bold;
+        int size;
+        FT_UInt index;
+        bool operator==(const GlyphKey&) const = default;
+    };
+    struct GlyphKeyHash {
+        std::size_t operator()(const GlyphKey& k) const {
+            const std::uint64_t v = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.face)) << 48) ^
+                                    (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.size)) << 33) ^
+                                    (static_cast<std::uint64_t>(k.bold) << 32) ^ k.index;
+            return std::hash<std::uint64_t>{}(v);
+        }
+    };
+    static GlyphImage render(FT_Face face, FT_UInt index, bool embolden);
     FaceId firstCovering(char32_t cp, bool colourOnly);
     FT_Face openFile(const std::string& path, int index);
     bool setSize(FT_Face face, int pixelSize);
 
     FT_Library library_ = nullptr;
     bool warned_ = false;
-    std::uint32_t stamps_ = 0;
     std::list<Entry> open_;  // most recently used first
     std::unordered_map<std::uint32_t, FaceId> covering_;  // code point, top bit: colour only
+    std::unordered_map<GlyphKey, GlyphImage, GlyphKeyHash> glyphs_;
+    std::size_t glyphBytes_ = 0;
+    std::unordered_map<FaceId, std::unique_ptr<Ligatures>> ligatures_;
 };
 
 // The process's fonts, opened on first use.
 FontLibrary& fonts();
 // Held by whoever uses the fonts off the frame's thread (pictures painting letters, labels
-// made ahead), while the frame's thread waits or does other work.
+// made ahead), while the frame's thread waits or does other work. It covers all a library
+// keeps: its faces, their rendered glyphs and their ligatures.
 std::mutex& fontsOffFrame();
 
 }  // namespace engine::ft

@@ -89,6 +89,48 @@ TEST(FtText, EmojiComeInTheColourLayer) {
     EXPECT_EQ(w, t.mask.width);
 }
 
+bool samePixels(const TextLayer& a, const TextLayer& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+TEST(FtText, EachLibraryFindsItsGlyphsAgainAtEverySize) {
+    FontLibrary a;
+    if (!a.get(20, false)) GTEST_SKIP() << "no font";
+    const std::string text = "Vantor Boxes";
+    const TextLayers small = renderText(a, 20, false, text, 0, HAlign::Left);
+    const TextLayers large = renderText(a, 40, false, text, 0, HAlign::Left);
+    const std::size_t kept = a.glyphBytes();
+    // The face moved to 40 and back: the 20 pixel glyphs are found, not rendered again.
+    EXPECT_TRUE(samePixels(renderText(a, 20, false, text, 0, HAlign::Left).mask, small.mask));
+    EXPECT_EQ(a.glyphBytes(), kept);
+    // Another library keeps its own: its face at 40 draws 40 pixel glyphs, not the first's.
+    FontLibrary b;
+    const TextLayers other = renderText(b, 40, false, text, 0, HAlign::Left);
+    EXPECT_TRUE(samePixels(other.mask, large.mask));
+    EXPECT_NE(other.mask.height, small.mask.height);
+}
+
+TEST(FtText, CodePointsDrawnAsNothingDoNotMoveAWrap) {
+    FontLibrary& f = fonts();
+    FT_Face primary = f.get(20, false);
+    if (!primary) GTEST_SKIP() << "no font";
+    // Tag characters: the primary has no glyph for them, and they draw as nothing.
+    const char32_t tagSpace = U'\U000E0020';
+    if (FT_Get_Char_Index(primary, tagSpace) != 0) GTEST_SKIP() << "the font draws tag characters";
+    const std::string plain = "Open boxes to find it. It is in the Rare group.";
+    std::string tagged;
+    for (char c : plain) {
+        tagged += c;
+        if (c != ' ') tagged += "\xF3\xA0\x80\xA0";  // U+E0020 after every letter
+    }
+    for (int wrap : {1, 60, 120, 220})
+        for (HAlign align : {HAlign::Left, HAlign::Right}) {
+            SCOPED_TRACE(wrap);
+            EXPECT_TRUE(samePixels(renderText(f, 20, false, tagged, wrap, align).mask,
+                                   renderText(f, 20, false, plain, wrap, align).mask));
+        }
+}
+
 // A reference picture: the mask as one alpha byte a pixel (P5), the colour layer as RGBA (P7).
 struct Reference {
     int width = 0, height = 0, depth = 0;

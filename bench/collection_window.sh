@@ -55,14 +55,35 @@ drag() {
     mousedown 1 "${steps[@]}" mouseup 1
 }
 
+# window_of PID: the process's shown window, asked for again and again (a search that waits
+# for it now and then never returned here), for at most 20 s.
+window_of() {
+  local w="" i
+  for ((i = 0; i < 200; i++)); do
+    w=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1) || true
+    if [ -n "$w" ]; then echo "$w"; return 0; fi
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "no window for $1" >&2
+  return 1
+}
+
 # round NAME CMD...: one run; appends to $tmp/NAME
 #   "click_to_shown up_to_drawn up_to_shown presents_between fps frame_med frame_max cpu_per_frame"
 round() {
   local name="$1"; shift
-  local tr="$tmp/trace-$name"; rm -f "$tr"
-  PRESENT_PROBE_TRACE="$tr" LD_PRELOAD="$probe" "$@" >/dev/null 2>"$tmp/err-$name" &
-  local pid=$!
-  local w; w=$(xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
+  local tr="$tmp/trace-$name" pid w="" try
+  # Now and then a start shows no window at all (its process runs on without one): started again.
+  for ((try = 1; try <= 3; try++)); do
+    rm -f "$tr"
+    PRESENT_PROBE_TRACE="$tr" LD_PRELOAD="$probe" "$@" >/dev/null 2>"$tmp/err-$name" &
+    pid=$!
+    if w=$(window_of "$pid"); then break; fi
+    kill -TERM "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null || true
+  done
+  if [ -z "$w" ]; then echo "$name: no window in 3 starts" >&2; exit 1; fi
   sleep 1.5
   if [ "$name" != bare ]; then
     # The first visit and back: the press measured is a second visit.

@@ -50,6 +50,22 @@ bool overlap(const PixelRect& a, const PixelRect& b) {
 
 long long area(const PixelRect& r) { return r.empty() ? 0 : static_cast<long long>(r.w) * r.h; }
 
+// The longest run of commands under one clip: that clip (only), or any smaller than the canvas.
+void longestClipped(const std::vector<DrawCommand>& f, const PixelRect& canvas, const PixelRect* only,
+                    std::size_t& a, std::size_t& b) {
+    a = b = 0;
+    for (std::size_t i = 0; i < f.size();) {
+        std::size_t j = i;
+        while (j < f.size() && f[j].clip == f[i].clip) ++j;
+        const bool fits = only ? f[i].clip == *only : !(f[i].clip == canvas) && !f[i].clip.empty();
+        if (fits && j - i > b - a) {
+            a = i;
+            b = j;
+        }
+        i = j;
+    }
+}
+
 bool sameViewport(const Viewport& a, const Viewport& b) {
     return a.pixelWidth == b.pixelWidth && a.pixelHeight == b.pixelHeight && a.scale == b.scale &&
            a.offsetX == b.offsetX && a.offsetY == b.offsetY;
@@ -212,15 +228,32 @@ bool RetainedFrame::keepLastFrame(SDL_Renderer* renderer) {
 
 std::vector<PixelRect> RetainedFrame::coveredAfter(const std::vector<FrameSegment>& plan,
                                                    const std::vector<const Layer*>& layers, std::size_t k,
-                                                   const Viewport& vp) {
-    // Only drawing straight is left out under them (a layer is a copy, cheaper than cut).
+                                                   const Viewport& vp) const {
+    // Drawing straight and the layer under everything are left out under them (a layer over
+    // drawing is copied whole: cut into more pieces it would cost more draws than pixels).
     std::vector<PixelRect> holes;
-    if (k >= plan.size() || plan[k].layer || plan[k].scrolled) return holes;
-    for (std::size_t j = k + 1; j < plan.size() && j < layers.size(); ++j)
+    if (k >= plan.size() || plan[k].scrolled || (plan[k].layer && !(k < layers.size() && layers[k] && layers[k]->bottom)))
+        return holes;
+    for (std::size_t j = k + 1; j < plan.size() && j < layers.size(); ++j) {
+        if (plan[j].scrolled) holes.insert(holes.end(), scrolled_.opaque.begin(), scrolled_.opaque.end());
         if (layers[j] && !layers[j]->bottom) holes.insert(holes.end(), layers[j]->opaque.begin(), layers[j]->opaque.end());
+    }
     if (holes.empty()) return holes;
     // The pixels left to draw, as few rectangles as the holes allow.
     return subtractRects({{0, 0, vp.pixelWidth, vp.pixelHeight}}, holes);
+}
+
+std::vector<PixelRect> RetainedFrame::opaqueParts(const std::vector<DrawCommand>& frame, std::size_t from,
+                                                  std::size_t to, std::size_t maxPieces, long long minPixels) const {
+    std::vector<PixelRect> found, out;
+    for (std::size_t i = from; i < to; ++i)
+        if (const PixelRect o = canvas_.opaqueArea(frame[i]); !o.empty() && area(o) >= minPixels) found.push_back(o);
+    std::stable_sort(found.begin(), found.end(), [](const PixelRect& a, const PixelRect& b) { return area(a) > area(b); });
+    for (const PixelRect& o : found) {
+        if (out.size() >= maxPieces) break;
+        if (std::none_of(out.begin(), out.end(), [&](const PixelRect& t) { return overlap(t, o); })) out.push_back(o);
+    }
+    return out;
 }
 
 void RetainedFrame::compose(SDL_Renderer* renderer, const std::vector<DrawCommand>& frame,
@@ -247,7 +280,11 @@ void RetainedFrame::compose(SDL_Renderer* renderer, const std::vector<DrawComman
     canvas_.endReplay();
     SDL_RenderSetClipRect(renderer, nullptr);
     if (layer->bottom) {
-        SDL_RenderCopy(renderer, layer->texture, nullptr, nullptr);
+        if (only.empty()) SDL_RenderCopy(renderer, layer->texture, nullptr, nullptr);
+        for (const PixelRect& p : only) {
+            const SDL_Rect r{p.x, p.y, p.w, p.h};
+            SDL_RenderCopy(renderer, layer->texture, &r, &r);
+        }
     } else {
         // Its opaque parts replace what is under them; of the rest only what its commands
         // touched is blended: the rest of a layer over drawing is clear.
@@ -315,37 +352,36 @@ FrameSegment RetainedFrame::scroll(SDL_Renderer* renderer, const std::vector<Dra
     l.valid = false;
     // The longest run of commands under one clip smaller than the canvas.
     const PixelRect canvas = vp.canvasPixels();
-    const auto longestClipped = [&](const std::vector<DrawCommand>& f, const PixelRect* only,
-                                    std::size_t& a, std::size_t& b) {
-        a = b = 0;
-        for (std::size_t i = 0; i < f.size();) {
-            std::size_t j = i;
-            while (j < f.size() && f[j].clip == f[i].clip) ++j;
-            const bool fits = only ? f[i].clip == *only : !(f[i].clip == canvas) && !f[i].clip.empty();
-            if (fits && j - i > b - a) {
-                a = i;
-                b = j;
-            }
-            i = j;
-        }
-    };
     std::size_t a = 0, b = 0;
-    longestClipped(frame, nullptr, a, b);
+    longestClipped(frame, canvas, nullptr, a, b);
     if (b - a < kMinLayerCommands) return {};
     const PixelRect clip = frame[a].clip;
     // Matched against what the layer holds, or else the last frame's run under that clip.
     bool shift = had && l.clip == clip;
     std::size_t p = l.from, q = l.to;
-    if (!shift) longestClipped(last_, &clip, p, q);
+    if (shift && p <= q && q <= last_.size() && q - p <= b - a &&
+        std::equal(last_.begin() + static_cast<std::ptrdiff_t>(p), last_.begin() + static_cast<std::ptrdiff_t>(q),
+                   frame.begin() + static_cast<std::ptrdiff_t>(a))) {
+        // Nothing in it moved (a drag that paused for a frame): the layer holds it as it is.
+        l.from = a;
+        l.to = a + (q - p);
+        l.valid = true;
+        ++stats_.layersReused;
+        return {l.from, l.to, false, true};
+    }
+    if (!shift) longestClipped(last_, canvas, &clip, p, q);
     if (p > q || q > last_.size()) return {};
     const std::span<const DrawCommand> old(last_.data() + p, q - p);
     if (old.size() < kMinLayerCommands) return {};
 
-    // How far the run moved: the longest stretch of commands that all moved by one shift, found
-    // near the start of either run (rows may have left the view there, or come into it, and the
-    // parts of a row at the edge leave one by one).
-    std::size_t len = 0;
-    int dx = 0, dy = 0;
+    // How far the run may have moved: the shifts of stretches of commands that all moved by one,
+    // found near the start of either run (rows may have left the view there, or come into it,
+    // and the parts of a row at the edge leave one by one), each with its longest stretch.
+    struct Shift {
+        int dx = 0, dy = 0;
+        std::size_t stretch = 0;
+    };
+    std::vector<Shift> shifts;
     const auto stretch = [&](std::size_t i, std::size_t j, int x, int y) {
         std::size_t n = 0;
         while (i + n < old.size() && a + j + n < b && canvas_.shiftsBy(frame[a + j + n], old[i + n], x, y)) ++n;
@@ -357,40 +393,63 @@ FrameSegment RetainedFrame::scroll(SDL_Renderer* renderer, const std::vector<Dra
             if (i >= kNear && j >= kNear) break;
             int x = 0, y = 0;
             if (!canvas_.shiftOf(frame[a + j], old[i], x, y) || (x == 0 && y == 0)) continue;
-            if (const std::size_t n = stretch(i, j, x, y); n > len) {
-                len = n, dx = x, dy = y;
-            }
+            const std::size_t n = stretch(i, j, x, y);
+            auto it = std::find_if(shifts.begin(), shifts.end(), [&](const Shift& t) { return t.dx == x && t.dy == y; });
+            if (it == shifts.end())
+                shifts.push_back({x, y, n});
+            else
+                it->stretch = std::max(it->stretch, n);
         }
     }
-    if (len < 4) return {};
-    const PixelRect kept = intersect(clip, {clip.x + dx, clip.y + dy, clip.w, clip.h});
-    if (kept.empty()) return {};
     // Both runs in step: a command that moved by the shift keeps its pixels; one that left (or
     // was cut, at an edge) must have left nothing where pixels are kept, and one that is new
     // must draw only where nothing is kept. The run ends at the first that is none of these.
-    const auto outside = [&](const DrawCommand& d, int x, int y) {
-        PixelRect r = canvas_.reach(d);
-        r.x += x;
-        r.y += y;
-        return intersect(r, kept).empty();
+    struct Step {
+        std::size_t i = 0, j = 0, matched = 0;
     };
-    std::size_t i = 0, j = a, matched = 0;
-    while (i < old.size() || j < b) {
-        if (i < old.size() && j < b && canvas_.shiftsBy(frame[j], old[i], dx, dy)) {
-            ++i, ++j, ++matched;
-        } else if (i < old.size() && outside(old[i], dx, dy)) {
-            ++i;
-        } else if (j < b && outside(frame[j], 0, 0)) {
-            ++j;
-        } else {
-            break;
+    const auto inStep = [&](int x, int y) {
+        const PixelRect kept = intersect(clip, {clip.x + x, clip.y + y, clip.w, clip.h});
+        const auto outside = [&](const DrawCommand& d, int ox, int oy) {
+            PixelRect r = canvas_.reach(d);
+            r.x += ox;
+            r.y += oy;
+            return intersect(r, kept).empty();
+        };
+        Step st{0, a, 0};
+        if (kept.empty()) return st;
+        while (st.i < old.size() || st.j < b) {
+            if (st.i < old.size() && st.j < b && canvas_.shiftsBy(frame[st.j], old[st.i], x, y)) {
+                ++st.i, ++st.j, ++st.matched;
+            } else if (st.i < old.size() && outside(old[st.i], x, y)) {
+                ++st.i;
+            } else if (st.j < b && outside(frame[st.j], 0, 0)) {
+                ++st.j;
+            } else {
+                break;
+            }
         }
-    }
-    if (matched < kMinLayerCommands) return {};
-    const std::size_t r0 = a, r1 = j;
-    // Left over, the layer holds pixels that this frame does not have there: drawn anew.
-    for (; i < old.size() && shift; ++i)
-        if (!outside(old[i], dx, dy)) shift = false;
+        // Left over, the layer holds pixels that this frame does not have there: drawn anew.
+        for (; st.i < old.size(); ++st.i)
+            if (!outside(old[st.i], x, y)) break;
+        return st;
+    };
+    // The shifts of the longest stretches are tried, and the one that keeps most commands in step
+    // wins: a grid's cells half out of view match their neighbours' parts (the same bar, badge
+    // and count) one column over, in stretches longer than the true shift's there.
+    std::stable_sort(shifts.begin(), shifts.end(), [](const Shift& p, const Shift& q) { return p.stretch > q.stretch; });
+    if (shifts.size() > kShiftsTried) shifts.resize(kShiftsTried);
+    int dx = 0, dy = 0;
+    Step best;
+    for (const Shift& t : shifts)
+        if (const Step st = inStep(t.dx, t.dy); st.matched > best.matched) {
+            best = st;
+            dx = t.dx;
+            dy = t.dy;
+        }
+    if (best.matched < kMinLayerCommands) return {};
+    const PixelRect kept = intersect(clip, {clip.x + dx, clip.y + dy, clip.w, clip.h});
+    const std::size_t r0 = a, r1 = best.j;
+    if (best.i < old.size()) shift = false;
     if (!scrollTexture(renderer, vp)) return {};
 
     if (SDL_SetRenderTarget(renderer, l.texture) != 0) return {};
@@ -441,7 +500,9 @@ FrameSegment RetainedFrame::scroll(SDL_Renderer* renderer, const std::vector<Dra
     std::vector<PixelRect> touched;
     touched.reserve(r1 - r0);
     for (std::size_t i = r0; i < r1; ++i) touched.push_back(canvas_.reach(frame[i]));
-    l.reach = coverPieces(touched, kMaxReachPieces);
+    l.reach = coverPieces(touched, kMaxScrolledPieces);
+    l.opaque = opaqueParts(frame, r0, r1, kMaxScrolledOpaque, kMinScrolledOpaquePixels);
+    l.blended = subtractRects(l.reach, l.opaque);
     ++(shift ? stats_.layersScrolled : stats_.layersBuilt);
     l.from = r0;  // this frame is last_ once shown
     l.to = r1;
@@ -454,12 +515,18 @@ void RetainedFrame::drawScrolled(SDL_Renderer* renderer) {
     if (!t) return;
     canvas_.endReplay();
     SDL_RenderSetClipRect(renderer, nullptr);
+    const auto copy = [&](const std::vector<PixelRect>& rects) {
+        for (const PixelRect& r : rects)
+            for (const RingPiece& p : ringPieces(r)) {
+                const SDL_Rect from{p.kept.x, p.kept.y, p.kept.w, p.kept.h}, to{p.window.x, p.window.y, p.window.w, p.window.h};
+                SDL_RenderCopy(renderer, t, &from, &to);
+            }
+    };
+    // The opaque parts replace what is under them (nothing is drawn there: see coveredAfter).
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    copy(scrolled_.opaque);
     SDL_SetTextureBlendMode(t, premultipliedOver());
-    for (const PixelRect& r : scrolled_.reach)
-        for (const RingPiece& p : ringPieces(r)) {
-            const SDL_Rect from{p.kept.x, p.kept.y, p.kept.w, p.kept.h}, to{p.window.x, p.window.y, p.window.w, p.window.h};
-            SDL_RenderCopy(renderer, t, &from, &to);
-        }
+    copy(scrolled_.blended);
 }
 
 void RetainedFrame::reset() {
@@ -533,21 +600,10 @@ RetainedFrame::Layer* RetainedFrame::buildLayer(SDL_Renderer* renderer,
         touched.push_back(canvas_.reach(frame[i]));
     }
     l->reach = coverPieces(touched, kMaxReachPieces);
-    // The largest opaque parts of a layer over drawing, apart from each other: copied as they
-    // are, and what is drawn straight under them is left out.
+    // The largest opaque parts of a layer over drawing: copied as they are, and what is drawn
+    // straight under them is left out.
     l->opaque.clear();
-    if (!l->bottom) {
-        std::vector<PixelRect> found;
-        for (std::size_t i = s.begin; i < s.end; ++i)
-            if (const PixelRect o = canvas_.opaqueArea(frame[i]); !o.empty() && area(o) >= kMinOpaquePixels)
-                found.push_back(o);
-        std::stable_sort(found.begin(), found.end(), [](const PixelRect& a, const PixelRect& b) { return area(a) > area(b); });
-        for (const PixelRect& o : found) {
-            if (l->opaque.size() >= kMaxOpaquePieces) break;
-            if (std::none_of(l->opaque.begin(), l->opaque.end(), [&](const PixelRect& t) { return overlap(t, o); }))
-                l->opaque.push_back(o);
-        }
-    }
+    if (!l->bottom) l->opaque = opaqueParts(frame, s.begin, s.end, kMaxOpaquePieces, kMinOpaquePixels);
     l->blended = subtractRects(l->reach, l->opaque);
     canvas_.endReplay();
     SDL_SetRenderTarget(renderer, nullptr);
@@ -556,8 +612,34 @@ RetainedFrame::Layer* RetainedFrame::buildLayer(SDL_Renderer* renderer,
     return l;
 }
 
+void RetainedFrame::drawBeforeScrolled(std::vector<DrawCommand>& frame, const Viewport& vp) {
+    std::size_t a = 0, b = 0;
+    longestClipped(frame, vp.canvasPixels(), nullptr, a, b);
+    // However short the run: the commands keep one order from frame to frame.
+    if (b == a || b >= frame.size()) return;
+    const PixelRect clip = frame[a].clip;
+    std::vector<DrawCommand> before, after;
+    std::vector<PixelRect> staying;  // what the commands left after the run touch
+    for (std::size_t i = b; i < frame.size(); ++i) {
+        const PixelRect r = canvas_.reach(frame[i]);
+        const bool apart = !overlap(r, clip) &&
+                           std::none_of(staying.begin(), staying.end(), [&](const PixelRect& t) { return overlap(t, r); });
+        if (apart) {
+            before.push_back(std::move(frame[i]));
+        } else {
+            staying.push_back(r);
+            after.push_back(std::move(frame[i]));
+        }
+    }
+    frame.resize(b);
+    frame.insert(frame.begin() + static_cast<std::ptrdiff_t>(a), std::make_move_iterator(before.begin()),
+                 std::make_move_iterator(before.end()));
+    frame.insert(frame.end(), std::make_move_iterator(after.begin()), std::make_move_iterator(after.end()));
+}
+
 bool RetainedFrame::show(SDL_Renderer* renderer, std::vector<DrawCommand> frame, Color clear,
                          const Viewport& vp, bool full) {
+    if (vp.pixelWidth > 0 && vp.pixelHeight > 0 && layersOverDrawing(renderer)) drawBeforeScrolled(frame, vp);
     const bool comparable = hasLast_ && lastClear_ == clear && sameViewport(lastViewport_, vp);
     std::vector<bool> changed(frame.size(), true);
     if (comparable) changed = changedSince(last_, frame);
@@ -590,13 +672,14 @@ bool RetainedFrame::show(SDL_Renderer* renderer, std::vector<DrawCommand> frame,
     else
         plan.push_back({0, frame.size(), false});
     if (moved.scrolled) {
-        // The scrolled run takes its place; what is cut off a layer's stretch is drawn as it is.
+        // The scrolled run takes its place; what is left of a layer's stretch beside it stays a
+        // layer when it is long enough (a run that did not move while nothing else changed).
         std::vector<FrameSegment> cut;
         for (const FrameSegment& p : plan) {
             if (p.begin >= moved.begin) continue;
             FrameSegment c = p;
             c.end = std::min(p.end, moved.begin);
-            if (c.end < p.end) c.layer = false;
+            if (c.end - c.begin < kMinLayerCommands) c.layer = false;
             cut.push_back(c);
         }
         cut.push_back(moved);
@@ -604,7 +687,7 @@ bool RetainedFrame::show(SDL_Renderer* renderer, std::vector<DrawCommand> frame,
             if (p.end <= moved.end) continue;
             FrameSegment c = p;
             c.begin = std::max(p.begin, moved.end);
-            if (c.begin > p.begin) c.layer = false;
+            if (c.end - c.begin < kMinLayerCommands) c.layer = false;
             cut.push_back(c);
         }
         plan = std::move(cut);

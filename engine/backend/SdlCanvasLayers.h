@@ -25,12 +25,19 @@ public:
     // How far into a run the first command that stayed (moved) is looked for: rows that came
     // into view or left it.
     static constexpr std::size_t kScrollSearch = 160;
+    // How many of the shifts found there are tried against the whole run.
+    static constexpr std::size_t kShiftsTried = 8;
     // At most this many rectangles make up what a layer over drawing copies.
     static constexpr std::size_t kMaxReachPieces = 16;
     // At most this many opaque parts of a layer over drawing are copied as they are, each of
     // at least so many pixels (a button, a banner: more cuts would cost more draws than pixels).
     static constexpr std::size_t kMaxOpaquePieces = 4;
     static constexpr long long kMinOpaquePixels = 4096;
+    // The scrolled layer's pieces: a grid's cells each on their own, and the opaque parts of
+    // as many of them (each copied as it is, with the drawing under it left out).
+    static constexpr std::size_t kMaxScrolledPieces = 48;
+    static constexpr std::size_t kMaxScrolledOpaque = 32;
+    static constexpr long long kMinScrolledOpaquePixels = 1024;
 
     struct Stats {
         std::size_t framesDrawn = 0;
@@ -81,9 +88,12 @@ private:
     // opaque pixels; empty for everywhere.
     void compose(SDL_Renderer* renderer, const std::vector<DrawCommand>& frame,
                  const FrameSegment& s, const Layer* layer, const std::vector<PixelRect>& only);
-    static std::vector<PixelRect> coveredAfter(const std::vector<FrameSegment>& plan,
-                                               const std::vector<const Layer*>& layers, std::size_t k,
-                                               const Viewport& vp);
+    std::vector<PixelRect> coveredAfter(const std::vector<FrameSegment>& plan,
+                                        const std::vector<const Layer*>& layers, std::size_t k,
+                                        const Viewport& vp) const;
+    // The largest opaque parts that frame[from, to) surely leaves, apart from each other.
+    std::vector<PixelRect> opaqueParts(const std::vector<DrawCommand>& frame, std::size_t from, std::size_t to,
+                                       std::size_t maxPieces, long long minPixels) const;
 
     // The scrolled layer: content as drawn under clip in the last frame shown, kept in the
     // clip's part of the texture as a ring. The window's pixel at the clip's corner is kept at
@@ -96,8 +106,11 @@ private:
         PixelRect clip;
         int ox = 0;
         int oy = 0;
-        // In window pixels, what the run's commands touched: all that is blended.
+        // In window pixels: what the run's commands touched, the parts of it they surely left
+        // opaque (copied as they are), and the rest (blended).
         std::vector<PixelRect> reach;
+        std::vector<PixelRect> opaque;
+        std::vector<PixelRect> blended;
         // Its commands, as last_[from, to): the frame it was drawn in is the last one shown.
         std::size_t from = 0;
         std::size_t to = 0;
@@ -108,6 +121,10 @@ private:
     FrameSegment scroll(SDL_Renderer* renderer, const std::vector<DrawCommand>& frame,
                         const Viewport& vp);
     bool scrollTexture(SDL_Renderer* renderer, const Viewport& vp);
+    // Drawing after the frame's longest clipped run (a scroll view's rows) that touches neither
+    // its clip nor what stays after it is drawn before the run instead, which shows the same:
+    // the still parts around a scrolled list (an advert's banner) then join the layer under it.
+    void drawBeforeScrolled(std::vector<DrawCommand>& frame, const Viewport& vp);
     void drawScrolled(SDL_Renderer* renderer);
     // A rectangle of the window inside the scrolled clip, cut where the ring wraps: each piece
     // with where it is kept in the texture.

@@ -384,24 +384,29 @@ TEST(RetainedFrame, AListThatComesAndGoesKeepsTheStillPartsAroundIt) {
         // Translucent text over translucent panels, blended in two premultiplied steps.
         expectFramesMatchHeadless(*gl, drawListScene, 6, 8);
     }
-    // Frames of new lengths in a row, each only drawn: the header and the footer are made once.
+    // Frames of new lengths in a row, each only drawn: the header and the footer are made once
+    // (in one layer: the footer, apart from the list, is drawn before it) and after the first
+    // frame only the backdrop and the rows are drawn as they are.
     auto fresh = acceleratedOrSkip(why);
     if (!fresh) GTEST_SKIP() << why;
+    std::size_t moving = 0;
     for (int frame = 0; frame < 8; ++frame) {
         fresh->beginFrame(Color::rgb(0x101018));
         drawListScene(fresh->canvas(), frame);
         fresh->endFrame();
+        moving += 1 + 2 * static_cast<std::size_t>(3 + frame % 3);
     }
     const CanvasStats s = canvasStats(*fresh);
     EXPECT_EQ(s.framesDrawn, 8u);
     EXPECT_LE(s.layersBuilt, 2u);
-    EXPECT_GE(s.layersReused, 2u * 6u);
+    EXPECT_GE(s.layersReused, 6u);
+    EXPECT_LE(s.commandsReplayed, moving + 12u + 10u);
 }
 
 // Rows under a clip scrolled offset units down, each part left out once it is wholly out of view
 // (as drawing does), a bar under the same clip that moves its own way; with changed, one row's
-// label is another.
-void drawScrollScene(Canvas& c, int frame, float offset, bool changed) {
+// label is another. The rows are translucent, or opaque like the collection's cells.
+void drawScrollScene(Canvas& c, int frame, float offset, bool changed, bool opaqueRows = false) {
     c.fillRect({0, 0, 1080, 1920}, Color::rgb(0x202040u + static_cast<unsigned>(frame) * 0x000008u));
     for (int i = 0; i < 6; ++i) {
         const Rect r{40.0f + (i % 3) * 340.0f, 60.0f + (i / 3) * 250.0f, 320, 220};
@@ -413,7 +418,7 @@ void drawScrollScene(Canvas& c, int frame, float offset, bool changed) {
     c.pushClip(view);
     for (int i = 0; i < 20; ++i) {
         const Rect row{60, view.y + 200.0f * static_cast<float>(i) - offset, 960, 180};
-        if (inView(row)) c.fillRoundRect(row, 24, Color::rgb(0x40A060, 200));
+        if (inView(row)) c.fillRoundRect(row, 24, Color::rgb(0x40A060, opaqueRows ? 255 : 200));
         const Rect label{row.x, row.y, row.w, 120};
         if (inView(label)) c.drawText((changed && i == 4 ? "Changed " : "Row ") + std::to_string(i), label, TextStyle{});
         const Rect badge{row.x + 20, row.y + 130, 300, 40};
@@ -434,6 +439,8 @@ TEST(RetainedFrame, AScrolledListShowsWhatDrawingItStraightShows) {
         int changeAt;
         bool scrolls;  // the scrolled layer moves at all
         int frames = 10;
+        bool opaqueRows = false;
+        int pauseEvery = 0;  // every so many frames the list stays where it was
     };
     const Case cases[] = {
         {"whole pixels a frame", 24.0f, -1, true},
@@ -442,6 +449,10 @@ TEST(RetainedFrame, AScrolledListShowsWhatDrawingItStraightShows) {
         {"upwards", -24.0f, -1, true},
         // Further than the view is tall: the kept pixels go all the way round the layer.
         {"round and round", 64.0f, -1, true, 36},
+        {"opaque rows", 24.0f, -1, true, 10, true},
+        {"opaque rows, a label changing", 24.0f, 4, true, 10, true},
+        {"opaque rows, pausing now and then", -24.0f, -1, true, 14, true, 3},
+        {"opaque rows round and round", 64.0f, -1, true, 36, true},
     };
     for (const Case& c : cases) {
         std::string why;
@@ -450,14 +461,15 @@ TEST(RetainedFrame, AScrolledListShowsWhatDrawingItStraightShows) {
         auto headless = makeHeadlessBackend(540, 960);
         const Color clear = Color::rgb(0x101018);
         for (int frame = 0; frame < c.frames; ++frame) {
-            const float offset = (c.step < 0 ? 720.0f : 0.0f) + c.step * static_cast<float>(frame);
+            const int moves = c.pauseEvery ? frame - frame / c.pauseEvery : frame;
+            const float offset = (c.step < 0 ? 720.0f : 0.0f) + c.step * static_cast<float>(moves);
             const bool changed = c.changeAt >= 0 && frame >= c.changeAt;
             w->beginFrame(clear);
-            drawScrollScene(w->canvas(), frame, offset, changed);
+            drawScrollScene(w->canvas(), frame, offset, changed, c.opaqueRows);
             const PixelBuffer shown = saved(*w, "scrolled");
             w->endFrame();
             headless->beginFrame(clear);
-            drawScrollScene(headless->canvas(), frame, offset, changed);
+            drawScrollScene(headless->canvas(), frame, offset, changed, c.opaqueRows);
             headless->endFrame();
             const PixelBuffer want = saved(*headless, "straight");
             EXPECT_LE(largestDifference(shown, want), 6) << c.name << ", frame " << frame;
@@ -465,12 +477,20 @@ TEST(RetainedFrame, AScrolledListShowsWhatDrawingItStraightShows) {
         if (c.scrolls) {
             EXPECT_GT(canvasStats(*w).layersScrolled, 5u) << c.name;
         }
+        if (c.pauseEvery) {
+            // A pause keeps the ring as it is: the rows are drawn whole once, and the still
+            // parts around them kept in a layer once.
+            EXPECT_LE(canvasStats(*w).layersBuilt, 2u) << c.name;
+        }
     }
 }
 
 // An opaque backdrop that rests and steps a whole pixel now and then (as the drifting one
-// does) under a still screen: each step is drawn right, and the still screen is kept in one new
-// layer a step, not in one over the backdrop and then again once it rests.
+// does) under a still screen: each step is drawn right and makes at most one layer. Between
+// steps the screen may be still (those frames are not drawn, and the still screen stays in its
+// layer over the backdrop) or something else moves (a marker here; a dragged list), when the
+// still screen is kept in one new layer with the backdrop at once, not first over it and again
+// once it rests.
 TEST(RetainedFrame, ABackdropThatStepsNowAndThenMakesOneLayerAStep) {
     // One picture for each backend: a picture keeps the texture of the last backend to draw it.
     const auto stripes = [] {
@@ -487,16 +507,22 @@ TEST(RetainedFrame, ABackdropThatStepsNowAndThenMakesOneLayerAStep) {
         p->opaque = true;
         return p;
     };
-    const auto scene = [](Canvas& c, const Picture& backdrop, int step) {
+    const auto scene = [](Canvas& c, const Picture& backdrop, int step, int marker) {
         c.drawPicture(backdrop, {0, 0, 1080, 1920}, {static_cast<float>(step) / 540.0f, 0, 1, 1}, Color{}, 0);
         drawButtonScene(c, 0);
+        c.fillRect({100.0f + 60.0f * static_cast<float>(marker), 1700, 120, 40}, Color::rgb(0x40F0F0));
     };
     struct Case {
         const char* name;
         bool accelerated;
+        bool markerMoves;
+        std::size_t buildsAStep;
         int tolerance;
     };
-    const Case cases[] = {{"software", false, kOwnBlend}, {"accelerated", true, 3}};
+    const Case cases[] = {{"software, still between steps", false, false, 0, kOwnBlend},
+                          {"software, a marker moving", false, true, 1, kOwnBlend},
+                          {"accelerated, still between steps", true, false, 0, 3},
+                          {"accelerated, a marker moving", true, true, 1, 3}};
     for (const Case& c : cases) {
         std::string why;
         auto w = c.accelerated ? acceleratedOrSkip(why) : windowOrSkip("dummy", why);
@@ -507,21 +533,27 @@ TEST(RetainedFrame, ABackdropThatStepsNowAndThenMakesOneLayerAStep) {
         auto headless = makeHeadlessBackend(540, 960);
         const auto shownPicture = stripes(), straightPicture = stripes();
         const Color clear = Color::rgb(0x101018);
-        for (int step = 0; step < 4; ++step) {
+        int frame = 0;
+        for (int step = 0; step < 5; ++step) {
             const std::size_t before = canvasStats(*w).layersBuilt;
-            for (int rest = 0; rest < 3; ++rest) {
+            for (int rest = 0; rest < 3; ++rest, ++frame) {
+                const int marker = c.markerMoves ? frame % 8 : 0;
                 w->beginFrame(clear);
-                scene(w->canvas(), *shownPicture, step);
+                scene(w->canvas(), *shownPicture, step, marker);
+                if (rest > 0) {
+                    w->endFrame();
+                    EXPECT_EQ(w->lastFrameChanged(), c.markerMoves) << c.name << ", step " << step;
+                    continue;
+                }
                 const PixelBuffer shown = saved(*w, "stepped");
                 w->endFrame();
-                if (rest > 0) continue;
                 headless->beginFrame(clear);
-                scene(headless->canvas(), *straightPicture, step);
+                scene(headless->canvas(), *straightPicture, step, marker);
                 headless->endFrame();
                 EXPECT_LE(largestDifference(shown, saved(*headless, "straight")), c.tolerance) << c.name << ", step " << step;
             }
             if (step > 1) {
-                EXPECT_EQ(canvasStats(*w).layersBuilt - before, 1u) << c.name << ", step " << step;
+                EXPECT_EQ(canvasStats(*w).layersBuilt - before, c.buildsAStep) << c.name << ", step " << step;
             }
         }
     }

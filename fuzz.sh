@@ -7,7 +7,7 @@
 # copy it into fuzz/corpus/NAME so the test suite replays it from then on.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-all=(consent_body counts script store_file)
+all=(consent_body counts script store_file font_table)
 seconds="${1:-60}"
 case "$seconds" in '' | *[!0-9]*) echo "usage: fuzz.sh [SECONDS] [TARGET...]" >&2; exit 2 ;; esac
 shift || true

@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Driver.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/FtTextLigatures.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/ProfileStore.h"
 #include "game/ads/GDPRInfo.h"
@@ -134,6 +137,20 @@ int storeFile(const std::uint8_t* data, std::size_t size) {
     }
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) fs::remove_all(e.path(), ec);
+    return 0;
+}
+
+int fontTable(const std::uint8_t* data, std::size_t size) {
+    const engine::ft::Ligatures ligatures(std::span<const std::uint8_t>(data, size));
+    // Counts that point at the same bytes over and over still keep no more than the bytes.
+    if (ligatures.glyphsKept() > size) std::abort();
+    // The glyphs: the table's own 16-bit words, so the ids it lists come up.
+    std::vector<FT_UInt> glyphs;
+    for (std::size_t i = 0; i + 1 < size && glyphs.size() < 64; i += 2)
+        glyphs.push_back(static_cast<FT_UInt>(data[i] << 8 | data[i + 1]));
+    const std::size_t before = glyphs.size();
+    ligatures.apply(glyphs);
+    if (glyphs.size() > before) std::abort();  // a ligature only ever joins glyphs
     return 0;
 }
 

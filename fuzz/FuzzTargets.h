@@ -14,5 +14,8 @@ int counts(const std::uint8_t* data, std::size_t size);
 int script(const std::uint8_t* data, std::size_t size);
 // A profile store file of these bytes, opened (and, when damaged, set aside).
 int storeFile(const std::uint8_t* data, std::size_t size);
+// A font's glyph substitution table of these bytes: its ligatures read, then applied to glyphs
+// taken from the same bytes.
+int fontTable(const std::uint8_t* data, std::size_t size);
 
 }  // namespace fuzz

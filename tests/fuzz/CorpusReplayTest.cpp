@@ -23,6 +23,7 @@ TEST(FuzzCorpus, EverySeedRunsCleanThroughItsTarget) {
         {"counts", fuzz::counts},
         {"script", fuzz::script},
         {"store_file", fuzz::storeFile},
+        {"font_table", fuzz::fontTable},
     };
     for (const auto& t : targets) {
         const fs::path dir = fs::path(VANTOR_SOURCE_DIR) / "fuzz/corpus" / t.name;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "engine/backend/FtTextLigatures.h"
@@ -75,9 +76,11 @@ bool invisible(char32_t c) {
 
 bool control(char32_t c) { return c < 0x20 || c == 0x7F; }
 
-bool wantsColour(std::string_view s, std::size_t after, char32_t cp) {
-    char32_t next = 0;
-    if (after < s.size()) next = nextCodePoint(s, after);
+// The code point at a byte offset, 0 at the end.
+char32_t codePointAt(std::string_view s, std::size_t at) { return at < s.size() ? nextCodePoint(s, at) : 0; }
+
+// next: the code point after cp, 0 at the end.
+bool wantsColour(char32_t next, char32_t cp) {
     return next == 0xFE0F || (next != 0xFE0E && within(kEmojiPresentation, cp));
 }
 
@@ -204,38 +207,61 @@ bool primaryOnly(FontLibrary& fonts, FT_Face primary, std::string_view s) {
         const char32_t cp = nextCodePoint(s, i);
         if (control(cp) || ignorable(cp)) continue;
         if (invisible(cp) && !fonts.covers(kPrimaryFace, cp, primary)) continue;
-        if (fonts.faceFor(cp, wantsColour(s, i, cp), primary) != kPrimaryFace) return false;
+        if (fonts.faceFor(cp, wantsColour(codePointAt(s, i), cp), primary) != kPrimaryFace) return false;
     }
     return true;
 }
 
-// Consecutive code points drawn by the same face. Marks, joiners and selectors stay with the
-// character they follow when its face has them, so an emoji sequence stays together.
+// Decides, code point by code point, the face that draws each. Marks, joiners and selectors
+// stay with the character they follow when its face has them, so an emoji sequence stays
+// together. A line measured a piece at a time goes through the same decisions as one split
+// whole.
+class RunSplitter {
+public:
+    explicit RunSplitter(FontLibrary& fonts) : fonts_(&fonts) {}
+    // The face of cp, given the code point after it (0 at the end) and the primary's open face;
+    // kNoFace when cp is left out.
+    FaceId faceOf(char32_t cp, char32_t next, FT_Face primary) {
+        FaceId face = kNoFace;
+        if (control(cp)) {
+            face = started_ ? last_ : kPrimaryFace;
+        } else if (started_ && (extendsCharacter(cp) || prev_ == 0x200D)) {
+            face = last_;
+            if (!fonts_->covers(face, cp, primary)) {
+                if (invisible(cp)) {
+                    prev_ = cp;
+                    return kNoFace;
+                }
+                face = fonts_->faceFor(cp, false, primary);
+            }
+        } else {
+            face = fonts_->faceFor(cp, wantsColour(next, cp), primary);
+        }
+        if (face == kNoFace) face = kPrimaryFace;  // its missing-glyph box
+        started_ = true;
+        last_ = face;
+        prev_ = cp;
+        return face;
+    }
+
+private:
+    FontLibrary* fonts_;
+    bool started_ = false;
+    FaceId last_ = kPrimaryFace;
+    char32_t prev_ = 0;
+};
+
+// Consecutive code points drawn by the same face.
 std::vector<Run> splitRuns(FontLibrary& fonts, FT_Face primary, std::string_view s) {
     std::vector<Run> runs;
-    char32_t prev = 0;
+    RunSplitter split(fonts);
     for (std::size_t i = 0; i < s.size();) {
         const std::size_t start = i;
         const char32_t cp = nextCodePoint(s, i);
-        FaceId face = kNoFace;
-        if (control(cp)) {
-            face = runs.empty() ? kPrimaryFace : runs.back().face;
-        } else if (!runs.empty() && (extendsCharacter(cp) || prev == 0x200D)) {
-            face = runs.back().face;
-            if (!fonts.covers(face, cp, primary)) {
-                if (invisible(cp)) {
-                    prev = cp;
-                    continue;
-                }
-                face = fonts.faceFor(cp, false, primary);
-            }
-        } else {
-            face = fonts.faceFor(cp, wantsColour(s, i, cp), primary);
-        }
-        if (face == kNoFace) face = kPrimaryFace;  // its missing-glyph box
+        const FaceId face = split.faceOf(cp, codePointAt(s, i), primary);
+        if (face == kNoFace) continue;
         if (runs.empty() || runs.back().face != face) runs.push_back({face, {}});
         runs.back().text.append(s.substr(start, i - start));
-        prev = cp;
     }
     return runs;
 }
@@ -392,25 +418,153 @@ std::vector<std::string_view> unbreakable(std::string_view s) {
     return pieces;
 }
 
+// The width layOut gives a line, grown a piece at a time without laying the line out again:
+// the runs before the last keep their widths, and the last grows glyph by glyph (laid out
+// again whole only when its font has ligatures, which may join glyphs across the piece's
+// edge). Pieces start where a line may break or a character starts, never at a selector, so
+// the code point before one is decided as it is in the whole line.
+class LineMeasure {
+public:
+    LineMeasure(FontLibrary& fonts, int px, bool bold, FT_Face primary)
+        : fonts_(&fonts), px_(px), bold_(bold), primaryHeight_(fonts.metrics(primary).height), split_(fonts) {}
+
+    void append(std::string_view s) {
+        for (std::size_t i = 0; i < s.size();) {
+            const std::size_t start = i;
+            const char32_t cp = nextCodePoint(s, i);
+            // Asked for again each time: a fallback opened meanwhile may have closed it.
+            FT_Face primary = fonts_->get(px_, bold_);
+            if (!primary) return;
+            const FaceId face = split_.faceOf(cp, codePointAt(s, i), primary);
+            if (face == kNoFace) continue;
+            if (!open_ || open_->face != face) {
+                done_ += openWidth();
+                open_.emplace();
+                open_->face = face;
+            }
+            grow(s.substr(start, i - start));
+        }
+    }
+    int width() const { return done_ + openWidth(); }
+
+private:
+    // The last run, as layOutRun would place it so far.
+    struct Open {
+        FaceId face = kNoFace;
+        std::string text;
+        FT_Pos pen = 0;
+        int minX = 0, maxX = 0, minY = 0, maxY = 0;
+        bool started = false;
+    };
+
+    // The face that draws the run and its id (the primary when a fallback does not open).
+    FT_Face drawing(FaceId& id) const {
+        id = open_->face;
+        if (FT_Face f = fonts_->get(id, px_, bold_)) return f;
+        id = kPrimaryFace;
+        return fonts_->get(px_, bold_);
+    }
+
+    void grow(std::string_view cp) {
+        Open& o = *open_;
+        o.text.append(cp);
+        FaceId id = kNoFace;
+        FT_Face face = drawing(id);
+        if (!face || fonts_->ligatures(id, face)) return;  // measured whole in openWidth()
+        if (!o.started) {
+            o.maxY = fonts_->metrics(face).height;
+            o.started = true;
+        }
+        std::size_t i = 0;
+        FT_UInt index = 0;
+        if (dropped(face, nextCodePoint(cp, i), index)) return;
+        const GlyphImage& g = fonts_->glyph(face, index);
+        const int gx = static_cast<int>(o.pen >> 6) + g.left, gy = fonts_->metrics(face).ascent - g.top;
+        o.pen += g.advance;
+        o.minX = std::min(o.minX, gx);
+        o.maxX = std::max(o.maxX, gx + g.width);
+        o.minY = std::min(o.minY, gy);
+        o.maxY = std::max(o.maxY, gy + g.rows);
+    }
+
+    int openWidth() const {
+        if (!open_) return 0;
+        FaceId id = kNoFace;
+        FT_Face face = drawing(id);
+        if (!face) return 0;
+        int w = 0, h = 0;
+        if (const Ligatures* ligatures = fonts_->ligatures(id, face)) {
+            const RunLayout r = layOutRun(*fonts_, face, open_->text, ligatures);
+            w = r.width();
+            h = r.height();
+        } else {
+            w = std::max(open_->maxX, static_cast<int>(open_->pen >> 6)) - open_->minX;
+            h = open_->maxY - open_->minY;
+        }
+        const FallbackFace* fb = fonts_->fallback(id);
+        if (fb && fb->strike > 0 && h > 0)
+            w = static_cast<int>(std::lround(w * (static_cast<double>(primaryHeight_) / h)));
+        return w;
+    }
+
+    FontLibrary* fonts_;
+    int px_;
+    bool bold_;
+    int primaryHeight_;
+    RunSplitter split_;
+    int done_ = 0;
+    std::optional<Open> open_;
+};
+
+// A line measured without the spaces it ends with, as a line is measured for wrapping.
+struct Trimmed {
+    LineMeasure body;    // up to the last character that is not a space
+    std::string spaces;  // the spaces after it
+
+    Trimmed with(std::string_view more) const {
+        Trimmed out = *this;
+        const std::string_view kept = trimEnd(more);
+        if (!kept.empty()) {
+            out.body.append(out.spaces + std::string(kept));
+            out.spaces.clear();
+        }
+        out.spaces.append(more.substr(kept.size()));
+        return out;
+    }
+    int width() const { return body.width(); }
+};
+
 // Greedy wrapping, with the breaks of scripts without spaces; a piece wider than the line is
-// cut between characters.
+// cut between characters. Each line is measured as it grows.
 std::vector<std::string> wrap(FontLibrary& fonts, int px, bool bold, std::string_view para, int width) {
     std::vector<std::string> lines;
-    auto fits = [&](std::string_view t) { return layOut(fonts, px, bold, trimEnd(t)).w <= width; };
+    FT_Face primary = fonts.get(px, bold);
+    if (!primary) return {std::string(trimEnd(para))};
+    const Trimmed empty{LineMeasure(fonts, px, bold, primary), {}};
     std::string line;
+    Trimmed measured = empty;
     for (std::string_view piece : unbreakable(para)) {
-        if (fits(line + std::string(piece))) {
+        if (Trimmed longer = measured.with(piece); longer.width() <= width) {
             line.append(piece);
+            measured = std::move(longer);
             continue;
         }
         if (!line.empty()) lines.emplace_back(trimEnd(line));
         line.clear();
-        while (!piece.empty() && !fits(piece)) {
+        measured = empty.with(piece);
+        while (!piece.empty() && measured.width() > width) {
             const std::vector<std::size_t> at = characterStarts(piece);
             std::size_t n = 1;  // at least one character a line
-            while (n + 1 < at.size() && fits(piece.substr(0, at[n + 1]))) ++n;
+            Trimmed head = empty.with(piece.substr(0, at[1]));
+            while (n + 1 < at.size()) {
+                Trimmed longer = head.with(piece.substr(at[n], at[n + 1] - at[n]));
+                if (longer.width() > width) break;
+                head = std::move(longer);
+                ++n;
+            }
             lines.emplace_back(piece.substr(0, at[n]));
             piece.remove_prefix(at[n]);
+            measured = empty.with(piece);
         }
         line.assign(piece);
     }

@@ -25,6 +25,7 @@ struct PictureTexture {
     int width = 0;
     int height = 0;
     bool opaque = false;
+    bool software = false;  // drawn by the software renderer, which cuts copies to whole pixels
     // Software only, made at its first turned draw: where it shows, for SoftwareTurn.
     mutable std::unique_ptr<Coverage> coverage;
     // Software only: the picture filtered (or, opaque, stretched) to the size it was last drawn
@@ -113,23 +114,6 @@ SDL_Texture* makeTexture(SDL_Renderer* r, const ft::TextLayer& l, bool pad) {
     if (!pad) return makeSoftwareTexture(r, l.pixels.data(), l.pitch, l.width, l.height, SDL_PIXELFORMAT_ARGB8888);
     return makeTexture(r, SDL_PIXELFORMAT_ARGB8888, l.pixels.data(), l.pitch, l.width, l.height, pad);
 }
-
-// A turn of pixel points about a pixel pivot, clockwise on screen (the y axis points down).
-struct PixelTurn {
-    Vec2 pivot;
-    float cs = 1.0f;
-    float sn = 0.0f;
-
-    PixelTurn(float degrees, Vec2 p) : pivot(p) {
-        const float r = degrees * 3.14159265358979f / 180.0f;
-        cs = std::cos(r);
-        sn = std::sin(r);
-    }
-    Vec2 apply(Vec2 q) const {
-        const float dx = q.x - pivot.x, dy = q.y - pivot.y;
-        return {pivot.x + dx * cs - dy * sn, pivot.y + dx * sn + dy * cs};
-    }
-};
 
 // Up to four turned quads for one SDL_RenderGeometry call. Quads are given by their edges, so
 // neighbours that share an edge share its vertices exactly and leave no seam.
@@ -302,11 +286,8 @@ void SdlCanvas::drawWhole(Color clear) {
 }
 
 PixelRect SdlCanvas::opaquePixels(const DrawCommand& d) {
-    if (d.turn != 0.0f || d.color.a != 255 || d.clip.empty()) return {};
-    if (d.kind == DrawCommand::Kind::Rect) return intersect(d.clip, snapToPixels(vp_.rectToPixels(d.rect)));
-    if (d.kind != DrawCommand::Kind::Picture || d.value != 0.0f || !(d.uv.w > 0.0f) || !(d.uv.h > 0.0f) ||
-        d.uv.x < 0.0f || d.uv.y < 0.0f || d.uv.x + d.uv.w > 1.0f || d.uv.y + d.uv.h > 1.0f)
-        return {};
+    if (!mayPaintOpaque(d)) return {};
+    if (d.kind == DrawCommand::Kind::Rect) return opaqueFill(d, vp_);
     const auto* cached = static_cast<const PictureTexture*>(d.picture.get());
     if (!cached->core) {
         cached->core = PixelRect{};
@@ -319,43 +300,30 @@ PixelRect SdlCanvas::opaquePixels(const DrawCommand& d) {
             SDL_UnlockTexture(cached->texture);
         }
     }
-    const PixelRect& core = *cached->core;
-    if (core.empty()) return {};
-    // The core's texels where they land, less two pixels a side for what filtering draws in.
-    const Rect px = vp_.rectToPixels(d.rect);
-    const auto across = [&](int t) { return px.x + (static_cast<float>(t) / cached->width - d.uv.x) / d.uv.w * px.w; };
-    const auto down = [&](int t) { return px.y + (static_cast<float>(t) / cached->height - d.uv.y) / d.uv.h * px.h; };
-    const float l = across(core.x), r = across(core.x + core.w), t = down(core.y), b = down(core.y + core.h);
-    if (!withinPixels(l) || !withinPixels(r) || !withinPixels(t) || !withinPixels(b)) return {};
-    const int x0 = static_cast<int>(std::ceil(l)) + 2, x1 = static_cast<int>(std::floor(r)) - 2;
-    const int y0 = static_cast<int>(std::ceil(t)) + 2, y1 = static_cast<int>(std::floor(b)) - 2;
-    if (x1 <= x0 || y1 <= y0) return {};
-    // A uv window inside the picture puts part of its core outside the rectangle drawn.
-    return intersect(intersect(d.clip, snapToPixels(px)), {x0, y0, x1 - x0, y1 - y0});
+    return opaqueLanding(d, vp_, *cached->core, {cached->width, cached->height, cached->opaque, cached->software});
 }
 
 void SdlCanvas::settle() {
     if (!whole_) return;
     whole_ = false;
     recording_ = false;
-    std::vector<DrawCommand> frame = std::exchange(recorded_, {});
-    if (!renderer_) return;
-    fillBackground(renderer_, vp_, fillColour_, !frame.empty() && coversCanvas(frame.front(), vp_));
-    // What each command paints opaque, and for each the largest of those drawn after it.
-    std::vector<PixelRect> covers(frame.size());
-    for (std::size_t i = 0; i < frame.size(); ++i) covers[i] = opaquePixels(frame[i]);
-    std::vector<PixelRect> later(frame.size());
-    PixelRect best;
-    for (std::size_t i = frame.size(); i-- > 0;) {
-        later[i] = best;
-        if (static_cast<long>(covers[i].w) * covers[i].h > static_cast<long>(best.w) * best.h) best = covers[i];
+    // Swapped, not moved out: both keep their room for the next frame.
+    frame_.swap(recorded_);
+    recorded_.clear();
+    if (renderer_) {
+        fillBackground(renderer_, vp_, fillColour_, !frame_.empty() && coversCanvas(frame_.front(), vp_));
+        // What each command paints opaque, and for each the largest of those drawn after it.
+        covers_.resize(frame_.size());
+        for (std::size_t i = 0; i < frame_.size(); ++i) covers_[i] = opaquePixels(frame_[i]);
+        largestLater(covers_, later_);
+        for (std::size_t i = 0; i < frame_.size(); ++i) {
+            hole_ = later_[i];
+            replay(frame_[i]);
+        }
+        hole_ = {};
+        endReplay();
     }
-    for (std::size_t i = 0; i < frame.size(); ++i) {
-        hole_ = later[i];
-        replay(frame[i]);
-    }
-    hole_ = {};
-    endReplay();
+    frame_.clear();  // lets go of the frame's pictures
 }
 
 void SdlCanvas::execute(const DrawCommand& d) {
@@ -388,34 +356,10 @@ void SdlCanvas::endReplay() {
     applyClip();
 }
 
-namespace {
-bool sameRect(const Rect& a, const Rect& b) {
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
-}  // namespace
-
-bool DrawCommand::operator==(const DrawCommand& o) const {
-    return kind == o.kind && clip == o.clip && sameRect(rect, o.rect) && color == o.color &&
-           value == o.value && turn == o.turn && pivot.x == o.pivot.x && pivot.y == o.pivot.y &&
-           scale.x == o.scale.x && scale.y == o.scale.y &&
-           sameRect(uv, o.uv) && picture == o.picture && text == o.text &&
-           style == o.style;
-}
-
 bool coversCanvas(const DrawCommand& d, const Viewport& vp) {
-    if (d.kind != DrawCommand::Kind::Picture || !d.picture || d.color.a != 255 || d.value != 0.0f ||
-        d.turn != 0.0f || d.uv.w == 0.0f || d.uv.h == 0.0f)
-        return false;
-    if (!static_cast<const PictureTexture*>(d.picture.get())->opaque) return false;
-    const PixelRect area = vp.canvasPixels();
-    const Rect px = vp.rectToPixels(d.rect);
-    const auto contains = [&](float x, float y, float w, float h) {
-        return x <= static_cast<float>(area.x) && y <= static_cast<float>(area.y) &&
-               x + w >= static_cast<float>(area.x + area.w) && y + h >= static_cast<float>(area.y + area.h);
-    };
-    return !area.empty() && contains(px.x, px.y, px.w, px.h) &&
-           contains(static_cast<float>(d.clip.x), static_cast<float>(d.clip.y), static_cast<float>(d.clip.w),
-                    static_cast<float>(d.clip.h));
+    const auto* pic = static_cast<const PictureTexture*>(d.picture.get());
+    return d.kind == DrawCommand::Kind::Picture && pic &&
+           coversCanvas(d, vp, PictureFacts{pic->width, pic->height, pic->opaque, pic->software});
 }
 
 void SdlCanvas::fillPixels(const PixelRect& r) {
@@ -468,18 +412,7 @@ SDL_Texture* SdlCanvas::corner(int radius, bool smooth) {
         for (auto& [r, t] : corners_) SDL_DestroyTexture(t);
         corners_.clear();
     }
-    // A quarter disc whose centre is the texture's bottom-right corner; its edge pixels are
-    // covered in proportion, which is what makes the corner look smooth.
-    std::vector<Uint32> px(static_cast<std::size_t>(radius) * radius);
-    const float rf = static_cast<float>(radius);
-    for (int y = 0; y < radius; ++y) {
-        for (int x = 0; x < radius; ++x) {
-            float dx = rf - (x + 0.5f), dy = rf - (y + 0.5f);
-            float cover = std::clamp(rf - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
-            auto a = static_cast<Uint32>(std::lround(cover * 255.0f));
-            px[static_cast<std::size_t>(y) * radius + x] = (a << 24) | 0x00FFFFFFu;
-        }
-    }
+    const std::vector<std::uint32_t> px = cornerMask(radius);
     SDL_Texture* t = makeTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, px.data(), radius * 4, radius,
                                  radius, !software_);
     if (!t) return nullptr;
@@ -584,6 +517,7 @@ std::shared_ptr<void> SdlCanvas::upload(const Picture& p) {
         }
         if (made->texture) {
             made->opaque = p.opaque;
+            made->software = software_;
             // In software, a linear stretch of a full-screen backdrop costs more than the rest of
             // the frame; a backdrop is soft enough to stretch by nearest pixel.
             SDL_SetTextureScaleMode(made->texture, p.opaque && software_ ? SDL_ScaleModeNearest
@@ -817,32 +751,7 @@ bool SdlCanvas::drawTurnedInto(const DrawCommand& cmd, const Rect& d, float degr
 
 // ---- text ---------------------------------------------------------------------------------
 
-std::size_t SdlCanvas::textBudget() const {
-    const PixelRect area = vp_.canvasPixels();
-    const std::size_t areaBytes = static_cast<std::size_t>(std::max(area.w, 0)) *
-                                  static_cast<std::size_t>(std::max(area.h, 0)) * 4;
-    return std::max(kTextCacheMinBytes, areaBytes);
-}
-
-namespace {
-int pixelsFor(float logicalSize, float scale) {
-    if (!(logicalSize > 0.0f)) return 0;
-    return std::max(1, static_cast<int>(std::lround(logicalSize * scale)));
-}
-}  // namespace
-
 int SdlCanvas::pixelSize(float logicalSize) const { return pixelsFor(logicalSize, vp_.scale); }
-
-namespace {
-std::string textKey(std::string_view utf8, int px, bool bold, int wrapPx, HAlign align, bool smooth) {
-    const bool lines = wrapPx > 0 || utf8.find('\n') != std::string_view::npos;
-    std::string key = std::to_string(px) + (bold ? "b" : "r") + std::to_string(wrapPx) +
-                      (lines ? static_cast<char>('0' + static_cast<int>(align)) : '-') +
-                      (smooth ? "~|" : "|");
-    key.append(utf8);
-    return key;
-}
-}  // namespace
 
 void SdlCanvas::prepareLabels(const std::vector<LabelAhead>& labels, float pixelsPerUnit) {
     dropPrepared();  // the last screen's that were never drawn
@@ -1037,24 +946,9 @@ void SdlCanvas::drawLabel(const DrawCommand& cmd) {
 }
 
 Vec2 SdlCanvas::measureText(std::string_view utf8, float size, bool bold) {
-    const int px = pixelSize(size);
-    if (px <= 0) return {};
-    // Labels measure their text on every draw (to fit it), and shaping a string costs more
-    // than the rest of an idle frame: the sizes are kept, as fonts never change.
-    std::string key = std::to_string(px) + (bold ? "b|" : "r|");
-    key.append(utf8);
-    if (auto it = measured_.find(key); it != measured_.end())
-        return {static_cast<float>(it->second.first) / vp_.scale, static_cast<float>(it->second.second) / vp_.scale};
-    int w = 0, h = 0;
-    if (!ft::textSize(ft::fonts(), px, bold, utf8, w, h)) {
-        // No font: a rough guess keeps layouts sane though nothing is drawn.
-        std::size_t glyphs = 0;
-        for (unsigned char ch : utf8) glyphs += (ch & 0xC0) != 0x80;
-        return {0.55f * size * static_cast<float>(glyphs), 1.17f * size};
-    }
-    if (measured_.size() >= kMaxMeasured) measured_.clear();
-    measured_.emplace(std::move(key), std::pair{w, h});
-    return {static_cast<float>(w) / vp_.scale, static_cast<float>(h) / vp_.scale};
+    return measured_.size(utf8, size, bold, vp_.scale, [](int px, bool b, std::string_view text, int& w, int& h) {
+        return ft::textSize(ft::fonts(), px, b, text, w, h);
+    });
 }
 
 // ---- clipping -----------------------------------------------------------------------------
@@ -1073,14 +967,7 @@ void SdlCanvas::applyClip() {
 void SdlCanvas::pushClip(const Rect& r) {
     const PixelRect outer = clips_.empty() ? vp_.canvasPixels() : clips_.back();
     if (clips_.empty()) clips_.push_back(outer);  // drawing outside begin(): the canvas bounds
-    Rect area = r;
-    if (turn() != 0.0f) {
-        // A clip stays upright: it holds all of the turned rectangle.
-        const Vec2 p = turnPivot();
-        area = (Transform::translate(p) * Transform::rotate(-turn()) * Transform::translate({-p.x, -p.y}))
-                   .bounds(r);
-    }
-    clips_.push_back(intersect(outer, snapToPixels(vp_.rectToPixels(area))));
+    clips_.push_back(clipFor(vp_, outer, r, turn(), turnPivot()));
     applyClip();
 }
 

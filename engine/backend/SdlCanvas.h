@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/backend/BackendStats.h"
+#include "engine/backend/CanvasCommon.h"
 #include "engine/backend/FtText.h"
 #include "engine/backend/Viewport.h"
 #include "engine/ui/Canvas.h"
@@ -31,29 +32,6 @@ public:
 // first covers it anyway).
 void fillBackground(SDL_Renderer* renderer, const Viewport& vp, Color clear, bool canvasCovered = false);
 
-// One drawing call as the canvas was asked for it, with the clip it was asked under: what a
-// window records of a frame, to tell what changed and to draw it later.
-struct DrawCommand {
-    enum class Kind : std::uint8_t { Rect, RoundRect, Outline, Picture, Text };
-    Kind kind = Kind::Rect;
-    PixelRect clip;
-    Rect rect;
-    Color color{};
-    float value = 0.0f;  // the corner radius, the outline's thickness or the picture's own turn
-    // The canvas's turn (clockwise degrees) about pivot (logical units); 0 and {} upright.
-    float turn = 0.0f;
-    Vec2 pivot;
-    Vec2 scale{1.0f, 1.0f};  // text's, beyond its size; corners and outlines have it in value
-    Rect uv;
-    // The picture's uploaded texture: a picture's pixels never change, so this is its identity,
-    // and holding it keeps that identity from being reused while the command is compared.
-    std::shared_ptr<void> picture;
-    std::string text;
-    TextStyle style;
-
-    bool operator==(const DrawCommand& o) const;
-};
-
 // Whether the command paints every pixel of the viewport's canvas area with an opaque picture
 // (a full-screen backdrop), so that nothing under it shows.
 bool coversCanvas(const DrawCommand& d, const Viewport& vp);
@@ -62,7 +40,6 @@ class SdlCanvas final : public Canvas {
 public:
     static constexpr std::size_t kMaxCornerTextures = 24;
     static constexpr std::size_t kMaxPreparedLabels = 128;
-    static constexpr std::size_t kMaxMeasured = 4096;
 
     SdlCanvas() = default;
     ~SdlCanvas() override;
@@ -99,7 +76,6 @@ public:
     // The whole pixels old would have to move by to be now, if they are the same command but for
     // where it is; false otherwise.
     bool shiftOf(const DrawCommand& now, const DrawCommand& old, int& dx, int& dy);
-    const Viewport& viewport() const { return vp_; }
     CanvasStats stats() const;
 
     void fillRect(const Rect& r, Color c) override;
@@ -156,7 +132,7 @@ private:
     const TextEntry* text(std::string_view utf8, int px, bool bold, int wrapPx, HAlign align,
                           bool smooth = false);
     void dropTextures();
-    std::size_t textBudget() const;
+    std::size_t textBudget() const { return sdl::textBudget(vp_); }
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* softwareTarget_ = nullptr;
@@ -170,6 +146,9 @@ private:
     bool clipEmpty_ = false;
     bool recording_ = false;
     std::vector<DrawCommand> recorded_;
+    // Kept from frame to frame so that settling a frame allocates nothing once warm.
+    std::vector<DrawCommand> frame_;
+    std::vector<PixelRect> covers_, later_;
     bool replaying_ = false;
     PixelRect replayClip_;
     // Picture textures hold a weak copy: once this goes, theirs are the renderer's to free.
@@ -181,8 +160,7 @@ private:
     // Labels rasterised ahead, each taken by the first draw that wants it.
     std::unordered_map<std::string, ft::TextLayers> prepared_;
     void dropPrepared();
-    // Text sizes in pixels by size, weight and text; emptied when full.
-    std::unordered_map<std::string, std::pair<int, int>> measured_;
+    MeasuredTexts measured_;
     std::unordered_map<int, SDL_Texture*> corners_;
     // A GPU renderer fills by stretching one white texel, so fills share the pipeline state
     // of pictures and text: a software GL then builds one fewer program for the first frame.

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <optional>
 
 namespace engine::soft {
 
 using sdl::ConstPixelSpan32;
+using sdl::PixelTurn;
 using sdl::PixelSpan32;
 using sdl::TurnedCopy;
 
@@ -46,23 +46,6 @@ struct SoftPicture {
 std::uint32_t argb(Color c) {
     return std::uint32_t{c.a} << 24 | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
 }
-
-// A turn of pixel points about a pixel pivot, clockwise on screen (the y axis points down).
-struct PixelTurn {
-    Vec2 pivot;
-    float cs = 1.0f;
-    float sn = 0.0f;
-
-    PixelTurn(float degrees, Vec2 p) : pivot(p) {
-        const float r = degrees * 3.14159265358979f / 180.0f;
-        cs = std::cos(r);
-        sn = std::sin(r);
-    }
-    Vec2 apply(Vec2 q) const {
-        const float dx = q.x - pivot.x, dy = q.y - pivot.y;
-        return {pivot.x + dx * cs - dy * sn, pivot.y + dx * sn + dy * cs};
-    }
-};
 
 // Texels src of picture copied 1:1 (or stretched by nearest texel) onto at, blended with mod.
 void copyInto(PixelSpan32 target, const PixelRect& clip, ConstPixelSpan32 picture, const PixelRect& src,
@@ -165,8 +148,10 @@ void stretchLinear(ConstPixelSpan32 picture, const PixelRect& src, int w, int h,
 
 // An opaque picture's texels src stretched by nearest texel onto at, replacing what is there:
 // each distinct row of texels is stretched once and copied to every pixel row it lands on.
+// line and runs are the caller's, kept from call to call.
 void stretchOpaque(PixelSpan32 target, const PixelRect& clip, ConstPixelSpan32 picture, const PixelRect& src,
-                   const PixelRect& at, bool flipX, bool flipY, const PixelRect& hole) {
+                   const PixelRect& at, bool flipX, bool flipY, const PixelRect& hole, std::vector<std::uint32_t>& line,
+                   std::vector<std::pair<int, int>>& runs) {
     const PixelRect shown = intersect(intersect(clip, at), {0, 0, target.width, target.height});
     if (shown.empty() || src.w <= 0 || src.h <= 0) return;
     // The texel at each pixel's centre, in 16.16 steps.
@@ -175,18 +160,15 @@ void stretchOpaque(PixelSpan32 target, const PixelRect& clip, ConstPixelSpan32 p
         const int t = std::min(static_cast<int>((step / 2 + step * (i - from)) >> 16), texelCount - 1);
         return mirrored ? texelCount - 1 - t : t;
     };
-    std::vector<std::uint32_t> line(static_cast<std::size_t>(shown.w));
-    // The columns as runs of pixels that take the same texel (two each, doubled).
-    struct Run {
-        int texel, pixels;
-    };
-    std::vector<Run> runs;
+    line.resize(static_cast<std::size_t>(shown.w));
+    // The columns as runs of pixels that take the same texel (texel, pixels).
+    runs.clear();
     for (int x = 0; x < shown.w; ++x) {
         const int t = src.x + texelAt(shown.x + x, at.x, src.w, at.w, flipX);
-        if (!runs.empty() && runs.back().texel == t)
-            ++runs.back().pixels;
+        if (!runs.empty() && runs.back().first == t)
+            ++runs.back().second;
         else
-            runs.push_back({t, 1});
+            runs.emplace_back(t, 1);
     }
     int lineOf = -1;
     for (int y = shown.y; y < shown.y + shown.h; ++y) {
@@ -194,9 +176,9 @@ void stretchOpaque(PixelSpan32 target, const PixelRect& clip, ConstPixelSpan32 p
         if (ty != lineOf) {
             const std::uint32_t* row = picture.pixels + static_cast<std::ptrdiff_t>(ty) * picture.pitch;
             std::uint32_t* to = line.data();
-            for (const Run& r : runs) {
-                const std::uint32_t v = row[r.texel] | 0xFF000000u;
-                for (int i = 0; i < r.pixels; ++i) *to++ = v;
+            for (const auto& [texel, pixels] : runs) {
+                const std::uint32_t v = row[texel] | 0xFF000000u;
+                for (int i = 0; i < pixels; ++i) *to++ = v;
             }
             lineOf = ty;
         }
@@ -225,9 +207,13 @@ struct Point2 {
     int x = 0, y = 0;
 };
 
+// Only for points withinPixels, whose halves an int holds.
 Point2 halfPixels(Vec2 p) { return {static_cast<int>(p.x) * 2, static_cast<int>(p.y) * 2}; }
 
-int cross(const Point2& a, const Point2& b, int cx, int cy) { return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x); }
+// Products of two sides in halves of a pixel pass what an int holds: these sums are 64-bit.
+std::int64_t cross(const Point2& a, const Point2& b, int cx, int cy) {
+    return std::int64_t{b.x - a.x} * (cy - a.y) - std::int64_t{b.y - a.y} * (cx - a.x);
+}
 
 bool topLeft(const Point2& a, const Point2& b, bool clockwise) {
     if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
@@ -238,7 +224,7 @@ bool topLeft(const Point2& a, const Point2& b, bool clockwise) {
 // weights of d0 and d1 (of area) at its centre.
 template <class Paint>
 void rasterise(const PixelRect& clip, Point2 d0, Point2 d1, Point2 d2, Paint&& paint) {
-    int area = cross(d0, d1, d2.x, d2.y);
+    std::int64_t area = cross(d0, d1, d2.x, d2.y);
     if (area == 0) return;
     const int minX = std::min({d0.x, d1.x, d2.x}), maxX = std::max({d0.x, d1.x, d2.x});
     const int minY = std::min({d0.y, d1.y, d2.y}), maxY = std::max({d0.y, d1.y, d2.y});
@@ -247,15 +233,17 @@ void rasterise(const PixelRect& clip, Point2 d0, Point2 d1, Point2 d2, Paint&& p
     if (box.empty()) return;
     const bool clockwise = area > 0;
     area = std::abs(area);
-    const int sign = clockwise ? 1 : -1;
-    int e0x = (d1.y - d2.y) * 2 * sign, e1x = (d2.y - d0.y) * 2 * sign, e2x = (d0.y - d1.y) * 2 * sign;
-    int e0y = (d2.x - d1.x) * 2 * sign, e1y = (d0.x - d2.x) * 2 * sign, e2y = (d1.x - d0.x) * 2 * sign;
+    const std::int64_t sign = clockwise ? 1 : -1;
+    const std::int64_t e0x = std::int64_t{d1.y - d2.y} * 2 * sign, e1x = std::int64_t{d2.y - d0.y} * 2 * sign,
+                       e2x = std::int64_t{d0.y - d1.y} * 2 * sign;
+    const std::int64_t e0y = std::int64_t{d2.x - d1.x} * 2 * sign, e1y = std::int64_t{d0.x - d2.x} * 2 * sign,
+                       e2y = std::int64_t{d1.x - d0.x} * 2 * sign;
     const int px = box.x * 2 + 1, py = box.y * 2 + 1;
-    int r0 = cross(d1, d2, px, py) * sign, r1 = cross(d2, d0, px, py) * sign, r2 = cross(d0, d1, px, py) * sign;
+    std::int64_t r0 = cross(d1, d2, px, py) * sign, r1 = cross(d2, d0, px, py) * sign, r2 = cross(d0, d1, px, py) * sign;
     const int b0 = topLeft(d1, d2, clockwise) ? 0 : -1, b1 = topLeft(d2, d0, clockwise) ? 0 : -1,
               b2 = topLeft(d0, d1, clockwise) ? 0 : -1;
     for (int y = box.y; y < box.y + box.h; ++y) {
-        int w0 = r0, w1 = r1, w2 = r2;
+        std::int64_t w0 = r0, w1 = r1, w2 = r2;
         for (int x = box.x; x < box.x + box.w; ++x) {
             if (w0 + b0 >= 0 && w1 + b1 >= 0 && w2 + b2 >= 0) paint(x, y, w0, w1, area);
             w0 += e0x;
@@ -272,6 +260,7 @@ struct Quad {
     Vec2 f[4];     // where the corners land
     Point2 p[4];   // the same on whole pixels, in halves
     Point2 uv[4];  // texels, for the textured ones
+    bool within = true;  // every corner within whole pixels; a quad that is not draws nothing
 };
 
 // A quad whose corners land exactly upright (a half or a quarter turn) is drawn as a rectangle
@@ -307,7 +296,8 @@ Quad turnedQuad(const PixelTurn& t, float x0, float y0, float x1, float y1, Poin
     Quad q;
     for (int i = 0; i < 4; ++i) {
         q.f[i] = corners[i];
-        q.p[i] = halfPixels(corners[i]);
+        q.within = q.within && sdl::withinPixels(corners[i].x) && sdl::withinPixels(corners[i].y);
+        q.p[i] = q.within ? halfPixels(corners[i]) : Point2{};
     }
     q.uv[0] = uv0;
     q.uv[1] = {uv1.x, uv0.y};
@@ -321,8 +311,9 @@ inline void blendPixel(std::uint32_t& dst, std::uint32_t colour, std::uint32_t a
     dst = a == 255 ? (colour | 0xFF000000u) : sdl::blendOver(dst, colour, a);
 }
 
-void fillQuad(PixelSpan32 target, const PixelRect& clip, const Quad& q, Color c,
-              const std::function<void(const PixelRect&)>& fillUpright) {
+template <class FillUpright>
+void fillQuad(PixelSpan32 target, const PixelRect& clip, const Quad& q, Color c, FillUpright&& fillUpright) {
+    if (!q.within) return;
     if (int a = 0, b = 0; uprightQuad(q, a, b)) {
         const float w = q.f[b].x - q.f[a].x, h = q.f[b].y - q.f[a].y;
         if (w != 0.0f && h != 0.0f)
@@ -333,7 +324,7 @@ void fillQuad(PixelSpan32 target, const PixelRect& clip, const Quad& q, Color c,
     const std::uint32_t colour = argb(c) & 0x00FFFFFFu;
     const int tris[2][3] = {{0, 1, 2}, {0, 2, 3}};
     for (const auto& t : tris)
-        rasterise(clip, q.p[t[0]], q.p[t[1]], q.p[t[2]], [&](int x, int y, int, int, int) {
+        rasterise(clip, q.p[t[0]], q.p[t[1]], q.p[t[2]], [&](int x, int y, std::int64_t, std::int64_t, std::int64_t) {
             blendPixel(target.pixels[static_cast<std::ptrdiff_t>(y) * target.pitch + x], colour, c.a);
         });
 }
@@ -342,6 +333,7 @@ void fillQuad(PixelSpan32 target, const PixelRect& clip, const Quad& q, Color c,
 // pixel's centre between the vertices' texels, the last row and column of the range included.
 void maskQuad(PixelSpan32 target, const PixelRect& clip, const Quad& q, const std::vector<std::uint32_t>& mask,
               int side, Color c, const PixelRect& hole) {
+    if (!q.within) return;
     if (int a = 0, b = 0; uprightQuad(q, a, b)) {
         // The mask's texels from a's to b's, mirrored where they run backwards, copied 1:1.
         int sx = q.uv[a].x, sy = q.uv[a].y, sw = q.uv[b].x - sx, sh = q.uv[b].y - sy;
@@ -370,15 +362,10 @@ void maskQuad(PixelSpan32 target, const PixelRect& clip, const Quad& q, const st
             if (maxX > minX && p.x == maxX) --p.x;
             if (maxY > minY && p.y == maxY) --p.y;
         }
-        rasterise(clip, q.p[t[0]], q.p[t[1]], q.p[t[2]], [&](int x, int y, int w0, int w1, int area) {
-            const auto u = static_cast<int>((static_cast<std::int64_t>(w0) * (s[0].x - s[2].x) +
-                                             static_cast<std::int64_t>(w1) * (s[1].x - s[2].x) +
-                                             static_cast<std::int64_t>(s[2].x) * area) /
-                                            area);
-            const auto v = static_cast<int>((static_cast<std::int64_t>(w0) * (s[0].y - s[2].y) +
-                                             static_cast<std::int64_t>(w1) * (s[1].y - s[2].y) +
-                                             static_cast<std::int64_t>(s[2].y) * area) /
-                                            area);
+        rasterise(clip, q.p[t[0]], q.p[t[1]], q.p[t[2]], [&](int x, int y, std::int64_t w0, std::int64_t w1,
+                                                             std::int64_t area) {
+            const auto u = static_cast<int>((w0 * (s[0].x - s[2].x) + w1 * (s[1].x - s[2].x) + s[2].x * area) / area);
+            const auto v = static_cast<int>((w0 * (s[0].y - s[2].y) + w1 * (s[1].y - s[2].y) + s[2].y * area) / area);
             const std::uint32_t cover =
                 mask[static_cast<std::size_t>(std::clamp(v, 0, side - 1)) * side + std::clamp(u, 0, side - 1)] >> 24;
             blendPixel(target.pixels[static_cast<std::ptrdiff_t>(y) * target.pitch + x], colour, sdl::mul255(cover, c.a));
@@ -461,19 +448,6 @@ Turned turnSmooth(ConstPixelSpan32 src, double degrees, Vec2 centre) {
         }
     }
     return out;
-}
-
-int pixelsFor(float logicalSize, float scale) {
-    if (!(logicalSize > 0.0f)) return 0;
-    return std::max(1, static_cast<int>(std::lround(logicalSize * scale)));
-}
-
-std::string textKey(std::string_view utf8, int px, bool bold, int wrapPx, HAlign align) {
-    const bool lines = wrapPx > 0 || utf8.find('\n') != std::string_view::npos;
-    std::string key = std::to_string(px) + (bold ? "b" : "r") + std::to_string(wrapPx) +
-                      (lines ? static_cast<char>('0' + static_cast<int>(align)) : '-') + "|";
-    key.append(utf8);
-    return key;
 }
 
 }  // namespace
@@ -579,42 +553,11 @@ void SoftCanvas::drawWhole(Color clear) {
 }
 
 PixelRect SoftCanvas::opaquePixels(const Command& d) {
-    if (d.turn != 0.0f || d.color.a != 255 || d.clip.empty()) return {};
-    if (d.kind == Command::Kind::Rect) return intersect(d.clip, snapToPixels(vp_.rectToPixels(d.rect)));
-    if (d.kind != Command::Kind::Picture || d.value != 0.0f || !(d.uv.w > 0.0f) || !(d.uv.h > 0.0f) ||
-        d.uv.x < 0.0f || d.uv.y < 0.0f || d.uv.x + d.uv.w > 1.0f || d.uv.y + d.uv.h > 1.0f)
-        return {};
+    if (!sdl::mayPaintOpaque(d)) return {};
+    if (d.kind == Command::Kind::Rect) return sdl::opaqueFill(d, vp_);
     auto* pic = static_cast<SoftPicture*>(d.picture.get());
     if (!pic->core) pic->core = pic->opaque ? PixelRect{0, 0, pic->width, pic->height} : sdl::opaqueCore(pic->span());
-    const PixelRect& core = *pic->core;
-    if (core.empty()) return {};
-    // The core's texels where they land, less two pixels a side for what filtering draws in.
-    const Rect px = vp_.rectToPixels(d.rect);
-    const auto across = [&](int t) { return px.x + (static_cast<float>(t) / pic->width - d.uv.x) / d.uv.w * px.w; };
-    const auto down = [&](int t) { return px.y + (static_cast<float>(t) / pic->height - d.uv.y) / d.uv.h * px.h; };
-    const float l = across(core.x), r = across(core.x + core.w), t = down(core.y), b = down(core.y + core.h);
-    if (!sdl::withinPixels(l) || !sdl::withinPixels(r) || !sdl::withinPixels(t) || !sdl::withinPixels(b)) return {};
-    const int x0 = static_cast<int>(std::ceil(l)) + 2, x1 = static_cast<int>(std::floor(r)) - 2;
-    const int y0 = static_cast<int>(std::ceil(t)) + 2, y1 = static_cast<int>(std::floor(b)) - 2;
-    if (x1 <= x0 || y1 <= y0) return {};
-    // A uv window inside the picture puts part of its core outside the rectangle drawn.
-    return intersect(intersect(d.clip, snapToPixels(px)), {x0, y0, x1 - x0, y1 - y0});
-}
-
-bool SoftCanvas::coversCanvas(const Command& d) const {
-    if (d.kind != Command::Kind::Picture || !d.picture || d.color.a != 255 || d.value != 0.0f || d.turn != 0.0f ||
-        d.uv.w == 0.0f || d.uv.h == 0.0f)
-        return false;
-    if (!static_cast<const SoftPicture*>(d.picture.get())->opaque) return false;
-    const PixelRect area = vp_.canvasPixels();
-    const Rect px = vp_.rectToPixels(d.rect);
-    const auto contains = [&](float x, float y, float w, float h) {
-        return x <= static_cast<float>(area.x) && y <= static_cast<float>(area.y) &&
-               x + w >= static_cast<float>(area.x + area.w) && y + h >= static_cast<float>(area.y + area.h);
-    };
-    return !area.empty() && contains(px.x, px.y, px.w, px.h) &&
-           contains(static_cast<float>(d.clip.x), static_cast<float>(d.clip.y), static_cast<float>(d.clip.w),
-                    static_cast<float>(d.clip.h));
+    return sdl::opaqueLanding(d, vp_, *pic->core, {pic->width, pic->height, pic->opaque});
 }
 
 void SoftCanvas::fillBackground(Color clear, bool canvasCovered) {
@@ -634,23 +577,26 @@ void SoftCanvas::fillBackground(Color clear, bool canvasCovered) {
 void SoftCanvas::settle() {
     if (!whole_) return;
     whole_ = false;
-    std::vector<Command> frame = std::exchange(recorded_, {});
-    if (!attached()) return;
-    fillBackground(fillColour_, !frame.empty() && coversCanvas(frame.front()));
-    // What each command paints opaque, and for each the largest of those drawn after it.
-    std::vector<PixelRect> covers(frame.size());
-    for (std::size_t i = 0; i < frame.size(); ++i) covers[i] = opaquePixels(frame[i]);
-    std::vector<PixelRect> later(frame.size());
-    PixelRect best;
-    for (std::size_t i = frame.size(); i-- > 0;) {
-        later[i] = best;
-        if (static_cast<long>(covers[i].w) * covers[i].h > static_cast<long>(best.w) * best.h) best = covers[i];
+    // Swapped, not moved out: both keep their room for the next frame.
+    frame_.swap(recorded_);
+    recorded_.clear();
+    if (attached()) {
+        const auto facts = [](const Command& d) {
+            const auto* pic = static_cast<const SoftPicture*>(d.picture.get());
+            return pic ? sdl::PictureFacts{pic->width, pic->height, pic->opaque} : sdl::PictureFacts{};
+        };
+        fillBackground(fillColour_, !frame_.empty() && sdl::coversCanvas(frame_.front(), vp_, facts(frame_.front())));
+        // What each command paints opaque, and for each the largest of those drawn after it.
+        covers_.resize(frame_.size());
+        for (std::size_t i = 0; i < frame_.size(); ++i) covers_[i] = opaquePixels(frame_[i]);
+        sdl::largestLater(covers_, later_);
+        for (std::size_t i = 0; i < frame_.size(); ++i) {
+            hole_ = later_[i];
+            execute(frame_[i]);
+        }
+        hole_ = {};
     }
-    for (std::size_t i = 0; i < frame.size(); ++i) {
-        hole_ = later[i];
-        execute(frame[i]);
-    }
-    hole_ = {};
+    frame_.clear();  // lets go of the frame's pictures
 }
 
 void SoftCanvas::execute(const Command& d) {
@@ -736,19 +682,7 @@ void SoftCanvas::drawOutline(const Command& d) {
 const std::vector<std::uint32_t>& SoftCanvas::corner(int radius) {
     if (auto it = corners_.find(radius); it != corners_.end()) return it->second;
     if (corners_.size() >= kMaxCornerMasks) corners_.clear();
-    // A quarter disc whose centre is the mask's bottom-right corner; its edge pixels are
-    // covered in proportion, which is what makes the corner look smooth.
-    std::vector<std::uint32_t> px(static_cast<std::size_t>(radius) * radius);
-    const float rf = static_cast<float>(radius);
-    for (int y = 0; y < radius; ++y) {
-        for (int x = 0; x < radius; ++x) {
-            const float dx = rf - (x + 0.5f), dy = rf - (y + 0.5f);
-            const float cover = std::clamp(rf - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
-            const auto a = static_cast<std::uint32_t>(std::lround(cover * 255.0f));
-            px[static_cast<std::size_t>(y) * radius + x] = (a << 24) | 0x00FFFFFFu;
-        }
-    }
-    return corners_.emplace(radius, std::move(px)).first->second;
+    return corners_.emplace(radius, sdl::cornerMask(radius)).first->second;
 }
 
 void SoftCanvas::drawRound(const Command& d) {
@@ -778,10 +712,14 @@ void SoftCanvas::drawRound(const Command& d) {
 void SoftCanvas::drawTurnedShape(const Command& d) {
     const Rect p = vp_.rectToPixels(d.rect);
     if (!(p.w > 0.0f) || !(p.h > 0.0f)) return;
+    // Past what whole pixels hold nothing is drawn, as nothing of it could show sensibly.
+    if (!sdl::withinPixels(p.x) || !sdl::withinPixels(p.y) || !sdl::withinPixels(p.x + p.w) ||
+        !sdl::withinPixels(p.y + p.h))
+        return;
     const PixelTurn turn(d.turn, vp_.toPixels(d.pivot));
     const PixelRect clip = within(d.clip, target_);
     const float x0 = p.x, y0 = p.y, x3 = p.x + p.w, y3 = p.y + p.h;
-    const std::function<void(const PixelRect&)> upright = [&](const PixelRect& r) { fill(r, d.color, d.clip); };
+    const auto upright = [&](const PixelRect& r) { fill(r, d.color, d.clip); };
     if (d.kind == Command::Kind::Outline) {
         const float t = static_cast<float>(std::max(1, static_cast<int>(std::lround(d.value * vp_.scale))));
         if (2 * t >= p.w || 2 * t >= p.h) {
@@ -864,8 +802,10 @@ void SoftCanvas::drawImage(const Command& cmd) {
     const bool flipX = uv.w < 0.0f, flipY = uv.h < 0.0f;
     const bool blend = !(pic->opaque && tint.a == 255);
     const PixelRect clip = within(cmd.clip, target_);
-    const std::vector<sdl::UvSpan> across = sdl::uvSpans(uv.x, uv.x + uv.w, d.x, d.w);
-    const std::vector<sdl::UvSpan> down = sdl::uvSpans(uv.y, uv.y + uv.h, d.y, d.h);
+    std::vector<sdl::UvSpan>& across = across_;
+    std::vector<sdl::UvSpan>& down = down_;
+    sdl::uvSpans(uv.x, uv.x + uv.w, d.x, d.w, across);
+    sdl::uvSpans(uv.y, uv.y + uv.h, d.y, d.h, down);
     if (degrees != 0.0f) {
         TurnedCopy copy;
         copy.degrees = degrees;
@@ -903,16 +843,12 @@ void SoftCanvas::drawImage(const Command& cmd) {
         for (const sdl::UvSpan& row : across) {
             const auto [x0, x1] = sdl::texels(row, pic->width);
             const PixelRect src{x0, y0, x1 - x0, y1 - y0};
-            const float fx = row.pixel, fy = col.pixel, fw = row.pixels, fh = col.pixels;
-            if (!sdl::withinPixels(fx) || !sdl::withinPixels(fy) || !sdl::withinPixels(fx + fw) ||
-                !sdl::withinPixels(fy + fh))
-                continue;
             // Where the copy lands: the rectangle cut to whole pixels.
-            const PixelRect at{static_cast<int>(fx), static_cast<int>(fy), static_cast<int>(fw), static_cast<int>(fh)};
+            const PixelRect at = sdl::copyLanding(row.pixel, col.pixel, row.pixels, col.pixels);
             if (at.w <= 0 || at.h <= 0) continue;
             if (!blend && tint == Color{}) {
                 // Opaque and untinted: what is there is replaced, a row at a time.
-                stretchOpaque(target_, clip, picture, src, at, flipX, flipY, hole_);
+                stretchOpaque(target_, clip, picture, src, at, flipX, flipY, hole_, line_, runs_);
                 continue;
             }
             if ((at.w == src.w && at.h == src.h) || pic->opaque) {
@@ -945,32 +881,25 @@ void SoftCanvas::drawImage(const Command& cmd) {
             }
             // Only what shows is filtered.
             const PixelRect part{shown.x - at.x, shown.y - at.y, shown.w, shown.h};
-            std::vector<std::uint32_t> tmp(static_cast<std::size_t>(part.w) * part.h);
-            stretchLinear(picture, src, at.w, at.h, flipX, flipY, part, tmp.data(), part.w);
-            copyInto(target_, clip, {tmp.data(), part.w, part.w, part.h}, {0, 0, part.w, part.h}, toRect(shown), tint,
-                     blend, hole_);
+            scratch_.resize(static_cast<std::size_t>(part.w) * part.h);
+            stretchLinear(picture, src, at.w, at.h, flipX, flipY, part, scratch_.data(), part.w);
+            copyInto(target_, clip, {scratch_.data(), part.w, part.w, part.h}, {0, 0, part.w, part.h}, toRect(shown),
+                     tint, blend, hole_);
         }
     }
 }
 
 // ---- text ---------------------------------------------------------------------------------
 
-std::size_t SoftCanvas::textBudget() const {
-    const PixelRect area = vp_.canvasPixels();
-    const std::size_t areaBytes =
-        static_cast<std::size_t>(std::max(area.w, 0)) * static_cast<std::size_t>(std::max(area.h, 0)) * 4;
-    return std::max(kTextCacheMinBytes, areaBytes);
-}
-
-int SoftCanvas::pixelSize(float logicalSize) const { return pixelsFor(logicalSize, vp_.scale); }
+int SoftCanvas::pixelSize(float logicalSize) const { return sdl::pixelsFor(logicalSize, vp_.scale); }
 
 void SoftCanvas::prepareLabels(const std::vector<LabelAhead>& labels, float pixelsPerUnit) {
     prepared_.clear();  // the last screen's that were never drawn
     for (const LabelAhead& l : labels) {
         if (prepared_.size() >= kMaxPreparedLabels) break;
-        const int px = pixelsFor(l.size, pixelsPerUnit);
+        const int px = sdl::pixelsFor(l.size, pixelsPerUnit);
         if (px <= 0 || l.text.empty()) continue;
-        std::string key = textKey(l.text, px, l.bold, 0, HAlign::Left);
+        std::string key = sdl::textKey(l.text, px, l.bold, 0, HAlign::Left);
         if (textIndex_.count(key) || prepared_.count(key)) continue;
         TextImage image;
         {
@@ -984,7 +913,7 @@ void SoftCanvas::prepareLabels(const std::vector<LabelAhead>& labels, float pixe
 
 const SoftCanvas::TextEntry* SoftCanvas::text(std::string_view utf8, int px, bool bold, int wrapPx, HAlign align) {
     // Colour is applied when drawing, so a label that fades or changes colour stays one entry.
-    std::string key = textKey(utf8, px, bold, wrapPx, align);
+    std::string key = sdl::textKey(utf8, px, bold, wrapPx, align);
     if (auto it = textIndex_.find(key); it != textIndex_.end()) {
         textLru_.splice(textLru_.begin(), textLru_, it->second);
         return &*it->second;
@@ -1084,24 +1013,9 @@ void SoftCanvas::drawLabel(const Command& cmd) {
 }
 
 Vec2 SoftCanvas::measureText(std::string_view utf8, float size, bool bold) {
-    const int px = pixelSize(size);
-    if (px <= 0) return {};
-    // Labels measure their text on every draw (to fit it), and shaping a string costs more
-    // than the rest of an idle frame: the sizes are kept, as fonts never change.
-    std::string key = std::to_string(px) + (bold ? "b|" : "r|");
-    key.append(utf8);
-    if (auto it = measured_.find(key); it != measured_.end())
-        return {static_cast<float>(it->second.first) / vp_.scale, static_cast<float>(it->second.second) / vp_.scale};
-    int w = 0, h = 0;
-    if (!source_.measure(px, bold, utf8, w, h)) {
-        // No font: a rough guess keeps layouts sane though nothing is drawn.
-        std::size_t glyphs = 0;
-        for (unsigned char ch : utf8) glyphs += (ch & 0xC0) != 0x80;
-        return {0.55f * size * static_cast<float>(glyphs), 1.17f * size};
-    }
-    if (measured_.size() >= kMaxMeasured) measured_.clear();
-    measured_.emplace(std::move(key), std::pair{w, h});
-    return {static_cast<float>(w) / vp_.scale, static_cast<float>(h) / vp_.scale};
+    return measured_.size(utf8, size, bold, vp_.scale, [&](int px, bool b, std::string_view text, int& w, int& h) {
+        return source_.measure(px, b, text, w, h);
+    });
 }
 
 // ---- clipping -----------------------------------------------------------------------------
@@ -1109,13 +1023,7 @@ Vec2 SoftCanvas::measureText(std::string_view utf8, float size, bool bold) {
 void SoftCanvas::pushClip(const Rect& r) {
     const PixelRect outer = clips_.empty() ? vp_.canvasPixels() : clips_.back();
     if (clips_.empty()) clips_.push_back(outer);  // drawing outside begin(): the canvas bounds
-    Rect area = r;
-    if (turn() != 0.0f) {
-        // A clip stays upright: it holds all of the turned rectangle.
-        const Vec2 p = turnPivot();
-        area = (Transform::translate(p) * Transform::rotate(-turn()) * Transform::translate({-p.x, -p.y})).bounds(r);
-    }
-    clips_.push_back(intersect(outer, snapToPixels(vp_.rectToPixels(area))));
+    clips_.push_back(sdl::clipFor(vp_, outer, r, turn(), turnPivot()));
     clipEmpty_ = clips_.back().empty();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/backend/BackendStats.h"
+#include "engine/backend/CanvasCommon.h"
 #include "engine/backend/SoftText.h"
 #include "engine/backend/SoftwareTurn.h"
 #include "engine/backend/Viewport.h"
@@ -19,21 +20,7 @@
 namespace engine::soft {
 
 // One drawing call as the canvas was asked for it, with the clip it was asked under.
-struct Command {
-    enum class Kind : std::uint8_t { Rect, RoundRect, Outline, Picture, Text };
-    Kind kind = Kind::Rect;
-    PixelRect clip;
-    Rect rect;
-    Color color{};
-    float value = 0.0f;  // the corner radius, the outline's thickness or the picture's own turn
-    float turn = 0.0f;   // the canvas's turn (clockwise degrees) about pivot (logical units)
-    Vec2 pivot;
-    Vec2 scale{1.0f, 1.0f};  // text's, beyond its size; corners and outlines have it in value
-    Rect uv;
-    std::shared_ptr<void> picture;  // the picture as the canvas keeps it
-    std::string text;
-    TextStyle style;
-};
+using Command = sdl::DrawCommand;
 
 // Draws as SDL's software renderer draws (the window without a GPU shows the same frames), into
 // a target of ARGB8888 pixels it is given; blends, turned pictures and text it does itself.
@@ -41,7 +28,6 @@ class SoftCanvas final : public Canvas {
 public:
     static constexpr std::size_t kMaxCornerMasks = 24;
     static constexpr std::size_t kMaxPreparedLabels = 128;
-    static constexpr std::size_t kMaxMeasured = 4096;
     using Diagnose = std::function<void(std::string_view)>;
 
     SoftCanvas(TextSource& text, Diagnose diagnose);
@@ -60,7 +46,6 @@ public:
     // covers (a portrait over the rays behind it).
     void drawWhole(Color clear);
     void settle();
-    const Viewport& viewport() const { return vp_; }
     CanvasStats stats() const;
 
     void fillRect(const Rect& r, Color c) override;
@@ -87,7 +72,6 @@ private:
     void execute(const Command& d);
     // The pixels a command paints opaque for certain, or empty.
     PixelRect opaquePixels(const Command& d);
-    bool coversCanvas(const Command& d) const;
     void fillBackground(Color clear, bool canvasCovered);
 
     void fill(const PixelRect& r, Color c, const PixelRect& clip);
@@ -102,7 +86,7 @@ private:
     std::shared_ptr<void> upload(const Picture& p);
     int pixelSize(float logicalSize) const;
     const TextEntry* text(std::string_view utf8, int px, bool bold, int wrapPx, HAlign align);
-    std::size_t textBudget() const;
+    std::size_t textBudget() const { return sdl::textBudget(vp_); }
 
     TextSource& source_;
     Diagnose diagnose_;
@@ -113,6 +97,12 @@ private:
     bool whole_ = false;
     Color fillColour_{};
     std::vector<Command> recorded_;
+    // Kept from frame to frame so that settling a frame allocates nothing once warm.
+    std::vector<Command> frame_;
+    std::vector<PixelRect> covers_, later_;
+    std::vector<sdl::UvSpan> across_, down_;
+    std::vector<std::uint32_t> line_, scratch_;
+    std::vector<std::pair<int, int>> runs_;
     PixelRect hole_;  // while settling: what a later opaque drawing covers
     // Pictures kept hold a weak copy: once this goes, they are stale.
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
@@ -121,7 +111,7 @@ private:
     std::unordered_map<std::string, std::list<TextEntry>::iterator> textIndex_;
     std::size_t textBytes_ = 0;
     std::unordered_map<std::string, TextImage> prepared_;  // labels made ahead, taken by their first draw
-    std::unordered_map<std::string, std::pair<int, int>> measured_;
+    sdl::MeasuredTexts measured_;
     std::unordered_map<int, std::vector<std::uint32_t>> corners_;
     std::size_t pictureUploads_ = 0;
     std::size_t textRenders_ = 0;

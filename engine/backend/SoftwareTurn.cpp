@@ -331,15 +331,27 @@ int texelEdge(float u, int size) {
 }  // namespace
 
 std::vector<UvSpan> uvSpans(float a, float b, float pixel, float pixels) {
+    std::vector<UvSpan> out;
+    uvSpans(a, b, pixel, pixels, out);
+    return out;
+}
+
+void uvSpans(float a, float b, float pixel, float pixels, std::vector<UvSpan>& out) {
+    out.clear();
     const float lo = std::min(a, b), hi = std::max(a, b);
     const bool mirrored = b < a;
+    if (lo >= 0.0f && hi <= 1.0f && hi - lo > 1e-6f) {
+        // Within the picture, as nearly every draw is: one piece, all of the pixels.
+        out.push_back({lo, hi, pixel, pixels});
+        return;
+    }
     if (!(hi - lo > 1e-6f)) {
         // A single line of the picture: the cell it lies in, its end counted in.
         float cell = std::floor(lo);
         if (lo == cell && cell > 0.0f) cell -= 1.0f;
-        return {{lo - cell, lo - cell, pixel, pixels}};
+        out.push_back({lo - cell, lo - cell, pixel, pixels});
+        return;
     }
-    std::vector<UvSpan> out;
     const float span = hi - lo;
     const float first = std::floor(lo);
     for (int i = 0; i < kMaxRepeats; ++i) {
@@ -351,7 +363,6 @@ std::vector<UvSpan> uvSpans(float a, float b, float pixel, float pixels) {
         const float start = mirrored ? (hi - to) / span : (from - lo) / span;
         out.push_back({from - cell, to - cell, pixel + start * pixels, (to - from) / span * pixels});
     }
-    return out;
 }
 
 std::pair<int, int> texels(const UvSpan& s, int size) {

@@ -103,6 +103,8 @@ inline constexpr int kMaxRepeats = 64;
 
 // The pieces of the uv range a..b (b below a mirrors) over pixels from pixel on: outside 0..1
 // the picture repeats, one copy per whole cell of uv space the range reaches into.
+// Into out, whose room is kept from call to call.
+void uvSpans(float a, float b, float pixel, float pixels, std::vector<UvSpan>& out);
 std::vector<UvSpan> uvSpans(float a, float b, float pixel, float pixels);
 
 // The texel columns (or rows) of a span in a picture side of size; one at least, however thin

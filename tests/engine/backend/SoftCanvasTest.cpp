@@ -99,6 +99,84 @@ TEST(SoftCanvas, WhatALaterOpaqueDrawingCoversIsLeftOutUnderIt) {
         }
 }
 
+// A picture with a see-through edge drawn eight times its size: filtering blends its opaque
+// texels with the edge's for half a texel inward, so what is under those pixels must still be
+// drawn. The settled frame is the frame drawn call by call.
+TEST(SoftCanvas, AnUpscaledPictureHidesOnlyWhatItPaintsOpaque) {
+    // 6 x 6, opaque white but for a ring of see-through texels.
+    auto ringed = std::make_shared<Picture>("ringed", 6, 6, [](PixelBuffer& px) {
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const bool edge = x == 0 || y == 0 || x == 5 || y == 5;
+                std::uint8_t* p = &px.rgba[static_cast<std::size_t>(y * 6 + x) * 4];
+                p[0] = p[1] = p[2] = edge ? 0 : 255;
+                p[3] = edge ? 0 : 255;
+            }
+    });
+    const auto draw = [&](Frame& f) {
+        f.canvas.fillRect({0, 0, 1080, 1920}, Color::rgb(0xFF0000));
+        // 480 units: 48 pixels from (10, 10), eight a texel.
+        f.canvas.drawPicture(*ringed, {100, 100, 480, 480}, {0, 0, 1, 1}, Color{}, 0.0f);
+        f.canvas.settle();
+    };
+    Frame settled, direct;
+    draw(settled);
+    direct.canvas.begin(computeViewport(108, 192));  // out of whole-frame drawing: each call drawn as made
+    draw(direct);
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 108; ++x) ASSERT_EQ(settled.at(x, y), direct.at(x, y)) << x << "," << y;
+    // Two pixels inside where the opaque texels begin, the red under still shows.
+    const std::uint32_t edge = settled.at(20, 34);
+    EXPECT_GT(edge >> 16 & 0xFF, edge >> 8 & 0xFF) << std::hex << edge;
+    EXPECT_EQ(settled.at(34, 34), argb(255, 255, 255, 255)) << "the middle is the picture's own";
+}
+
+// A backdrop that the canvas area's last column falls outside of, once cut to whole pixels,
+// leaves the background filled there, not whatever the target held.
+TEST(SoftCanvas, ABackdropCutShortOfTheCanvasKeepsTheBackground) {
+    const PictureRef six = sixColours(true);
+    std::unique_ptr<TextSource> text = makeFtTextSource();
+    // 120 x 192: bars of six pixels either side of a 108-pixel canvas.
+    std::vector<std::uint32_t> px(120 * 192, 0u);
+    SoftCanvas canvas{*text, nullptr};
+    canvas.attach({px.data(), 120, 120, 192});
+    const Viewport vp = computeViewport(120, 192);
+    ASSERT_EQ(vp.canvasPixels().x, 6);
+    ASSERT_EQ(vp.canvasPixels().w, 108);
+    canvas.begin(vp);
+    canvas.drawWhole(Color::rgb(0x102030));
+    // From 5.5 over 108.6 pixels: it reaches past 114, but lands on 5 to 113.
+    canvas.drawPicture(*six, {-5, 0, 1086, 1920}, {0, 0, 1, 1}, Color{}, 0.0f);
+    canvas.settle();
+    for (int y = 0; y < 192; y += 37) {
+        EXPECT_EQ(px[static_cast<std::size_t>(y) * 120 + 113], argb(255, 0x10, 0x20, 0x30)) << y;
+        EXPECT_EQ(px[static_cast<std::size_t>(y) * 120 + 112] >> 24, 255u) << y;
+    }
+}
+
+// Turned shapes far larger than the canvas: within what whole pixels hold they are drawn (and
+// cover it), past that they are left out, without running over what the sums hold.
+TEST(SoftCanvas, HugeTurnedShapesFillOrAreLeftOut) {
+    struct Case {
+        const char* what;
+        float half;  // of the square's side, in units
+        bool fills;
+    };
+    for (const Case& k : {Case{"within whole pixels", 4e7f, true}, Case{"past them", 4e9f, false}}) {
+        SCOPED_TRACE(k.what);
+        Frame f;
+        f.canvas.setTurn(30.0f, {540, 960});
+        f.canvas.fillRect({540 - k.half, 960 - k.half, 2 * k.half, 2 * k.half}, Color::rgb(0x30C070));
+        f.canvas.fillRoundRect({540 - k.half, 960 - k.half, 2 * k.half, 2 * k.half}, 40.0f, Color::rgb(0x30C070));
+        f.canvas.outlineRect({540 - k.half, 960 - k.half, 2 * k.half, 2 * k.half}, 40.0f, Color::rgb(0x30C070));
+        f.canvas.setTurn(0.0f, {});
+        f.canvas.settle();
+        const std::uint32_t want = k.fills ? argb(255, 0x30, 0xC0, 0x70) : argb(255, 0, 0, 0);
+        for (int y = 0; y < 192; y += 13)
+            for (int x = 0; x < 108; x += 7) ASSERT_EQ(f.at(x, y), want) << x << "," << y;
+    }
+}
+
 // Turned labels and shapes, at quarter turns and between them: the window without a GPU (SDL's
 // software renderer) shows what the headless canvas draws, but for a level or two of blending.
 TEST(SoftCanvas, TurnedTextAndShapesLookAsInTheSoftwareWindow) {

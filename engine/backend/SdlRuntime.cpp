@@ -50,20 +50,4 @@ const ImageLibrary* pngLibrary() {
     return img;
 }
 
-bool saveRendererPng(SDL_Renderer* renderer, const std::string& path) {
-    if (!renderer) return false;
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
-    const ImageLibrary* img = pngLibrary();
-    if (!img) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
-    if (!s) return false;
-    bool ok =
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) == 0 &&
-        img->savePng(s, path.c_str()) == 0;
-    if (!ok) diagnose("saving " + path + " failed: " + SDL_GetError());
-    SDL_FreeSurface(s);
-    return ok;
-}
-
 }  // namespace engine::sdl

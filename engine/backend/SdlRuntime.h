@@ -51,7 +51,5 @@ auto withoutSignalHandlers(Make make) {
 struct ImageLibrary;
 // SDL_image with its PNG support initialised; null when it is not installed.
 const ImageLibrary* pngLibrary();
-// Writes what the renderer shows now (its current target) as a PNG.
-bool saveRendererPng(SDL_Renderer* renderer, const std::string& path);
 
 }  // namespace engine::sdl

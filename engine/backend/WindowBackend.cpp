@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-
+#include <cstdint>
+#include <new>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/PrimaryPointer.h"
@@ -13,6 +16,7 @@
 #include "engine/backend/SdlModule.h"
 #include "engine/backend/SdlPads.h"
 #include "engine/backend/SdlRuntime.h"
+#include "engine/backend/SoftPng.h"
 #include "engine/backend/WindowManager.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/backend/WebPlatform.h"
@@ -115,7 +119,27 @@ public:
             return false;
         }
         if (inFrame_ && !composed_) compose(true);  // the whole frame, whatever changed
-        return sdl::saveRendererPng(renderer_, pngPath);
+        // Read as the headless frame is kept, and written by the same writer.
+        int w = 0, h = 0;
+        if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+            sdl::diagnose(pngPath + " not saved: the window has no pixels");
+            return false;
+        }
+        std::vector<std::uint32_t> px;
+        try {
+            px.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        } catch (const std::bad_alloc&) {
+            sdl::diagnose(pngPath + " not saved: the frame is too large for memory");
+            return false;
+        }
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) != 0) {
+            sdl::diagnose("saving " + pngPath + " failed: " + SDL_GetError());
+            return false;
+        }
+        std::string why;
+        if (soft::writeRgbPng(pngPath, px.data(), w, h, w, why)) return true;
+        sdl::diagnose("saving " + pngPath + " failed: " + why);
+        return false;
     }
     bool lastFrameChanged() const override { return changed_; }
     void screenChanged() override {

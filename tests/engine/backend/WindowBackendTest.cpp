@@ -45,6 +45,12 @@ TEST(WindowBackend, OpensDrawsSavesAndCloses) {
     b->canvas().fillRoundRect({540, 960, 540, 300}, 40, Color::rgb(0x00FF00));
     b->canvas().drawText("Vantor Boxes", {0, 1400, 1080, 200}, TextStyle{});
     ASSERT_TRUE(b->saveFrame(path));
+    // Written as every file the game writes: only a plain file is replaced, so a folder stays.
+    const std::filesystem::path folder = std::filesystem::path(path).replace_extension(".folder");
+    std::filesystem::create_directories(folder);
+    EXPECT_FALSE(b->saveFrame(folder.string()));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    std::filesystem::remove(folder);
     b->endFrame();
 
     PixelBuffer img;

@@ -50,6 +50,45 @@ bool DrawCommand::operator==(const DrawCommand& o) const {
            scale.y == o.scale.y && sameRect(uv, o.uv) && picture == o.picture && text == o.text && style == o.style;
 }
 
+DrawCommand shapeCommand(DrawCommand::Kind kind, const Rect& r, Color c, float value, Vec2 scale) {
+    DrawCommand d;
+    d.kind = kind;
+    d.rect = r;
+    d.color = c;
+    d.value = kind == DrawCommand::Kind::Rect ? value : value * std::min(scale.x, scale.y);
+    return d;
+}
+
+DrawCommand pictureCommand(const Rect& dst, const Rect& uv, Color tint, float angleDegrees) {
+    DrawCommand d;
+    d.kind = DrawCommand::Kind::Picture;
+    d.rect = dst;
+    d.uv = uv;
+    d.color = tint;
+    d.value = angleDegrees;
+    return d;
+}
+
+DrawCommand textCommand(std::string_view utf8, const Rect& box, const TextStyle& style, Vec2 scale) {
+    DrawCommand d;
+    d.kind = DrawCommand::Kind::Text;
+    d.rect = box;
+    d.text = std::string(utf8);
+    d.style = style;
+    d.scale = scale;
+    return d;
+}
+
+bool pictureShows(const Picture& p, const Rect& dst, Color tint) {
+    return tint.a != 0 && dst.w > 0.0f && dst.h > 0.0f && p.width() > 0 && p.height() > 0;
+}
+
+void stampCommand(DrawCommand& d, const std::vector<PixelRect>& clips, const Viewport& vp, float turn, Vec2 pivot) {
+    d.clip = clips.empty() ? vp.canvasPixels() : clips.back();
+    d.turn = turn;
+    d.pivot = pivot;
+}
+
 PixelRect copyLanding(float fx, float fy, float fw, float fh) {
     if (!withinPixels(fx) || !withinPixels(fy) || !withinPixels(fw) || !withinPixels(fh) ||
         !withinPixels(fx + fw) || !withinPixels(fy + fh))

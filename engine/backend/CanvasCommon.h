@@ -39,6 +39,17 @@ struct DrawCommand {
     bool operator==(const DrawCommand& o) const;
 };
 
+// The commands a canvas's drawing calls make. A shape's radius or thickness grows with the
+// object's scale, like its rectangle; text keeps the scale to stretch by.
+DrawCommand shapeCommand(DrawCommand::Kind kind, const Rect& r, Color c, float value, Vec2 scale);
+DrawCommand pictureCommand(const Rect& dst, const Rect& uv, Color tint, float angleDegrees);
+DrawCommand textCommand(std::string_view utf8, const Rect& box, const TextStyle& style, Vec2 scale);
+// Whether drawing the picture so could show anything at all.
+bool pictureShows(const Picture& p, const Rect& dst, Color tint);
+// What the canvas is under as the command is made: the innermost clip (the canvas's area
+// without one) and the turn.
+void stampCommand(DrawCommand& d, const std::vector<PixelRect>& clips, const Viewport& vp, float turn, Vec2 pivot);
+
 // A turn of pixel points about a pixel pivot, clockwise on screen (the y axis points down).
 struct PixelTurn {
     Vec2 pivot;

@@ -218,13 +218,7 @@ CanvasStats SdlCanvas::stats() const {
 // ---- rectangles ---------------------------------------------------------------------------
 
 void SdlCanvas::submitShape(DrawCommand::Kind kind, const Rect& r, Color c, float value) {
-    DrawCommand d;
-    d.kind = kind;
-    d.rect = r;
-    d.color = c;
-    // A radius or a thickness grows with the object, like its rectangle.
-    d.value = kind == DrawCommand::Kind::Rect ? value : value * std::min(scale().x, scale().y);
-    submit(std::move(d));
+    submit(shapeCommand(kind, r, c, value, scale()));
 }
 
 void SdlCanvas::fillRect(const Rect& r, Color c) {
@@ -241,14 +235,8 @@ void SdlCanvas::fillRoundRect(const Rect& r, float radius, Color c) {
 
 void SdlCanvas::drawPicture(const Picture& p, const Rect& dst, const Rect& uv, Color tint,
                             float angleDegrees) {
-    if (!drawable() || tint.a == 0 || dst.w <= 0.0f || dst.h <= 0.0f) return;
-    if (p.width() <= 0 || p.height() <= 0) return;
-    DrawCommand d;
-    d.kind = DrawCommand::Kind::Picture;
-    d.rect = dst;
-    d.uv = uv;
-    d.color = tint;
-    d.value = angleDegrees;
+    if (!drawable() || !pictureShows(p, dst, tint)) return;
+    DrawCommand d = pictureCommand(dst, uv, tint, angleDegrees);
     d.picture = upload(p);
     if (!static_cast<PictureTexture*>(d.picture.get())->texture) return;
     submit(std::move(d));
@@ -256,20 +244,12 @@ void SdlCanvas::drawPicture(const Picture& p, const Rect& dst, const Rect& uv, C
 
 void SdlCanvas::drawText(std::string_view utf8, const Rect& box, const TextStyle& style) {
     if (utf8.empty() || style.color.a == 0 || pixelSize(style.size) <= 0) return;
-    DrawCommand d;
-    d.kind = DrawCommand::Kind::Text;
-    d.rect = box;
-    d.text = std::string(utf8);
-    d.style = style;
-    d.scale = scale();
-    submit(std::move(d));
+    submit(textCommand(utf8, box, style, scale()));
 }
 
 void SdlCanvas::submit(DrawCommand&& d) {
     if (!drawable()) return;
-    d.clip = clips_.empty() ? vp_.canvasPixels() : clips_.back();
-    d.turn = turn();
-    d.pivot = turnPivot();
+    stampCommand(d, clips_, vp_, turn(), turnPivot());
     if (recording_) {
         recorded_.push_back(std::move(d));
         return;

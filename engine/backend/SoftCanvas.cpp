@@ -485,13 +485,7 @@ CanvasStats SoftCanvas::stats() const {
 // ---- what is asked ------------------------------------------------------------------------
 
 void SoftCanvas::submitShape(Command::Kind kind, const Rect& r, Color c, float value) {
-    Command d;
-    d.kind = kind;
-    d.rect = r;
-    d.color = c;
-    // A radius or a thickness grows with the object, like its rectangle.
-    d.value = kind == Command::Kind::Rect ? value : value * std::min(scale().x, scale().y);
-    submit(std::move(d));
+    submit(sdl::shapeCommand(kind, r, c, value, scale()));
 }
 
 void SoftCanvas::fillRect(const Rect& r, Color c) {
@@ -507,14 +501,8 @@ void SoftCanvas::fillRoundRect(const Rect& r, float radius, Color c) {
 }
 
 void SoftCanvas::drawPicture(const Picture& p, const Rect& dst, const Rect& uv, Color tint, float angleDegrees) {
-    if (!drawable() || tint.a == 0 || dst.w <= 0.0f || dst.h <= 0.0f) return;
-    if (p.width() <= 0 || p.height() <= 0) return;
-    Command d;
-    d.kind = Command::Kind::Picture;
-    d.rect = dst;
-    d.uv = uv;
-    d.color = tint;
-    d.value = angleDegrees;
+    if (!drawable() || !sdl::pictureShows(p, dst, tint)) return;
+    Command d = sdl::pictureCommand(dst, uv, tint, angleDegrees);
     d.picture = upload(p);
     if (static_cast<SoftPicture*>(d.picture.get())->px.empty()) return;
     submit(std::move(d));
@@ -522,20 +510,12 @@ void SoftCanvas::drawPicture(const Picture& p, const Rect& dst, const Rect& uv, 
 
 void SoftCanvas::drawText(std::string_view utf8, const Rect& box, const TextStyle& style) {
     if (utf8.empty() || style.color.a == 0 || pixelSize(style.size) <= 0) return;
-    Command d;
-    d.kind = Command::Kind::Text;
-    d.rect = box;
-    d.text = std::string(utf8);
-    d.style = style;
-    d.scale = scale();
-    submit(std::move(d));
+    submit(sdl::textCommand(utf8, box, style, scale()));
 }
 
 void SoftCanvas::submit(Command&& d) {
     if (!drawable()) return;
-    d.clip = clips_.empty() ? vp_.canvasPixels() : clips_.back();
-    d.turn = turn();
-    d.pivot = turnPivot();
+    sdl::stampCommand(d, clips_, vp_, turn(), turnPivot());
     if (whole_) {
         recorded_.push_back(std::move(d));
         return;

@@ -202,6 +202,20 @@ std::size_t textBudget(const Viewport& vp) {
     return std::max(kTextCacheMinBytes, areaBytes);
 }
 
+int wrapPixels(const Rect& box, const TextStyle& style, Vec2 scale) {
+    return style.wrap && box.w >= 1.0f ? static_cast<int>(box.w / scale.x) : 0;
+}
+
+PixelRect labelAt(const Rect& b, const TextStyle& style, Vec2 scale, int w, int h) {
+    const float sw = static_cast<float>(w) * scale.x, sh = static_cast<float>(h) * scale.y;
+    float x = b.x, y = b.y;
+    if (style.halign == HAlign::Center) x += (b.w - sw) * 0.5f;
+    if (style.halign == HAlign::Right) x += b.w - sw;
+    if (style.valign == VAlign::Middle) y += (b.h - sh) * 0.5f;
+    if (style.valign == VAlign::Bottom) y += b.h - sh;
+    return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), w, h};
+}
+
 PixelRect clipFor(const Viewport& vp, const PixelRect& outer, const Rect& r, float turn, Vec2 pivot) {
     Rect area = r;
     if (turn != 0.0f)

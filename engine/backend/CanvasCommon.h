@@ -3,6 +3,7 @@
 // the drawing call as recorded, and the rules both follow to lay it out and to skip what is hidden.
 #include <cmath>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -144,6 +145,59 @@ private:
 
 // The bytes of rendered labels a canvas keeps: a screenful at least.
 std::size_t textBudget(const Viewport& vp);
+
+// Rendered labels by key, most recently used first, within a budget of bytes and of entries (the
+// last one kept whatever its size). Entry has its key and its bytes.
+template <class Entry>
+class LabelCache {
+public:
+    // The entry, now the most recently used; null when there is none.
+    Entry* find(const std::string& key) {
+        const auto it = index_.find(key);
+        if (it == index_.end()) return nullptr;
+        lru_.splice(lru_.begin(), lru_, it->second);
+        return &*it->second;
+    }
+    bool has(const std::string& key) const { return index_.count(key) != 0; }
+    // Adds e as the most recently used, then lets go of the least recently used past the budget,
+    // each through drop first.
+    template <class Drop>
+    Entry& add(Entry e, std::size_t budget, std::size_t maxEntries, Drop&& drop) {
+        bytes_ += e.bytes;
+        lru_.push_front(std::move(e));
+        index_.emplace(lru_.front().key, lru_.begin());
+        while (lru_.size() > 1 && (lru_.size() > maxEntries || bytes_ > budget)) {
+            Entry& old = lru_.back();
+            drop(old);
+            bytes_ -= old.bytes;
+            index_.erase(old.key);
+            lru_.pop_back();
+        }
+        return lru_.front();
+    }
+    template <class Drop>
+    void clear(Drop&& drop) {
+        for (Entry& e : lru_) drop(e);
+        lru_.clear();
+        index_.clear();
+        bytes_ = 0;
+    }
+    std::size_t size() const { return lru_.size(); }
+    std::size_t bytes() const { return bytes_; }
+
+private:
+    std::list<Entry> lru_;
+    std::unordered_map<std::string, typename std::list<Entry>::iterator> index_;
+    std::size_t bytes_ = 0;
+};
+
+// The width in pixels a label wraps at in its box (pixels), 0 for none: scaled, the text is laid
+// out at its style's size and stretched, as a scale usually animates.
+int wrapPixels(const Rect& box, const TextStyle& style, Vec2 scale);
+
+// Where a label of w x h pixels, stretched by scale, lands in its box (pixels), aligned by its
+// style: its corner on whole pixels, as the glyphs were rasterised for exactly this grid.
+PixelRect labelAt(const Rect& box, const TextStyle& style, Vec2 scale, int w, int h);
 
 // The clip a canvas pushes for r (logical units) inside outer, under the canvas's turn about
 // pivot: a clip stays upright, so it holds all of the turned rectangle.

@@ -177,13 +177,7 @@ void SdlCanvas::detach() {
 }
 
 void SdlCanvas::dropTextures() {
-    for (auto& e : textLru_) {
-        SDL_DestroyTexture(e.texture);
-        if (e.colour) SDL_DestroyTexture(e.colour);
-    }
-    textLru_.clear();
-    textIndex_.clear();
-    textBytes_ = 0;
+    texts_.clear(destroyText);
     for (auto& [radius, t] : corners_) SDL_DestroyTexture(t);
     corners_.clear();
     dropPrepared();
@@ -206,8 +200,8 @@ CanvasStats SdlCanvas::stats() const {
     s.pictureUploads = pictureUploads_;
     s.textRenders = textRenders_;
     s.textPrepared = textPrepared_;
-    s.textCacheEntries = textLru_.size();
-    s.textCacheBytes = textBytes_;
+    s.textCacheEntries = texts_.size();
+    s.textCacheBytes = texts_.bytes();
     s.textCacheBudget = textBudget();
     s.cornerTextures = corners_.size();
     s.openFonts = ft::fonts().openCount();
@@ -708,20 +702,8 @@ bool SdlCanvas::drawTurnedInto(const DrawCommand& cmd, const Rect& d, float degr
     if (copy.blend && !cached->coverage && !turnSkipsByItself()) cached->coverage = std::make_unique<Coverage>(picture);
     const Rect& uv = cmd.uv;
     for (const UvSpan& col : uvSpans(uv.y, uv.y + uv.h, d.y, d.h)) {
-        const auto [y0, y1] = texels(col, cached->height);
         for (const UvSpan& row : uvSpans(uv.x, uv.x + uv.w, d.x, d.w)) {
-            const auto [x0, x1] = texels(row, cached->width);
-            copy.srcX = x0;
-            copy.srcY = y0;
-            copy.srcW = x1 - x0;
-            copy.srcH = y1 - y0;
-            copy.dstX = row.pixel;
-            copy.dstY = col.pixel;
-            copy.dstW = row.pixels;
-            copy.dstH = col.pixels;
-            // Every copy turns about the centre of the whole destination.
-            copy.centreX = d.x + d.w * 0.5f - row.pixel;
-            copy.centreY = d.y + d.h * 0.5f - col.pixel;
+            setPiece(copy, row, col, cached->width, cached->height, d);
             drawTurned(target, cmd.clip, picture, copy, cached->coverage.get(), TurnWalk::Fastest, hole_);
         }
     }
@@ -740,7 +722,7 @@ void SdlCanvas::prepareLabels(const std::vector<LabelAhead>& labels, float pixel
         const int px = pixelsFor(l.size, pixelsPerUnit);
         if (px <= 0 || l.text.empty()) continue;
         std::string key = textKey(l.text, px, l.bold, 0, HAlign::Left, false);
-        if (textIndex_.count(key) || prepared_.count(key)) continue;
+        if (texts_.has(key) || prepared_.count(key)) continue;
         ft::TextLayers s;
         {
             // Pictures painted beside may be painting letters.
@@ -760,10 +742,7 @@ const SdlCanvas::TextEntry* SdlCanvas::text(std::string_view utf8, int px, bool 
     // changes colour stays one entry.
     smooth = smooth && software_;  // on the GPU every texture is filtered: one entry serves both
     std::string key = textKey(utf8, px, bold, wrapPx, align, smooth);
-    if (auto it = textIndex_.find(key); it != textIndex_.end()) {
-        textLru_.splice(textLru_.begin(), textLru_, it->second);
-        return &*it->second;
-    }
+    if (const TextEntry* kept = texts_.find(key)) return kept;
     ft::TextLayers s;
     if (auto it = prepared_.find(key); it != prepared_.end()) {
         s = std::move(it->second);
@@ -789,38 +768,18 @@ const SdlCanvas::TextEntry* SdlCanvas::text(std::string_view utf8, int px, bool 
     ++textRenders_;
 
     const std::size_t bytes = static_cast<std::size_t>(w) * h * 4 * (colour ? 2 : 1);
-    textLru_.push_front({key, t, colour, w, h, bytes});
-    textIndex_.emplace(std::move(key), textLru_.begin());
-    textBytes_ += bytes;
-    const std::size_t budget = textBudget();
-    while (textLru_.size() > 1 && (textLru_.size() > kTextCacheMaxEntries || textBytes_ > budget)) {
-        TextEntry& old = textLru_.back();
-        SDL_DestroyTexture(old.texture);
-        if (old.colour) SDL_DestroyTexture(old.colour);
-        textBytes_ -= old.bytes;
-        textIndex_.erase(old.key);
-        textLru_.pop_back();
-    }
-    return &textLru_.front();
+    return &texts_.add({std::move(key), t, colour, w, h, bytes}, textBudget(), kTextCacheMaxEntries, destroyText);
 }
 
 const SdlCanvas::TextEntry* SdlCanvas::placeLabel(const DrawCommand& cmd, SDL_Rect& at) {
     const TextStyle& style = cmd.style;
     const Rect b = vp_.rectToPixels(cmd.rect);
-    // Scaled, the texture at the style's size is stretched, as a scale usually animates.
-    const Vec2 s = cmd.scale;
-    const bool exact = cmd.turn == 0.0f && s.x == 1.0f && s.y == 1.0f;
-    const int wrapPx = style.wrap && b.w >= 1.0f ? static_cast<int>(b.w / s.x) : 0;
-    const TextEntry* e = text(cmd.text, pixelSize(style.size), style.bold, wrapPx, style.halign, !exact);
+    const bool exact = cmd.turn == 0.0f && cmd.scale.x == 1.0f && cmd.scale.y == 1.0f;
+    const TextEntry* e = text(cmd.text, pixelSize(style.size), style.bold, wrapPixels(b, style, cmd.scale),
+                              style.halign, !exact);
     if (!e) return nullptr;
-    const float w = static_cast<float>(e->w) * s.x, h = static_cast<float>(e->h) * s.y;
-    float x = b.x, y = b.y;
-    if (style.halign == HAlign::Center) x += (b.w - w) * 0.5f;
-    if (style.halign == HAlign::Right) x += b.w - w;
-    if (style.valign == VAlign::Middle) y += (b.h - h) * 0.5f;
-    if (style.valign == VAlign::Bottom) y += b.h - h;
-    // Whole pixels: the glyphs were rasterised for exactly this grid.
-    at = {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), e->w, e->h};
+    const PixelRect p = labelAt(b, style, cmd.scale, e->w, e->h);
+    at = {p.x, p.y, p.w, p.h};
     return e;
 }
 

@@ -154,9 +154,11 @@ private:
     // Picture textures hold a weak copy: once this goes, theirs are the renderer's to free.
     std::shared_ptr<int> life_;
 
-    std::list<TextEntry> textLru_;  // most recently used first
-    std::unordered_map<std::string, std::list<TextEntry>::iterator> textIndex_;
-    std::size_t textBytes_ = 0;
+    static void destroyText(TextEntry& e) {
+        SDL_DestroyTexture(e.texture);
+        if (e.colour) SDL_DestroyTexture(e.colour);
+    }
+    LabelCache<TextEntry> texts_;
     // Labels rasterised ahead, each taken by the first draw that wants it.
     std::unordered_map<std::string, ft::TextLayers> prepared_;
     void dropPrepared();

@@ -473,8 +473,8 @@ CanvasStats SoftCanvas::stats() const {
     s.pictureUploads = pictureUploads_;
     s.textRenders = textRenders_;
     s.textPrepared = textPrepared_;
-    s.textCacheEntries = textLru_.size();
-    s.textCacheBytes = textBytes_;
+    s.textCacheEntries = texts_.size();
+    s.textCacheBytes = texts_.bytes();
     s.textCacheBudget = textBudget();
     s.cornerTextures = corners_.size();
     s.openFonts = source_.openFonts();
@@ -798,20 +798,8 @@ void SoftCanvas::drawImage(const Command& cmd) {
         if (blend && !pic->reach) pic->reach = sdl::visibleReach(picture);
         copy.reach = blend ? *pic->reach : -1.0f;
         for (const sdl::UvSpan& col : down) {
-            const auto [y0, y1] = sdl::texels(col, pic->height);
             for (const sdl::UvSpan& row : across) {
-                const auto [x0, x1] = sdl::texels(row, pic->width);
-                copy.srcX = x0;
-                copy.srcY = y0;
-                copy.srcW = x1 - x0;
-                copy.srcH = y1 - y0;
-                copy.dstX = row.pixel;
-                copy.dstY = col.pixel;
-                copy.dstW = row.pixels;
-                copy.dstH = col.pixels;
-                // Every copy turns about the centre of the whole destination.
-                copy.centreX = d.x + d.w * 0.5f - row.pixel;
-                copy.centreY = d.y + d.h * 0.5f - col.pixel;
+                sdl::setPiece(copy, row, col, pic->width, pic->height, d);
                 sdl::drawTurned(target_, clip, picture, copy, pic->coverage.get(), sdl::TurnWalk::Fastest, hole_);
             }
         }
@@ -880,7 +868,7 @@ void SoftCanvas::prepareLabels(const std::vector<LabelAhead>& labels, float pixe
         const int px = sdl::pixelsFor(l.size, pixelsPerUnit);
         if (px <= 0 || l.text.empty()) continue;
         std::string key = sdl::textKey(l.text, px, l.bold, 0, HAlign::Left);
-        if (textIndex_.count(key) || prepared_.count(key)) continue;
+        if (texts_.has(key) || prepared_.count(key)) continue;
         TextImage image;
         {
             // Pictures painted beside may be painting letters.
@@ -894,10 +882,7 @@ void SoftCanvas::prepareLabels(const std::vector<LabelAhead>& labels, float pixe
 const SoftCanvas::TextEntry* SoftCanvas::text(std::string_view utf8, int px, bool bold, int wrapPx, HAlign align) {
     // Colour is applied when drawing, so a label that fades or changes colour stays one entry.
     std::string key = sdl::textKey(utf8, px, bold, wrapPx, align);
-    if (auto it = textIndex_.find(key); it != textIndex_.end()) {
-        textLru_.splice(textLru_.begin(), textLru_, it->second);
-        return &*it->second;
-    }
+    if (const TextEntry* kept = texts_.find(key)) return kept;
     TextImage image;
     if (auto it = prepared_.find(key); it != prepared_.end()) {
         image = std::move(it->second);
@@ -910,35 +895,16 @@ const SoftCanvas::TextEntry* SoftCanvas::text(std::string_view utf8, int px, boo
     ++textRenders_;
     const std::size_t bytes =
         static_cast<std::size_t>(image.width) * image.height * 4 * (image.colour.empty() ? 1 : 2);
-    textLru_.push_front({key, std::move(image), bytes});
-    textIndex_.emplace(std::move(key), textLru_.begin());
-    textBytes_ += bytes;
-    const std::size_t budget = textBudget();
-    while (textLru_.size() > 1 && (textLru_.size() > kTextCacheMaxEntries || textBytes_ > budget)) {
-        TextEntry& old = textLru_.back();
-        textBytes_ -= old.bytes;
-        textIndex_.erase(old.key);
-        textLru_.pop_back();
-    }
-    return &textLru_.front();
+    return &texts_.add({std::move(key), std::move(image), bytes}, textBudget(), kTextCacheMaxEntries,
+                       [](TextEntry&) {});
 }
 
 const SoftCanvas::TextEntry* SoftCanvas::placeLabel(const Command& cmd, PixelRect& at) {
     const TextStyle& style = cmd.style;
     const Rect b = vp_.rectToPixels(cmd.rect);
-    // Scaled, the text at the style's size is stretched, as a scale usually animates.
-    const Vec2 s = cmd.scale;
-    const int wrapPx = style.wrap && b.w >= 1.0f ? static_cast<int>(b.w / s.x) : 0;
-    const TextEntry* e = text(cmd.text, pixelSize(style.size), style.bold, wrapPx, style.halign);
-    if (!e) return nullptr;
-    const float w = static_cast<float>(e->image.width) * s.x, h = static_cast<float>(e->image.height) * s.y;
-    float x = b.x, y = b.y;
-    if (style.halign == HAlign::Center) x += (b.w - w) * 0.5f;
-    if (style.halign == HAlign::Right) x += b.w - w;
-    if (style.valign == VAlign::Middle) y += (b.h - h) * 0.5f;
-    if (style.valign == VAlign::Bottom) y += b.h - h;
-    // Whole pixels: the glyphs were rasterised for exactly this grid.
-    at = {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), e->image.width, e->image.height};
+    const TextEntry* e =
+        text(cmd.text, pixelSize(style.size), style.bold, sdl::wrapPixels(b, style, cmd.scale), style.halign);
+    if (e) at = sdl::labelAt(b, style, cmd.scale, e->image.width, e->image.height);
     return e;
 }
 

@@ -2,7 +2,6 @@
 // Internal to engine/backend/: a Canvas that draws into plain 32-bit pixels, with no SDL at all.
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -107,9 +106,7 @@ private:
     // Pictures kept hold a weak copy: once this goes, they are stale.
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 
-    std::list<TextEntry> textLru_;  // most recently used first
-    std::unordered_map<std::string, std::list<TextEntry>::iterator> textIndex_;
-    std::size_t textBytes_ = 0;
+    sdl::LabelCache<TextEntry> texts_;
     std::unordered_map<std::string, TextImage> prepared_;  // labels made ahead, taken by their first draw
     sdl::MeasuredTexts measured_;
     std::unordered_map<int, std::vector<std::uint32_t>> corners_;

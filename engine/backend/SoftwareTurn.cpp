@@ -365,6 +365,21 @@ void uvSpans(float a, float b, float pixel, float pixels, std::vector<UvSpan>& o
     }
 }
 
+void setPiece(TurnedCopy& copy, const UvSpan& row, const UvSpan& col, int width, int height, const Rect& d) {
+    const auto [x0, x1] = texels(row, width);
+    const auto [y0, y1] = texels(col, height);
+    copy.srcX = x0;
+    copy.srcY = y0;
+    copy.srcW = x1 - x0;
+    copy.srcH = y1 - y0;
+    copy.dstX = row.pixel;
+    copy.dstY = col.pixel;
+    copy.dstW = row.pixels;
+    copy.dstH = col.pixels;
+    copy.centreX = d.x + d.w * 0.5f - row.pixel;
+    copy.centreY = d.y + d.h * 0.5f - col.pixel;
+}
+
 std::pair<int, int> texels(const UvSpan& s, int size) {
     int t0 = texelEdge(s.from, size), t1 = texelEdge(s.to, size);
     if (t1 <= t0) {

@@ -111,6 +111,10 @@ std::vector<UvSpan> uvSpans(float a, float b, float pixel, float pixels);
 // the span.
 std::pair<int, int> texels(const UvSpan& s, int size);
 
+// Sets copy's texels and place to the piece of a picture (width x height texels) that row and
+// col of its uv range give; every piece turns about the centre of the whole destination d.
+void setPiece(TurnedCopy& copy, const UvSpan& row, const UvSpan& col, int width, int height, const Rect& d);
+
 // How drawTurned walks: the fastest the processor has (eight pixels at a time where it has
 // AVX2), or the portable walk every processor has (the same pixels, which tests compare).
 enum class TurnWalk { Fastest, Portable };

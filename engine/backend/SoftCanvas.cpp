@@ -577,6 +577,9 @@ void SoftCanvas::settle() {
         hole_ = {};
     }
     frame_.clear();  // lets go of the frame's pictures
+    // A label stretched far past the target is not worth its room kept.
+    if (scratch_.capacity() > static_cast<std::size_t>(std::max(target_.width, 0)) * std::max(target_.height, 0))
+        std::vector<std::uint32_t>().swap(scratch_);
 }
 
 void SoftCanvas::execute(const Command& d) {
@@ -938,12 +941,11 @@ void SoftCanvas::drawLabel(const Command& cmd) {
     for (const Layer& l : layers) {
         if (l.px->empty()) continue;
         const ConstPixelSpan32 layer{l.px->data(), image.width, image.width, image.height};
-        std::vector<std::uint32_t> stretched;
         ConstPixelSpan32 copy = layer;
         if (final.w != image.width || final.h != image.height) {
-            stretched.resize(static_cast<std::size_t>(final.w) * final.h);
-            stretchLinear(layer, all, final.w, final.h, false, false, {0, 0, final.w, final.h}, stretched.data(), final.w);
-            copy = {stretched.data(), final.w, final.w, final.h};
+            scratch_.resize(static_cast<std::size_t>(final.w) * final.h);
+            stretchLinear(layer, all, final.w, final.h, false, false, {0, 0, final.w, final.h}, scratch_.data(), final.w);
+            copy = {scratch_.data(), final.w, final.w, final.h};
         }
         if (cmd.turn == 0.0f) {
             copyInto(target_, clip, copy, {0, 0, copy.width, copy.height}, toRect(final), l.mod, true, hole_);

@@ -131,26 +131,37 @@ TEST(SoftCanvas, AnUpscaledPictureHidesOnlyWhatItPaintsOpaque) {
     EXPECT_EQ(settled.at(34, 34), argb(255, 255, 255, 255)) << "the middle is the picture's own";
 }
 
-// A backdrop that the canvas area's last column falls outside of, once cut to whole pixels,
-// leaves the background filled there, not whatever the target held.
-TEST(SoftCanvas, ABackdropCutShortOfTheCanvasKeepsTheBackground) {
+// A backdrop that leaves some of the canvas bare as it is really drawn leaves the background
+// filled there, not whatever the target held: cut to whole pixels, it falls a column short; its
+// uv range repeats it more times than are drawn.
+TEST(SoftCanvas, ABackdropThatLeavesPixelsBareKeepsTheBackground) {
     const PictureRef six = sixColours(true);
-    std::unique_ptr<TextSource> text = makeFtTextSource();
-    // 120 x 192: bars of six pixels either side of a 108-pixel canvas.
-    std::vector<std::uint32_t> px(120 * 192, 0u);
-    SoftCanvas canvas{*text, nullptr};
-    canvas.attach({px.data(), 120, 120, 192});
-    const Viewport vp = computeViewport(120, 192);
-    ASSERT_EQ(vp.canvasPixels().x, 6);
-    ASSERT_EQ(vp.canvasPixels().w, 108);
-    canvas.begin(vp);
-    canvas.drawWhole(Color::rgb(0x102030));
+    struct Case {
+        const char* what;
+        Rect uv;
+        int bare, drawn;  // a column left bare, one drawn
+    };
     // From 5.5 over 108.6 pixels: it reaches past 114, but lands on 5 to 113.
-    canvas.drawPicture(*six, {-5, 0, 1086, 1920}, {0, 0, 1, 1}, Color{}, 0.0f);
-    canvas.settle();
-    for (int y = 0; y < 192; y += 37) {
-        EXPECT_EQ(px[static_cast<std::size_t>(y) * 120 + 113], argb(255, 0x10, 0x20, 0x30)) << y;
-        EXPECT_EQ(px[static_cast<std::size_t>(y) * 120 + 112] >> 24, 255u) << y;
+    for (const Case& k : {Case{"cut to whole pixels", {0, 0, 1, 1}, 113, 112},
+                          Case{"repeated past the most copies", {0, 0, 100, 1}, 110, 20}}) {
+        SCOPED_TRACE(k.what);
+        std::unique_ptr<TextSource> text = makeFtTextSource();
+        // 120 x 192: bars of six pixels either side of a 108-pixel canvas.
+        std::vector<std::uint32_t> px(120 * 192, 0u);
+        SoftCanvas canvas{*text, nullptr};
+        canvas.attach({px.data(), 120, 120, 192});
+        const Viewport vp = computeViewport(120, 192);
+        ASSERT_EQ(vp.canvasPixels().x, 6);
+        ASSERT_EQ(vp.canvasPixels().w, 108);
+        canvas.begin(vp);
+        canvas.drawWhole(Color::rgb(0x102030));
+        canvas.drawPicture(*six, {-5, 0, 1086, 1920}, k.uv, Color{}, 0.0f);
+        canvas.settle();
+        for (int y = 0; y < 192; y += 37) {
+            EXPECT_EQ(px[static_cast<std::size_t>(y) * 120 + k.bare], argb(255, 0x10, 0x20, 0x30)) << y;
+            const std::uint32_t drawn = px[static_cast<std::size_t>(y) * 120 + k.drawn];
+            EXPECT_TRUE(drawn >> 24 == 255 && drawn != argb(255, 0x10, 0x20, 0x30)) << y;
+        }
     }
 }
 

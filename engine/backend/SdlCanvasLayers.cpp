@@ -259,7 +259,7 @@ std::vector<PixelRect> RetainedFrame::opaqueParts(const std::vector<DrawCommand>
 void RetainedFrame::compose(SDL_Renderer* renderer, const std::vector<DrawCommand>& frame,
                             const FrameSegment& s, const Layer* layer, const std::vector<PixelRect>& only) {
     if (s.scrolled) {
-        drawScrolled(renderer);
+        drawScrolled(renderer, frame);
         return;
     }
     if (!layer) {
@@ -452,10 +452,6 @@ FrameSegment RetainedFrame::scroll(SDL_Renderer* renderer, const std::vector<Dra
     if (best.i < old.size()) shift = false;
     if (!scrollTexture(renderer, vp)) return {};
 
-    if (SDL_SetRenderTarget(renderer, l.texture) != 0) return {};
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-    SDL_RenderSetClipRect(renderer, nullptr);
     l.clip = clip;
     std::vector<PixelRect> fresh;  // what is drawn anew, in window pixels
     if (shift) {
@@ -467,10 +463,35 @@ FrameSegment RetainedFrame::scroll(SDL_Renderer* renderer, const std::vector<Dra
         if (dy < 0) fresh.push_back({clip.x, clip.y + clip.h + dy, clip.w, -dy});
         if (dx > 0) fresh.push_back({clip.x, kept.y, dx, kept.h});
         if (dx < 0) fresh.push_back({clip.x + clip.w + dx, kept.y, -dx, kept.h});
+        // What the ring has not been given yet moved with the rest.
+        for (PixelRect& r : l.pending) {
+            r.x += dx;
+            r.y += dy;
+            r = intersect(r, clip);
+        }
+        fresh.insert(fresh.end(), l.pending.begin(), l.pending.end());
+        fresh = coverPieces(fresh, kMaxPending);
     } else {
         l.ox = l.oy = 0;
         fresh.push_back(clip);
     }
+    l.pending.clear();
+    // Drawing into the ring is a pass of its own for the renderer, which costs as much as a
+    // good part of the frame on a software GL: a few strips that came into view are drawn
+    // straight onto the window instead, and given to the ring together every few frames.
+    long long freshPixels = 0;
+    for (const PixelRect& f : fresh) freshPixels += area(f);
+    if (shift && l.sinceDrawn + 1 < kRingEvery && freshPixels * 8 <= area(clip)) {
+        l.pending = std::move(fresh);
+        ++l.sinceDrawn;
+        fresh.clear();
+    } else {
+        l.sinceDrawn = 0;
+    }
+    if (!fresh.empty() && SDL_SetRenderTarget(renderer, l.texture) != 0) return {};
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderSetClipRect(renderer, nullptr);
     std::vector<RingPiece> pieces;
     for (const PixelRect& f : fresh)
         for (const RingPiece& p : ringPieces(f)) pieces.push_back(p);
@@ -494,7 +515,7 @@ FrameSegment RetainedFrame::scroll(SDL_Renderer* renderer, const std::vector<Dra
     }
     SDL_RenderSetViewport(renderer, nullptr);
     canvas_.endReplay();
-    SDL_SetRenderTarget(renderer, nullptr);
+    if (!fresh.empty()) SDL_SetRenderTarget(renderer, nullptr);
     // Only what the run touches is blended over the window: the rest of the ring is clear
     // (the gaps between a grid's cells).
     std::vector<PixelRect> touched;
@@ -510,11 +531,12 @@ FrameSegment RetainedFrame::scroll(SDL_Renderer* renderer, const std::vector<Dra
     return {r0, r1, false, true};
 }
 
-void RetainedFrame::drawScrolled(SDL_Renderer* renderer) {
+void RetainedFrame::drawScrolled(SDL_Renderer* renderer, const std::vector<DrawCommand>& frame) {
     SDL_Texture* t = scrolled_.texture;
     if (!t) return;
     canvas_.endReplay();
     SDL_RenderSetClipRect(renderer, nullptr);
+    const std::vector<PixelRect>& pending = scrolled_.pending;
     const auto copy = [&](const std::vector<PixelRect>& rects) {
         for (const PixelRect& r : rects)
             for (const RingPiece& p : ringPieces(r)) {
@@ -524,15 +546,26 @@ void RetainedFrame::drawScrolled(SDL_Renderer* renderer) {
     };
     // The opaque parts replace what is under them (nothing is drawn there: see coveredAfter).
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-    copy(scrolled_.opaque);
+    copy(pending.empty() ? scrolled_.opaque : subtractRects(scrolled_.opaque, pending));
     SDL_SetTextureBlendMode(t, premultipliedOver());
-    copy(scrolled_.blended);
+    copy(pending.empty() ? scrolled_.blended : subtractRects(scrolled_.blended, pending));
+    // What the ring does not hold yet is drawn straight: where an opaque part was left out
+    // under it, the part's own command covers it first.
+    for (const PixelRect& r : pending)
+        for (std::size_t i = scrolled_.from; i < scrolled_.to && i < frame.size(); ++i) {
+            if (intersect(canvas_.reach(frame[i]), r).empty()) continue;
+            DrawCommand part = frame[i];
+            part.clip = intersect(part.clip, r);
+            canvas_.replay(part);
+        }
+    canvas_.endReplay();
 }
 
 void RetainedFrame::reset() {
     if (scrolled_.texture) SDL_DestroyTexture(scrolled_.texture);
     scrolled_.texture = nullptr;
     scrolled_.valid = false;
+    scrolled_.pending.clear();
     if (kept_) SDL_DestroyTexture(kept_);
     kept_ = nullptr;
     for (auto& l : layers_)

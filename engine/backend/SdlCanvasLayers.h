@@ -38,6 +38,10 @@ public:
     static constexpr std::size_t kMaxScrolledPieces = 48;
     static constexpr std::size_t kMaxScrolledOpaque = 32;
     static constexpr long long kMinScrolledOpaquePixels = 1024;
+    // The ring is drawn into at least every so many frames of a scroll, and the strips left to
+    // it are kept as at most so many rectangles.
+    static constexpr int kRingEvery = 4;
+    static constexpr std::size_t kMaxPending = 4;
 
     struct Stats {
         std::size_t framesDrawn = 0;
@@ -111,6 +115,10 @@ private:
         std::vector<PixelRect> reach;
         std::vector<PixelRect> opaque;
         std::vector<PixelRect> blended;
+        // In window pixels, what came into view since the ring was last drawn into: drawn
+        // straight from the commands until it is.
+        std::vector<PixelRect> pending;
+        int sinceDrawn = 0;
         // Its commands, as last_[from, to): the frame it was drawn in is the last one shown.
         std::size_t from = 0;
         std::size_t to = 0;
@@ -125,7 +133,7 @@ private:
     // its clip nor what stays after it is drawn before the run instead, which shows the same:
     // the still parts around a scrolled list (an advert's banner) then join the layer under it.
     void drawBeforeScrolled(std::vector<DrawCommand>& frame, const Viewport& vp);
-    void drawScrolled(SDL_Renderer* renderer);
+    void drawScrolled(SDL_Renderer* renderer, const std::vector<DrawCommand>& frame);
     // A rectangle of the window inside the scrolled clip, cut where the ring wraps: each piece
     // with where it is kept in the texture.
     struct RingPiece {

@@ -22,7 +22,9 @@ command -v xdotool >/dev/null || { echo "needs xdotool" >&2; exit 1; }
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 hz=$(getconf CLK_TCK)
-export XDG_CACHE_HOME="$tmp/cache" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# The windows on the X display, whatever the shell set for the tests (their dummy driver shows
+# no window at all).
+export XDG_CACHE_HOME="$tmp/cache" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" SDL_VIDEODRIVER=x11
 
 # The profile: every Vantor owned at level 3 with 12 points. The keys are read from the game's
 # own collection grid (its cells are named after them), so the roster has one home.
@@ -55,8 +57,8 @@ drag() {
     mousedown 1 "${steps[@]}" mouseup 1
 }
 
-# window_of PID: the process's shown window, asked for again and again (a search that waits
-# for it now and then never returned here), for at most 20 s.
+# window_of PID: the process's shown window, asked for again and again for at most 20 s (a
+# search that waits for it waits for ever on a process that shows none).
 window_of() {
   local w="" i
   for ((i = 0; i < 200; i++)); do
@@ -73,17 +75,14 @@ window_of() {
 #   "click_to_shown up_to_drawn up_to_shown presents_between fps frame_med frame_max cpu_per_frame"
 round() {
   local name="$1"; shift
-  local tr="$tmp/trace-$name" pid w="" try
-  # Now and then a start shows no window at all (its process runs on without one): started again.
-  for ((try = 1; try <= 3; try++)); do
-    rm -f "$tr"
-    PRESENT_PROBE_TRACE="$tr" LD_PRELOAD="$probe" "$@" >/dev/null 2>"$tmp/err-$name" &
-    pid=$!
-    if w=$(window_of "$pid"); then break; fi
+  local tr="$tmp/trace-$name"; rm -f "$tr"
+  PRESENT_PROBE_TRACE="$tr" LD_PRELOAD="$probe" "$@" >/dev/null 2>"$tmp/err-$name" &
+  local pid=$! w
+  if ! w=$(window_of "$pid"); then
     kill -TERM "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null || true
-  done
-  if [ -z "$w" ]; then echo "$name: no window in 3 starts" >&2; exit 1; fi
+    cat "$tmp/err-$name" >&2
+    exit 1
+  fi
   sleep 1.5
   if [ "$name" != bare ]; then
     # The first visit and back: the press measured is a second visit.

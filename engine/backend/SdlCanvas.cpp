@@ -815,6 +815,19 @@ PixelRect SdlCanvas::opaqueArea(const DrawCommand& d) const {
     return intersect(d.clip, area(across) >= area(down) ? across : down);
 }
 
+std::array<PixelRect, 2> SdlCanvas::opaqueEnds(const DrawCommand& d) const {
+    if (d.kind != DrawCommand::Kind::RoundRect || opaqueArea(d).empty()) return {};
+    const PixelRect p = snapToPixels(vp_.rectToPixels(d.rect));
+    const int rad = std::min({static_cast<int>(std::lround(d.value * vp_.scale)), p.w / 2, p.h / 2});
+    if (rad <= 0) return {};
+    // The ends of the cross's other bar, beside the one opaqueArea gives.
+    if (p.w >= p.h)
+        return {intersect(d.clip, {p.x + rad, p.y, p.w - 2 * rad, rad}),
+                intersect(d.clip, {p.x + rad, p.y + p.h - rad, p.w - 2 * rad, rad})};
+    return {intersect(d.clip, {p.x, p.y + rad, rad, p.h - 2 * rad}),
+            intersect(d.clip, {p.x + p.w - rad, p.y + rad, rad, p.h - 2 * rad})};
+}
+
 namespace {
 // Everything but the place.
 bool sameButPlace(const DrawCommand& a, const DrawCommand& b) {

@@ -2,6 +2,7 @@
 // Internal to engine/backend/: the one Canvas both backends draw with.
 #include <SDL.h>
 
+#include <array>
 #include <list>
 #include <memory>
 #include <string>
@@ -70,6 +71,9 @@ public:
     // Pixels a recorded command surely leaves opaque, within its clip (an opaque fill, or the
     // cross of an opaque rounded one); empty when there are none it can tell.
     PixelRect opaqueArea(const DrawCommand& d) const;
+    // A rounded rectangle's two opaque pieces between its corners that opaqueArea leaves out
+    // (empty for anything else).
+    std::array<PixelRect, 2> opaqueEnds(const DrawCommand& d) const;
     // Whether now draws exactly the pixels old drew, moved by whole pixels (dx, dy): the same
     // command but for where it is, upright and unscaled.
     bool shiftsBy(const DrawCommand& now, const DrawCommand& old, int dx, int dy);

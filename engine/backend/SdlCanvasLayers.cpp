@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 namespace engine::sdl {
 
@@ -14,6 +15,52 @@ SDL_BlendMode premultipliedOver() {
                                       SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                       SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
+
+// Pieces of one texture copied pixel for pixel, as one draw: a software GL pays for every
+// draw far more than for the pixels of a small one, and a scrolled grid is tens of pieces.
+// The software renderer takes them one by one (its triangles are no cheaper than its copies).
+struct PieceCopies {
+    std::vector<SDL_Vertex> v;
+    std::vector<int> idx;
+    std::vector<std::pair<SDL_Rect, SDL_Rect>> plain;
+
+    void add(const SDL_Rect& from, const SDL_Rect& to) {
+        if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0) plain.emplace_back(from, to);
+    }
+    void draw(SDL_Renderer* renderer, SDL_Texture* t) {
+        if (plain.empty()) return;
+        int tw = 0, th = 0;
+        SDL_RendererInfo info{};
+        const bool one = plain.size() == 1 || SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 ||
+                         th <= 0 || SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE);
+        if (!one) {
+            SDL_Color c{255, 255, 255, 255};
+            SDL_GetTextureColorMod(t, &c.r, &c.g, &c.b);
+            SDL_GetTextureAlphaMod(t, &c.a);
+            v.clear();
+            idx.clear();
+            for (const auto& [from, to] : plain) {
+                const float x0 = static_cast<float>(to.x), y0 = static_cast<float>(to.y);
+                const float x1 = static_cast<float>(to.x + to.w), y1 = static_cast<float>(to.y + to.h);
+                const float u0 = static_cast<float>(from.x) / tw, v0 = static_cast<float>(from.y) / th;
+                const float u1 = static_cast<float>(from.x + from.w) / tw, v1 = static_cast<float>(from.y + from.h) / th;
+                const int base = static_cast<int>(v.size());
+                v.push_back({{x0, y0}, c, {u0, v0}});
+                v.push_back({{x1, y0}, c, {u1, v0}});
+                v.push_back({{x1, y1}, c, {u1, v1}});
+                v.push_back({{x0, y1}, c, {u0, v1}});
+                for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
+            }
+            if (SDL_RenderGeometry(renderer, t, v.data(), static_cast<int>(v.size()), idx.data(),
+                                   static_cast<int>(idx.size())) == 0) {
+                plain.clear();
+                return;
+            }
+        }
+        for (const auto& [from, to] : plain) SDL_RenderCopy(renderer, t, &from, &to);
+        plain.clear();
+    }
+};
 
 // Which commands differ from the last frame's. Lists of one length are compared command by
 // command; otherwise a command stayed when it is the last frame's at the same place counted
@@ -244,10 +291,16 @@ std::vector<PixelRect> RetainedFrame::coveredAfter(const std::vector<FrameSegmen
 }
 
 std::vector<PixelRect> RetainedFrame::opaqueParts(const std::vector<DrawCommand>& frame, std::size_t from,
-                                                  std::size_t to, std::size_t maxPieces, long long minPixels) const {
+                                                  std::size_t to, std::size_t maxPieces, long long minPixels,
+                                                  bool ends) const {
     std::vector<PixelRect> found, out;
     for (std::size_t i = from; i < to; ++i)
-        if (const PixelRect o = canvas_.opaqueArea(frame[i]); !o.empty() && area(o) >= minPixels) found.push_back(o);
+        if (const PixelRect o = canvas_.opaqueArea(frame[i]); !o.empty() && area(o) >= minPixels) {
+            found.push_back(o);
+            if (ends)
+                for (const PixelRect& e : canvas_.opaqueEnds(frame[i]))
+                    if (!e.empty()) found.push_back(e);
+        }
     std::stable_sort(found.begin(), found.end(), [](const PixelRect& a, const PixelRect& b) { return area(a) > area(b); });
     for (const PixelRect& o : found) {
         if (out.size() >= maxPieces) break;
@@ -279,12 +332,14 @@ void RetainedFrame::compose(SDL_Renderer* renderer, const std::vector<DrawComman
     }
     canvas_.endReplay();
     SDL_RenderSetClipRect(renderer, nullptr);
+    PieceCopies copies;
     if (layer->bottom) {
         if (only.empty()) SDL_RenderCopy(renderer, layer->texture, nullptr, nullptr);
         for (const PixelRect& p : only) {
             const SDL_Rect r{p.x, p.y, p.w, p.h};
-            SDL_RenderCopy(renderer, layer->texture, &r, &r);
+            copies.add(r, r);
         }
+        copies.draw(renderer, layer->texture);
     } else {
         // Its opaque parts replace what is under them; of the rest only what its commands
         // touched is blended: the rest of a layer over drawing is clear.
@@ -292,14 +347,16 @@ void RetainedFrame::compose(SDL_Renderer* renderer, const std::vector<DrawComman
             SDL_SetTextureBlendMode(layer->texture, SDL_BLENDMODE_NONE);
             for (const PixelRect& p : layer->opaque) {
                 const SDL_Rect r{p.x, p.y, p.w, p.h};
-                SDL_RenderCopy(renderer, layer->texture, &r, &r);
+                copies.add(r, r);
             }
+            copies.draw(renderer, layer->texture);
             SDL_SetTextureBlendMode(layer->texture, premultipliedOver());
         }
         for (const PixelRect& p : layer->blended) {
             const SDL_Rect r{p.x, p.y, p.w, p.h};
-            SDL_RenderCopy(renderer, layer->texture, &r, &r);
+            copies.add(r, r);
         }
+        copies.draw(renderer, layer->texture);
     }
 }
 
@@ -522,7 +579,7 @@ FrameSegment RetainedFrame::scroll(SDL_Renderer* renderer, const std::vector<Dra
     touched.reserve(r1 - r0);
     for (std::size_t i = r0; i < r1; ++i) touched.push_back(canvas_.reach(frame[i]));
     l.reach = coverPieces(touched, kMaxScrolledPieces);
-    l.opaque = opaqueParts(frame, r0, r1, kMaxScrolledOpaque, kMinScrolledOpaquePixels);
+    l.opaque = opaqueParts(frame, r0, r1, kMaxScrolledOpaque, kMinScrolledOpaquePixels, true);
     l.blended = subtractRects(l.reach, l.opaque);
     ++(shift ? stats_.layersScrolled : stats_.layersBuilt);
     l.from = r0;  // this frame is last_ once shown
@@ -537,12 +594,12 @@ void RetainedFrame::drawScrolled(SDL_Renderer* renderer, const std::vector<DrawC
     canvas_.endReplay();
     SDL_RenderSetClipRect(renderer, nullptr);
     const std::vector<PixelRect>& pending = scrolled_.pending;
+    PieceCopies copies;
     const auto copy = [&](const std::vector<PixelRect>& rects) {
         for (const PixelRect& r : rects)
-            for (const RingPiece& p : ringPieces(r)) {
-                const SDL_Rect from{p.kept.x, p.kept.y, p.kept.w, p.kept.h}, to{p.window.x, p.window.y, p.window.w, p.window.h};
-                SDL_RenderCopy(renderer, t, &from, &to);
-            }
+            for (const RingPiece& p : ringPieces(r))
+                copies.add({p.kept.x, p.kept.y, p.kept.w, p.kept.h}, {p.window.x, p.window.y, p.window.w, p.window.h});
+        copies.draw(renderer, t);
     };
     // The opaque parts replace what is under them (nothing is drawn there: see coveredAfter).
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);

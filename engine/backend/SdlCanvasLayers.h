@@ -36,7 +36,7 @@ public:
     // The scrolled layer's pieces: a grid's cells each on their own, and the opaque parts of
     // as many of them (each copied as it is, with the drawing under it left out).
     static constexpr std::size_t kMaxScrolledPieces = 48;
-    static constexpr std::size_t kMaxScrolledOpaque = 32;
+    static constexpr std::size_t kMaxScrolledOpaque = 96;
     static constexpr long long kMinScrolledOpaquePixels = 1024;
     // The ring is drawn into at least every so many frames of a scroll, and the strips left to
     // it are kept as at most so many rectangles.
@@ -95,9 +95,11 @@ private:
     std::vector<PixelRect> coveredAfter(const std::vector<FrameSegment>& plan,
                                         const std::vector<const Layer*>& layers, std::size_t k,
                                         const Viewport& vp) const;
-    // The largest opaque parts that frame[from, to) surely leaves, apart from each other.
+    // The largest opaque parts that frame[from, to) surely leaves, apart from each other; with
+    // ends, a rounded rectangle's pieces between its corners too (a grid's cells: only their
+    // corners are left to blend).
     std::vector<PixelRect> opaqueParts(const std::vector<DrawCommand>& frame, std::size_t from, std::size_t to,
-                                       std::size_t maxPieces, long long minPixels) const;
+                                       std::size_t maxPieces, long long minPixels, bool ends = false) const;
 
     // The scrolled layer: content as drawn under clip in the last frame shown, kept in the
     // clip's part of the texture as a ring. The window's pixel at the clip's corner is kept at

@@ -224,4 +224,25 @@ PixelRect clipFor(const Viewport& vp, const PixelRect& outer, const Rect& r, flo
     return intersect(outer, snapToPixels(vp.rectToPixels(area)));
 }
 
+void CommandCanvas::submitShape(DrawCommand::Kind kind, const Rect& r, Color c, float value) {
+    submit(shapeCommand(kind, r, c, value, scale()));
+}
+
+void CommandCanvas::fillRect(const Rect& r, Color c) {
+    if (c.a != 0) submitShape(DrawCommand::Kind::Rect, r, c, 0.0f);
+}
+
+void CommandCanvas::outlineRect(const Rect& r, float thickness, Color c) {
+    if (c.a != 0 && thickness > 0.0f) submitShape(DrawCommand::Kind::Outline, r, c, thickness);
+}
+
+void CommandCanvas::fillRoundRect(const Rect& r, float radius, Color c) {
+    if (c.a != 0) submitShape(DrawCommand::Kind::RoundRect, r, c, radius);
+}
+
+void CommandCanvas::drawText(std::string_view utf8, const Rect& box, const TextStyle& style) {
+    if (utf8.empty() || style.color.a == 0 || pixelsFor(style.size, pixelsPerUnit()) <= 0) return;
+    submit(textCommand(utf8, box, style, scale()));
+}
+
 }  // namespace engine::sdl

@@ -203,4 +203,20 @@ PixelRect labelAt(const Rect& box, const TextStyle& style, Vec2 scale, int w, in
 // pivot: a clip stays upright, so it holds all of the turned rectangle.
 PixelRect clipFor(const Viewport& vp, const PixelRect& outer, const Rect& r, float turn, Vec2 pivot);
 
+// What both canvases make of the widgets' shapes and labels alike: a command each, handed to
+// submit, which stamps it with the clip and turn and keeps or draws it.
+class CommandCanvas : public Canvas {
+public:
+    void fillRect(const Rect& r, Color c) final;
+    void fillRoundRect(const Rect& r, float radius, Color c) final;
+    void outlineRect(const Rect& r, float thickness, Color c) final;
+    void drawText(std::string_view utf8, const Rect& box, const TextStyle& style) final;
+
+protected:
+    virtual void submit(DrawCommand&& d) = 0;
+
+private:
+    void submitShape(DrawCommand::Kind kind, const Rect& r, Color c, float value);
+};
+
 }  // namespace engine::sdl

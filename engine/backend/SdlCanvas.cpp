@@ -211,22 +211,6 @@ CanvasStats SdlCanvas::stats() const {
 
 // ---- rectangles ---------------------------------------------------------------------------
 
-void SdlCanvas::submitShape(DrawCommand::Kind kind, const Rect& r, Color c, float value) {
-    submit(shapeCommand(kind, r, c, value, scale()));
-}
-
-void SdlCanvas::fillRect(const Rect& r, Color c) {
-    if (c.a != 0) submitShape(DrawCommand::Kind::Rect, r, c, 0.0f);
-}
-
-void SdlCanvas::outlineRect(const Rect& r, float thickness, Color c) {
-    if (c.a != 0 && thickness > 0.0f) submitShape(DrawCommand::Kind::Outline, r, c, thickness);
-}
-
-void SdlCanvas::fillRoundRect(const Rect& r, float radius, Color c) {
-    if (c.a != 0) submitShape(DrawCommand::Kind::RoundRect, r, c, radius);
-}
-
 void SdlCanvas::drawPicture(const Picture& p, const Rect& dst, const Rect& uv, Color tint,
                             float angleDegrees) {
     if (!drawable() || !pictureShows(p, dst, tint)) return;
@@ -234,11 +218,6 @@ void SdlCanvas::drawPicture(const Picture& p, const Rect& dst, const Rect& uv, C
     d.picture = upload(p);
     if (!static_cast<PictureTexture*>(d.picture.get())->texture) return;
     submit(std::move(d));
-}
-
-void SdlCanvas::drawText(std::string_view utf8, const Rect& box, const TextStyle& style) {
-    if (utf8.empty() || style.color.a == 0 || pixelSize(style.size) <= 0) return;
-    submit(textCommand(utf8, box, style, scale()));
 }
 
 void SdlCanvas::submit(DrawCommand&& d) {

@@ -37,7 +37,7 @@ void fillBackground(SDL_Renderer* renderer, const Viewport& vp, Color clear, boo
 // (a full-screen backdrop), so that nothing under it shows.
 bool coversCanvas(const DrawCommand& d, const Viewport& vp);
 
-class SdlCanvas final : public Canvas {
+class SdlCanvas final : public CommandCanvas {
 public:
     static constexpr std::size_t kMaxCornerTextures = 24;
     static constexpr std::size_t kMaxPreparedLabels = 128;
@@ -82,12 +82,8 @@ public:
     bool shiftOf(const DrawCommand& now, const DrawCommand& old, int& dx, int& dy);
     CanvasStats stats() const;
 
-    void fillRect(const Rect& r, Color c) override;
-    void fillRoundRect(const Rect& r, float radius, Color c) override;
-    void outlineRect(const Rect& r, float thickness, Color c) override;
     void drawPicture(const Picture& p, const Rect& dst, const Rect& uv, Color tint,
                      float angleDegrees) override;
-    void drawText(std::string_view utf8, const Rect& box, const TextStyle& style) override;
     Vec2 measureText(std::string_view utf8, float size, bool bold) override;
     void pushClip(const Rect& r) override;
     void popClip() override;
@@ -106,8 +102,7 @@ private:
     };
 
     bool drawable() const { return renderer_ && !clipEmpty_; }
-    void submit(DrawCommand&& d);
-    void submitShape(DrawCommand::Kind kind, const Rect& r, Color c, float value);
+    void submit(DrawCommand&& d) override;
     void execute(const DrawCommand& d);
     void drawFill(const Rect& r, Color c);
     void drawRound(const Rect& r, float radius, Color c);

@@ -484,33 +484,12 @@ CanvasStats SoftCanvas::stats() const {
 
 // ---- what is asked ------------------------------------------------------------------------
 
-void SoftCanvas::submitShape(Command::Kind kind, const Rect& r, Color c, float value) {
-    submit(sdl::shapeCommand(kind, r, c, value, scale()));
-}
-
-void SoftCanvas::fillRect(const Rect& r, Color c) {
-    if (c.a != 0) submitShape(Command::Kind::Rect, r, c, 0.0f);
-}
-
-void SoftCanvas::outlineRect(const Rect& r, float thickness, Color c) {
-    if (c.a != 0 && thickness > 0.0f) submitShape(Command::Kind::Outline, r, c, thickness);
-}
-
-void SoftCanvas::fillRoundRect(const Rect& r, float radius, Color c) {
-    if (c.a != 0) submitShape(Command::Kind::RoundRect, r, c, radius);
-}
-
 void SoftCanvas::drawPicture(const Picture& p, const Rect& dst, const Rect& uv, Color tint, float angleDegrees) {
     if (!drawable() || !sdl::pictureShows(p, dst, tint)) return;
     Command d = sdl::pictureCommand(dst, uv, tint, angleDegrees);
     d.picture = upload(p);
     if (static_cast<SoftPicture*>(d.picture.get())->px.empty()) return;
     submit(std::move(d));
-}
-
-void SoftCanvas::drawText(std::string_view utf8, const Rect& box, const TextStyle& style) {
-    if (utf8.empty() || style.color.a == 0 || pixelSize(style.size) <= 0) return;
-    submit(sdl::textCommand(utf8, box, style, scale()));
 }
 
 void SoftCanvas::submit(Command&& d) {

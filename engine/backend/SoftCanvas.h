@@ -23,7 +23,7 @@ using Command = sdl::DrawCommand;
 
 // Draws as SDL's software renderer draws (the window without a GPU shows the same frames), into
 // a target of ARGB8888 pixels it is given; blends, turned pictures and text it does itself.
-class SoftCanvas final : public Canvas {
+class SoftCanvas final : public sdl::CommandCanvas {
 public:
     static constexpr std::size_t kMaxCornerMasks = 24;
     static constexpr std::size_t kMaxPreparedLabels = 128;
@@ -47,11 +47,7 @@ public:
     void settle();
     CanvasStats stats() const;
 
-    void fillRect(const Rect& r, Color c) override;
-    void fillRoundRect(const Rect& r, float radius, Color c) override;
-    void outlineRect(const Rect& r, float thickness, Color c) override;
     void drawPicture(const Picture& p, const Rect& dst, const Rect& uv, Color tint, float angleDegrees) override;
-    void drawText(std::string_view utf8, const Rect& box, const TextStyle& style) override;
     Vec2 measureText(std::string_view utf8, float size, bool bold) override;
     void pushClip(const Rect& r) override;
     void popClip() override;
@@ -66,8 +62,7 @@ private:
     };
 
     bool drawable() const { return attached() && !clipEmpty_; }
-    void submit(Command&& d);
-    void submitShape(Command::Kind kind, const Rect& r, Color c, float value);
+    void submit(Command&& d) override;
     void execute(const Command& d);
     // The pixels a command paints opaque for certain, or empty.
     PixelRect opaquePixels(const Command& d);

@@ -90,12 +90,6 @@ FaceMetrics FontLibrary::metrics(FT_Face face) const {
     return m;
 }
 
-bool FontLibrary::emboldened(FT_Face face) const {
-    for (const auto& e : open_)
-        if (e.ft == face) return e.embolden;
-    return false;
-}
-
 const GlyphImage& FontLibrary::glyph(FT_Face face, FT_UInt index) {
     static const GlyphImage none;
     auto e = std::find_if(open_.begin(), open_.end(), [&](const Entry& o) { return o.ft == face; });

@@ -98,8 +98,6 @@ public:
     FT_Face get(FaceId face, int pixelSize, bool bold);
     // Metrics of a face get() returned, at its current size.
     FaceMetrics metrics(FT_Face face) const;
-    // Whether a face get() returned is drawn emboldened (no bold file for it).
-    bool emboldened(FT_Face face) const;
     // Glyph `index` of a face get() returned, rendered at its current size. Kept by face,
     // weight, size and glyph, so a screen of many sizes finds each again (a wrapped paragraph
     // measures the same glyphs many times over); a face this library did not open has none.
